@@ -1,0 +1,36 @@
+# Set-up and build commands. `make run` and `make test` install the Debian
+# packages the build needs when they are missing, then configure and build.
+
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-base-dev libgl-dev libxml2-utils xdg-user-dirs
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps build run test screenshots bench fuzz clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing Debian packages:$$missing"; \
+	  $(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build -j$(JOBS)
+
+run: build
+	@if [ -x build/bin/remnexa ]; then exec build/bin/remnexa; \
+	else echo "The Remnexa window program is not built yet; build/bin/remnexa-cli is available."; fi
+
+test: build
+	cd build && ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF
+	cmake --build build-asan -j$(JOBS)
+	cd build-asan && ctest --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf build build-asan build-release

@@ -1,0 +1,44 @@
+// remnexa-cli: the command-line companion over the same core as the window.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+    const char* summary;
+};
+
+const Command Commands[] = {
+    // {"new", remnexa::cli::NewCommand, "create an empty database"},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: remnexa-cli COMMAND [ARGS...]\n\ncommands:\n");
+    for (const Command& command : Commands)
+        std::fprintf(out, "  %-12s %s\n", command.name, command.summary);
+    std::fprintf(out, "\n'remnexa-cli COMMAND --help' describes a command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const Command& command : Commands)
+        if (name == command.name) return command.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "remnexa-cli: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}

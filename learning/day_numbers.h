@@ -1,0 +1,33 @@
+// DayNumbers: unsigned 16-bit day counts, day 1 = 1 January 1980, 0 = no date.
+// Every year divisible by 4 is a leap year (so 2100 is one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace remnexa {
+
+using DayNumber = uint16_t;
+
+struct DateRecord {          // the scratch date (year, month, day carry meaning)
+    uint16_t Year = 0, Month = 0, DayOfWeek = 0, Day = 0;
+    uint16_t Hour = 0, Minute = 0, Second = 0, Milliseconds = 0;
+};
+
+extern DateRecord DateScratch;
+extern const uint8_t MonthLengths[12];
+extern const char* const MonthAbbreviations[12];
+
+void DateFromDay(DayNumber d);          // fills DateScratch
+DayNumber DayFromDate();                // from DateScratch
+DayNumber DayFromDate(int year, int month, int day);
+DayNumber Today();
+DayNumber FirstDayOfMonth(DayNumber d);
+DayNumber NextMonth(DayNumber d);
+DayNumber PreviousMonth(DayNumber d);
+int DaysInMonth(DayNumber d);
+int DayOfWeek(DayNumber d);             // 1 = Monday .. 7 = Sunday
+std::string MonthTitle(DayNumber d);    // "Mar 2007"
+std::string ShortDateText(DayNumber d); // the locale's short date
+
+}  // namespace remnexa

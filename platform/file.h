@@ -1,0 +1,69 @@
+// Files with explicit positioning and the device's sharing rules.
+//
+// A database file is opened for reading and writing with read sharing only:
+// while it is open, another process (or another open in this process) that
+// asks to open it for writing is refused with SharingViolation. Every access
+// positions the file explicitly. Errors are returned, never shown; the last
+// error is kept per thread for ReportFileError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace remnexa::platform {
+
+// The device's error codes, as the callers test them.
+enum ErrorCode : uint32_t {
+    ErrorNone = 0,
+    ErrorFileNotFound = 2,
+    ErrorAccessDenied = 5,
+    ErrorSharingViolation = 32,
+    ErrorOther = 31,
+};
+
+// The error of the last failed file call of this thread.
+uint32_t LastError();
+void SetLastError(uint32_t code);
+
+enum class OpenMode {
+    OpenAlways,    // read and write, create when missing, exclusive sharing lock
+    OpenExisting,  // read and write, fail when missing, exclusive sharing lock
+    ReadShared,    // read only, fail when missing, shared lock (refused while a writer holds it)
+};
+
+struct File {
+    int fd = -1;
+    bool IsOpen() const { return fd >= 0; }
+};
+
+bool OpenFile(File& file, const std::string& path, OpenMode mode);
+void CloseFile(File& file);
+
+// Seek from the start of the file; false on error.
+bool SeekFile(File& file, uint64_t offset);
+// Seek relative to the current position; false on error (or a negative result).
+bool SeekRelative(File& file, int64_t delta);
+// Seek to the end; the new position is stored in `position`.
+bool SeekEnd(File& file, uint64_t& position);
+bool FilePosition(File& file, uint64_t& position);
+bool FileSize(File& file, uint64_t& size);
+
+// Read up to `size` bytes at the current position; returns the count read
+// (short at the end of the file), or -1 on an error.
+int64_t ReadFile(File& file, void* buffer, uint64_t size);
+// Write `size` bytes at the current position; returns the count written,
+// or -1 on an error.
+int64_t WriteFile(File& file, const void* buffer, uint64_t size);
+// Bring the file's data to the disk.
+bool SyncFile(File& file);
+
+bool FileExists(const std::string& path);
+bool DeleteFile(const std::string& path);
+// Replace `path` by writing `contents` to a temporary file beside it, syncing
+// it and renaming it over `path`; the folder is synced afterwards.
+bool ReplaceFileAtomically(const std::string& path, const std::string& contents);
+// Read a whole (small) file; false when it cannot be opened. At most
+// `limit` bytes are read.
+bool ReadWholeFile(const std::string& path, std::string& contents, uint64_t limit = 64u << 20);
+
+}  // namespace remnexa::platform

@@ -1,0 +1,19 @@
+// The per-user registry store: string values under a key, kept in a small
+// file in the configuration folder that is replaced atomically.
+#pragma once
+
+#include <string>
+
+namespace remnexa::platform {
+
+// Opens (creating when missing) the key, e.g. "Software\\Apps\\Remnexa\\Recent".
+// False when the store cannot be created.
+bool RegistryOpenKey(const std::string& key);
+// Reads a string value; false when it is missing. The value holds at most
+// `maxBytes` bytes of UTF-16 (as the device's buffers), more is cut.
+bool RegistryReadString(const std::string& key, const std::string& name, std::u16string& value,
+                        size_t maxBytes = 520);
+// Writes string values of a key at once; false on failure.
+bool RegistryWriteString(const std::string& key, const std::string& name, const std::u16string& value);
+
+}  // namespace remnexa::platform

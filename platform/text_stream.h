@@ -1,0 +1,38 @@
+// Wide-character text streams over UTF-8 files in the device's text mode:
+// a line feed written becomes CR LF, a CR LF read becomes a line feed; a bare
+// LF also ends a line and a leading UTF-8 byte-order mark is skipped. Invalid
+// UTF-8 reads as U+FFFD. Characters outside the basic plane are surrogate pairs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace remnexa::platform {
+
+struct TextStream {
+    std::FILE* file = nullptr;
+    bool writing = false;
+    bool failed = false;        // a write failed
+    char16_t pendingLow = 0;    // second half of a surrogate pair still to deliver
+    char16_t pendingHigh = 0;   // high surrogate written, waiting for its low half
+    bool IsOpen() const { return file != nullptr; }
+};
+
+// mode "rt" or "wt"; false when the file cannot be opened (LastError set).
+bool OpenTextStream(TextStream& stream, const std::string& path, const char* mode);
+// Closes; false when a write or the final flush failed.
+bool CloseTextStream(TextStream& stream);
+
+// Next UTF-16 code unit, or -1 at the end of the file (fgetwc).
+int32_t ReadTextChar(TextStream& stream);
+// Reads at most limit - 1 code units up to and including a line feed into
+// `buffer` and terminates it (fgetws). False at the end of the file when
+// nothing was read.
+bool ReadTextLine(TextStream& stream, char16_t* buffer, size_t limit);
+// Writes the text (line feeds become CR LF); false on failure.
+bool WriteText(TextStream& stream, std::u16string_view text);
+bool WriteText(TextStream& stream, std::string_view asciiOrUtf8);
+
+}  // namespace remnexa::platform

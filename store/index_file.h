@@ -1,0 +1,16 @@
+// The index file (".rbi"): the IndexHeader and the ItemTable on disk, and the
+// rebuild of a lost or damaged index from the element file.
+#pragma once
+
+namespace remnexa {
+
+bool LoadIndex();
+bool SaveIndex();
+bool RebuildIndex();
+void CompactItemTable();
+// Called before every change of the ItemTable reaches the element file: marks
+// the index file on disk so that the next open rebuilds it unless the database
+// is closed properly (SaveIndex makes it valid again). Cheap after the first call.
+bool MarkIndexStale();
+
+}  // namespace remnexa

@@ -1,0 +1,22 @@
+// Opening, creating, closing, deleting and resetting databases.
+#pragma once
+
+#include <string>
+
+namespace remnexa {
+
+bool OpenDatabase(const std::string& basePath, bool forImport);
+void CloseDatabase();
+void DeleteDatabaseFiles(const std::string& basePath);
+void CreateDatabase();        // uses DatabasePath
+void OpenWithRebuild();       // uses DatabasePath
+void OpenRecent(const std::string& path);
+void CloseCurrent();
+void ResetDatabase();
+void CutDatabaseExtension();  // works on DatabasePath, sets DatabaseName
+void ReportFileError();
+
+// True when the last OpenWithRebuild had to rebuild the index.
+extern bool IndexWasRebuilt;
+
+}  // namespace remnexa

@@ -1,0 +1,17 @@
+// The element text codec: "Unicode" (UTF8 setting set, UTF-16LE) and
+// "Compressed Unicode" (UTF8 clear). One pass, no allocation.
+#pragma once
+
+#include <cstdint>
+
+namespace remnexa {
+
+// Encodes the zero-terminated text with the current UTF8 setting; returns the
+// byte count. Nothing is written after the last byte. The destination holds at
+// least 2 * MaxTextLength bytes.
+uint16_t EncodeText(uint8_t* destination, const char16_t* source);
+// Decodes `length` bytes into a zero-terminated text (destination holds
+// TextBufferSize units); returns the position just behind the last byte consumed.
+const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t length);
+
+}  // namespace remnexa
