@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 
@@ -13,8 +14,8 @@ struct Command {
     const char* summary;
 };
 
-const Command Commands[] = {
-    // {"new", remnexa::cli::NewCommand, "create an empty database"},
+// One entry per command, in the order --help lists them.
+const std::vector<Command> Commands = {
 };
 
 void PrintUsage(std::FILE* out) {
