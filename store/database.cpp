@@ -1,0 +1,26 @@
+// The globals of the open database and of the screen state.
+#include "store/database.h"
+
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+IndexHeader Index;
+ItemRecord ItemTable[Capacity];
+CurrentElementData CurrentElement;
+bool DatabaseOpen = false;
+uint16_t CurrentItem = 0;
+std::string DatabasePath;
+std::string DatabaseName;
+
+uint16_t MemorizedCount = 0;
+uint16_t ToRepeatCount = 0;
+uint16_t DrillCount = 0;
+uint16_t DismissedCount = 0;
+
+platform::File ElementFile;
+platform::File IndexFile;
+
+uint8_t ScreenState = Idle;
+
+}  // namespace remnexa

@@ -1,0 +1,119 @@
+// The screen seam: forwards each call to the installed table; an empty entry
+// does nothing and a question left unanswered counts as No / Cancel.
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+ScreenSeam Screen;
+uint16_t QuestionCounter = 0;
+uint16_t AnswerCounter = 0;
+
+namespace {
+bool BusyBoxIsShown = false;
+}
+
+ScreenSeam InstallScreen(const ScreenSeam& table) {
+    ScreenSeam previous = Screen;
+    Screen = table;
+    return previous;
+}
+
+void CallRebuildButtonRow(bool refresh) {
+    if (Screen.RebuildButtonRow) Screen.RebuildButtonRow(refresh);
+}
+
+void CallApplyRatio(bool rebuildButtons) {
+    if (Screen.ApplyRatio) Screen.ApplyRatio(rebuildButtons);
+}
+
+void CallRefreshDisplay(bool force) {
+    if (Screen.RefreshDisplay) Screen.RefreshDisplay(force);
+}
+
+void CallApplyHtmlMode() {
+    if (Screen.ApplyHtmlMode) Screen.ApplyHtmlMode();
+}
+
+void CallApplyFonts() {
+    if (Screen.ApplyFonts) Screen.ApplyFonts();
+}
+
+void CallUpdateMenus() {
+    if (Screen.UpdateMenus) Screen.UpdateMenus();
+}
+
+void CallUpdateItemMenu() {
+    if (Screen.UpdateItemMenu) Screen.UpdateItemMenu();
+}
+
+void CallCheckModeItem(int id) {
+    if (Screen.CheckModeItem) Screen.CheckModeItem(id);
+}
+
+void CallShowEncodingChecks() {
+    if (Screen.ShowEncodingChecks) Screen.ShowEncodingChecks();
+}
+
+void CallEnablePanes(bool enabled) {
+    if (Screen.EnablePanes) Screen.EnablePanes(enabled);
+}
+
+void CallFocusMainWindow() {
+    if (Screen.FocusMainWindow) Screen.FocusMainWindow();
+}
+
+void CallSelectInPane(Pane pane, int start, int end) {
+    if (Screen.SelectInPane) Screen.SelectInPane(pane, start, end);
+}
+
+std::u16string CallPaneText(Pane pane) {
+    return Screen.PaneText ? Screen.PaneText(pane) : std::u16string();
+}
+
+void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon) {
+    if (Screen.ShowMessage) Screen.ShowMessage(owner, text, icon);
+}
+
+bool AskYesNo(MessageOwner owner, const std::string& text) {
+    return Screen.AskYesNo ? Screen.AskYesNo(owner, text) : false;
+}
+
+bool ChooseFile(const FileDialogRequest& request, std::string& path) {
+    return Screen.ChooseFile ? Screen.ChooseFile(request, path) : false;
+}
+
+int PromptString(const std::string& caption, std::u16string& text) {
+    return Screen.PromptString ? Screen.PromptString(caption, text) : 0;
+}
+
+long RunGoToDialog(unsigned initial) {
+    return Screen.GoToDialog ? Screen.GoToDialog(initial) : -1;
+}
+
+void RunExportRangeDialog(uint16_t itemCount, uint16_t& from, uint16_t& to) {
+    if (Screen.ExportRangeDialog) Screen.ExportRangeDialog(itemCount, from, to);
+}
+
+// A second show while the box is up only resets the counters: there is one box.
+void ShowBusyBox() {
+    QuestionCounter = 0;
+    AnswerCounter = 0;
+    if (BusyBoxIsShown) return;
+    BusyBoxIsShown = true;
+    if (Screen.ShowBusyBox) Screen.ShowBusyBox();
+}
+
+void HideBusyBox() {
+    if (!BusyBoxIsShown) return;
+    BusyBoxIsShown = false;
+    if (Screen.HideBusyBox) Screen.HideBusyBox();
+}
+
+bool BusyBoxShown() { return BusyBoxIsShown; }
+
+// The status line exists only while the box is shown.
+void SetBusyStatus(const std::string& text) {
+    if (BusyBoxIsShown && Screen.SetBusyStatus) Screen.SetBusyStatus(text);
+}
+
+}  // namespace remnexa
