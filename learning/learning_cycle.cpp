@@ -1,0 +1,280 @@
+// The learning cycle over the open database: due items first, then new
+// material with the user's consent, the drill of failed items, the final drill.
+#include "learning/learning_cycle.h"
+
+#include "learning/day_numbers.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
+#include "platform/random.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+bool ScheduleItem(uint8_t grade);  // the scheduler: true when the item was due
+
+uint16_t LastGradedItem = NoItem;
+
+namespace {
+
+constexpr int LearnModeItem = 40007;
+constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
+
+void Lower(uint16_t& counter) {
+    if (counter > 0) --counter;
+}
+
+bool LearningRuns() { return (ScreenState & LearningBit) != 0; }
+
+void NoMoreItems() {
+    ShowMessage(MessageOwner::None, "No more items!", MessageIcon::Information);
+    EnterIdle();
+}
+
+void MakeCurrent(uint16_t item, bool show) {
+    CurrentItem = item;
+    LoadElement(static_cast<int16_t>(item));
+    if (show) CallRefreshDisplay(false);
+}
+
+bool SelectFirst(uint8_t state, uint16_t counter, bool show) {
+    if (counter == 0) return false;
+    const uint16_t item = FindFirstInState(state);
+    if (item == NoItem) return false;
+    MakeCurrent(item, show);
+    return true;
+}
+
+// Taking the next item after a drill grade.
+void TakeItem(uint16_t item) {
+    MakeCurrent(item, false);
+    ScreenState = LearnQuestion;
+    CallRebuildButtonRow(true);
+}
+
+// The current item, when the table really holds it.
+bool HaveCurrentItem() { return DatabaseOpen && CurrentItem < Index.ItemCount; }
+
+int ReasonFor(uint8_t oldState) {
+    if (oldState == Drill) return AfterDrillChange;
+    if (oldState == ToRepeat) return AfterDueChange;
+    return AfterOtherChange;
+}
+
+// What Forget, Remember and Dismiss share after the new state is set.
+void FinishLearningCommand(int reason) {
+    StoreElement(static_cast<int16_t>(CurrentItem));
+    RefreshStatistics();
+    CallUpdateItemMenu();
+    if (LearningRuns()) ContinueLearning(reason);
+}
+
+void ClearLearningData(uint8_t state) {
+    ItemRecord& record = ItemTable[CurrentItem];
+    ElementHeader& header = CurrentElement.Header;
+    record.State = state;
+    record.Interval = 0;
+    record.LastRepetition = 0;
+    header.State = state;
+    header.Interval = 0;
+    header.Repetitions = 0;
+    header.Lapses = 0;
+    header.LastRepetition = 0;
+    header.AFactor = NewItemAFactor;
+}
+
+}  // namespace
+
+void UncountState(uint8_t state) {
+    switch (state) {
+        case Memorized: Lower(MemorizedCount); break;
+        case Drill: Lower(DrillCount); Lower(MemorizedCount); break;
+        case ToRepeat: Lower(ToRepeatCount); Lower(MemorizedCount); break;
+        case Dismissed: Lower(DismissedCount); break;
+        default: break;
+    }
+}
+
+void CountState(uint8_t state) {
+    switch (state) {
+        case Memorized: ++MemorizedCount; break;
+        case Drill: ++DrillCount; ++MemorizedCount; break;
+        case ToRepeat: ++ToRepeatCount; ++MemorizedCount; break;
+        case Dismissed: ++DismissedCount; break;
+        default: break;
+    }
+}
+
+uint16_t FindFirstInState(uint8_t state) {
+    for (int i = 0; i < Index.ItemCount && i < Capacity; ++i) {
+        if (ItemTable[i].State == state) return static_cast<uint16_t>(i);
+    }
+    return NoItem;
+}
+
+uint16_t ChooseRandomItem(uint8_t state) {
+    const long n = state == Drill ? DrillCount : ToRepeatCount;
+    if (n == 0) return NoItem;
+    long k = n * platform::Random() / 32767;
+    if (k > n - 1) k = n - 1;
+    for (int i = 0; i < Index.ItemCount && i < Capacity; ++i) {
+        if (ItemTable[i].State != state) continue;
+        if (k == 0) return static_cast<uint16_t>(i);
+        --k;
+    }
+    return NoItem;  // the counter exceeds the items in that state
+}
+
+bool SelectFirstDue(bool show) { return SelectFirst(ToRepeat, ToRepeatCount, show); }
+bool SelectFirstDrill(bool show) { return SelectFirst(Drill, DrillCount, show); }
+
+bool OfferFinalDrill(bool show) {
+    if (DrillCount == 0) return false;
+    const uint16_t item = FindFirstInState(Drill);
+    if (item == NoItem) return false;
+    if (!AskYesNo(MessageOwner::MainWindow, "Final drill?")) {
+        EnterIdle();
+        return false;
+    }
+    MakeCurrent(item, show);
+    return true;
+}
+
+void ContinueLearning(int reason) {
+    if (!DatabaseOpen) return;
+    if (Index.FirstLearningDay == 0) {
+        Index.FirstLearningDay = Today();
+        MarkIndexStale();  // the day reaches the disk even without a proper close
+    }
+    bool chosen = false;
+    if (reason == AfterDrillChange) {
+        chosen = SelectFirstDrill(false) || SelectFirstDue(false);
+    } else if (reason != AfterOtherChange) {
+        chosen = SelectFirstDue(false) || OfferFinalDrill(false);
+    }
+    if (!chosen) {
+        const uint16_t item = FindFirstInState(Pending);
+        if (item == NoItem) {
+            NoMoreItems();
+            return;
+        }
+        const bool asks = reason == AfterDrillChange || reason == AfterDueChange;
+        if (asks && !AskYesNo(MessageOwner::MainWindow, NewMaterialQuestion)) return;
+        MakeCurrent(item, false);
+    }
+    ScreenState = LearnQuestion;
+    CallRebuildButtonRow(true);
+    CallEnablePanes(true);
+    CallCheckModeItem(LearnModeItem);
+    CallUpdateMenus();
+}
+
+void GradeCurrentItem(uint8_t grade) {
+    if (!HaveCurrentItem() || grade > 5) return;
+    LastGradedItem = CurrentItem;
+    const uint8_t state = ItemTable[CurrentItem].State;
+    if (state == Pending || state == ToRepeat) {
+        const bool wasDue = ScheduleItem(grade);
+        RefreshStatistics();
+        ScreenState = LearnQuestion;
+        CallRebuildButtonRow(false);
+        StoreElement(static_cast<int16_t>(CurrentItem));
+        if (ToRepeatCount > 0) {
+            const uint16_t item = ChooseRandomItem(ToRepeat);
+            if (item != NoItem) {
+                MakeCurrent(item, true);
+                return;
+            }
+        }
+        const uint16_t item = FindFirstInState(Pending);
+        if (item != NoItem) {
+            if (!wasDue || AskYesNo(MessageOwner::MainWindow, NewMaterialQuestion)) {
+                MakeCurrent(item, true);
+            } else if (!OfferFinalDrill(true)) {
+                EnterIdle();
+            }
+            return;
+        }
+        if (OfferFinalDrill(true)) return;
+        NoMoreItems();
+        return;
+    }
+    if (state != Drill) return;
+
+    // The drill: only a grade of 4 or 5 ends it; the failing grade's interval stays.
+    ElementHeader& header = CurrentElement.Header;
+    if (grade < 4) {
+        if (header.Lapses < 0xFF) ++header.Lapses;
+    } else {
+        UncountState(Drill);
+        ItemTable[CurrentItem].State = Memorized;
+        header.State = Memorized;
+        CountState(Memorized);
+    }
+    StoreElement(static_cast<int16_t>(CurrentItem));
+    uint16_t item = DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
+    if (item == NoItem && ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
+    if (item != NoItem) {
+        TakeItem(item);
+        return;
+    }
+    item = FindFirstInState(Pending);
+    if (item == NoItem) {
+        NoMoreItems();
+        return;
+    }
+    if (AskYesNo(MessageOwner::MainWindow, NewMaterialQuestion)) {
+        TakeItem(item);
+    } else {
+        EnterIdle();
+    }
+}
+
+void ForgetItem() {
+    if (!HaveCurrentItem()) return;
+    const uint8_t state = ItemTable[CurrentItem].State;
+    // A deleted record is never brought back to life.
+    if (state == Pending || state == Deleted) return;
+    if (!AskYesNo(MessageOwner::MainWindow, "Forget element?")) return;
+    UncountState(state);
+    ClearLearningData(Pending);
+    FinishLearningCommand(ReasonFor(state));
+}
+
+void RememberItem() {
+    if (!HaveCurrentItem()) return;
+    const uint8_t state = ItemTable[CurrentItem].State;
+    if (state == Memorized || state == Deleted) return;
+    if (!AskYesNo(MessageOwner::MainWindow, "Remember element?")) return;
+    UncountState(state);
+    CountState(Memorized);
+    const DayNumber today = Today();
+    ItemRecord& record = ItemTable[CurrentItem];
+    ElementHeader& header = CurrentElement.Header;
+    record.State = Memorized;
+    record.Interval = 365;
+    record.LastRepetition = today;
+    header.State = Memorized;
+    header.Interval = 365;
+    header.Repetitions = 1;
+    header.Lapses = 0;
+    header.AFactor = NewItemAFactor;
+    header.LastRepetition = today;
+    FinishLearningCommand(ReasonFor(state));
+}
+
+void DismissItem() {
+    if (!HaveCurrentItem()) return;
+    const uint8_t state = ItemTable[CurrentItem].State;
+    // Dismissing twice would count the item twice.
+    if (state == Dismissed || state == Deleted) return;
+    if (!AskYesNo(MessageOwner::MainWindow, "Ignore element\nin learning?")) return;
+    UncountState(state);
+    CountState(Dismissed);
+    ClearLearningData(Dismissed);
+    FinishLearningCommand(ReasonFor(state));
+}
+
+}  // namespace remnexa
