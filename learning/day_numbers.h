@@ -19,10 +19,15 @@ extern const uint8_t MonthLengths[12];
 extern const char* const MonthAbbreviations[12];
 
 void DateFromDay(DayNumber d);          // fills DateScratch
-DayNumber DayFromDate();                // from DateScratch
+// From DateScratch, or from the date given. A date before 1 January 1980,
+// after 4 June 2159, or with an impossible month or day gives 0 ("no date").
+DayNumber DayFromDate();
 DayNumber DayFromDate(int year, int month, int day);
 DayNumber Today();
+// Day 1 of the month that holds d; 1 for day 0, whose month begins before day 1.
 DayNumber FirstDayOfMonth(DayNumber d);
+// Day 1 of the month after / before the one that holds d. At either end of
+// the span (June 2159, January 1980) the result is day 1 of d's own month.
 DayNumber NextMonth(DayNumber d);
 DayNumber PreviousMonth(DayNumber d);
 int DaysInMonth(DayNumber d);

@@ -12,6 +12,10 @@ namespace remnexa {
 uint16_t EncodeText(uint8_t* destination, const char16_t* source);
 // Decodes `length` bytes into a zero-terminated text (destination holds
 // TextBufferSize units); returns the position just behind the last byte consumed.
+// At most MaxTextLength units are kept; the bytes of the rest are still
+// consumed. In Compressed Unicode a pair cut by the end of `length` consumes one
+// byte more, so the source must have one readable byte after `length`.
+// Unicode with an odd length yields length / 2 units.
 const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t length);
 
 }  // namespace remnexa

@@ -1,0 +1,63 @@
+// "Unicode" stores each UTF-16 unit as two bytes, low byte first.
+// "Compressed Unicode" stores 0x01..0x7F as one byte with bit 7 set and every
+// other unit as a pair whose first byte has bit 7 clear (so bit 15 is lost).
+#include "store/text_codec.h"
+
+#include "store/records.h"
+#include "store/settings_file.h"
+
+namespace remnexa {
+
+uint16_t EncodeText(uint8_t* destination, const char16_t* source) {
+    uint8_t* out = destination;
+    // The text buffers hold at most MaxTextLength units before the terminator;
+    // stopping there keeps an unterminated buffer from running past the output.
+    for (int i = 0; i < MaxTextLength && source[i] != 0; ++i) {
+        const char16_t u = source[i];
+        if (UTF8 != 0) {
+            *out++ = static_cast<uint8_t>(u & 0xFF);
+            *out++ = static_cast<uint8_t>(u >> 8);
+        } else if (u <= 0x7F) {
+            *out++ = static_cast<uint8_t>(u | 0x80);
+        } else {
+            *out++ = static_cast<uint8_t>((u >> 8) & 0x7F);
+            *out++ = static_cast<uint8_t>(u & 0xFF);
+        }
+    }
+    return static_cast<uint16_t>(out - destination);
+}
+
+const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t length) {
+    int written = 0;
+    if (UTF8 != 0) {
+        // An odd length leaves its last byte unused: the terminator takes its place.
+        const int units = length / 2;
+        for (int i = 0; i < units && written < MaxTextLength; ++i) {
+            destination[written++] =
+                static_cast<char16_t>(source[2 * i] | (source[2 * i + 1] << 8));
+        }
+        destination[written] = 0;
+        return source + length;
+    }
+    // A pair cut by the end of `length` still takes its second byte, one past
+    // `length`: the caller's source has one byte of slack for that.
+    int count = 0;
+    while (count < length) {
+        const uint8_t b = source[count];
+        char16_t unit;
+        if (b & 0x80) {
+            unit = static_cast<char16_t>(b & 0x7F);
+            count += 1;
+        } else {
+            unit = static_cast<char16_t>((b << 8) | source[count + 1]);
+            count += 2;
+        }
+        // Units beyond the buffer are consumed but not kept, so the position
+        // returned still lies behind all the bytes of this text.
+        if (written < MaxTextLength) destination[written++] = unit;
+    }
+    destination[written] = 0;
+    return source + count;
+}
+
+}  // namespace remnexa
