@@ -2,7 +2,10 @@
 // material with the user's consent, the drill of failed items, the final drill.
 #include "learning/learning_cycle.h"
 
+#include <string>
+
 #include "learning/day_numbers.h"
+#include "learning/scheduler.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/random.h"
@@ -13,11 +16,11 @@
 
 namespace remnexa {
 
-bool ScheduleItem(uint8_t grade);  // the scheduler: true when the item was due
-
 uint16_t LastGradedItem = NoItem;
 
 namespace {
+
+std::string LastGradedDatabase;  // DatabasePath at the last grade
 
 constexpr int LearnModeItem = 40007;
 constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
@@ -86,6 +89,13 @@ void ClearLearningData(uint8_t state) {
 }
 
 }  // namespace
+
+bool LastGradedItemBelongsHere() {
+    if (LastGradedItem != NoItem && (!DatabaseOpen || DatabasePath != LastGradedDatabase)) {
+        LastGradedItem = NoItem;
+    }
+    return LastGradedItem != NoItem;
+}
 
 void UncountState(uint8_t state) {
     switch (state) {
@@ -174,6 +184,7 @@ void ContinueLearning(int reason) {
 void GradeCurrentItem(uint8_t grade) {
     if (!HaveCurrentItem() || grade > 5) return;
     LastGradedItem = CurrentItem;
+    LastGradedDatabase = DatabasePath;
     const uint8_t state = ItemTable[CurrentItem].State;
     if (state == Pending || state == ToRepeat) {
         const bool wasDue = ScheduleItem(grade);

@@ -11,9 +11,12 @@
 
 namespace remnexa {
 
-// The item graded last (for "Last"); NoItem at start and whenever a database
-// is opened, so that "Last" never shows an item of another database.
+// The item graded last (for "Last"); NoItem at start. A grade also notes the
+// database it was given in, so that "Last" never shows an item of another one.
 extern uint16_t LastGradedItem;
+// True when LastGradedItem was graded in the open database; clears it when
+// another database was opened since.
+bool LastGradedItemBelongsHere();
 
 // Why the cycle continues: picks the search order of ContinueLearning.
 enum ContinueReason : int {

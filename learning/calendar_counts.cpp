@@ -1,0 +1,28 @@
+// Calendar counts: one pass over the ItemTable, each due day dropped into
+// its cell, which gives the same counts as comparing every cell with every item.
+#include "learning/calendar_counts.h"
+
+#include <algorithm>
+
+#include "store/database.h"
+
+namespace remnexa {
+
+long CalendarCellDay(DayNumber month, int cell) {
+    const DayNumber first = FirstDayOfMonth(month);
+    return static_cast<long>(first) - DayOfWeek(first) + 1 + cell;
+}
+
+void CalendarCounts(DayNumber month, int counts[CalendarCells]) {
+    std::fill(counts, counts + CalendarCells, 0);
+    const long firstCellDay = CalendarCellDay(month, 0);
+    const int itemCount = std::min<int>(Index.ItemCount, Capacity);
+    for (int i = 0; i < itemCount; ++i) {
+        const ItemRecord& record = ItemTable[i];
+        if (record.Interval == 0) continue;
+        const long cell = static_cast<long>(record.LastRepetition) + record.Interval - firstCellDay;
+        if (cell >= 0 && cell < CalendarCells) ++counts[cell];
+    }
+}
+
+}  // namespace remnexa

@@ -1,0 +1,39 @@
+// The learning transitions that the main window carries out itself.
+#include "learning/learn_commands.h"
+
+#include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+void ShowAnswer() {
+    if (!DatabaseOpen || ScreenState != LearnQuestion) return;
+    ScreenState = LearnGrade;
+    CallRebuildButtonRow(true);
+}
+
+void CancelLearning() {
+    if ((ScreenState & LearningBit) == 0) return;
+    const bool onDrillItem = CurrentItem < Index.ItemCount && ItemTable[CurrentItem].State == Drill;
+    if (!onDrillItem && OfferFinalDrill(true)) return;
+    if (ScreenState != Idle) EnterIdle();  // a declined final drill is in Idle already
+}
+
+void ReviewLastItem() {
+    if (!DatabaseOpen || ScreenState != LearnQuestion) return;
+    if (!LastGradedItemBelongsHere() || LastGradedItem >= Index.ItemCount) return;
+    CurrentItem = LastGradedItem;
+    LoadElement(static_cast<int16_t>(CurrentItem));
+    ScreenState = LearnReview;
+    CallRebuildButtonRow(true);
+}
+
+void NextRepetition() {
+    if (ScreenState != LearnReview) return;
+    ContinueLearning(StartOrNext);
+}
+
+}  // namespace remnexa

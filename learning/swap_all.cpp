@@ -1,0 +1,42 @@
+// Swap all: every element is loaded, its texts exchanged, and stored again.
+#include "learning/swap_all.h"
+
+#include <algorithm>
+#include <string>
+
+#include "learning/statistics.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+int SwapAllItems() {
+    if (!DatabaseOpen) return -1;
+    if (!AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
+    int unreadable = 0;
+    ShowBusyBox();
+    for (int i = 0; i < Index.ItemCount; ++i) {
+        // A failed load leaves the texts of the item before: storing them
+        // would overwrite this item, so it is skipped.
+        if (!LoadElement(static_cast<int16_t>(i))) {
+            ++unreadable;
+            continue;
+        }
+        std::swap_ranges(QuestionText(), QuestionText() + TextBufferSize, AnswerText());
+        SetBusyStatus("Q <-> A: " + std::to_string(i));
+        StoreElement(static_cast<int16_t>(i));
+    }
+    HideBusyBox();
+    // The CurrentElement must hold the current item again in every mode, or
+    // a later store of CurrentItem would write the last item's texts into it.
+    if (Index.ItemCount > 0) {
+        if (CurrentItem >= Index.ItemCount) CurrentItem = 0;
+        LoadElement(static_cast<int16_t>(CurrentItem));
+    }
+    if (ScreenState == Editing) RefreshStatistics();
+    CallRefreshDisplay(false);
+    return unreadable;
+}
+
+}  // namespace remnexa

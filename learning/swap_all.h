@@ -1,0 +1,14 @@
+// Swapping question and answer of every item of the open database.
+#pragma once
+
+namespace remnexa {
+
+// Asks "Do you want swap all items in database?" and on Yes swaps the texts
+// of every item, item by item, with the "Working" box and the progress text
+// "Q <-> A: %d". Learning data are not touched. An item whose element cannot
+// be loaded is left as it is (never overwritten with another item's texts).
+// Returns the number of items whose element could not be loaded, or -1 when
+// nothing was done (no database, or the question was answered No).
+int SwapAllItems();
+
+}  // namespace remnexa
