@@ -1,0 +1,217 @@
+#include "exchange/exchange_commands.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "exchange/qa_text.h"
+#include "exchange/xml_export.h"
+#include "exchange/xml_import.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+#include "store/text_codec.h"
+
+namespace remnexa {
+
+int32_t SkippedCount = 0;
+std::string ImportPath;
+std::string ExportPath;
+platform::TextStream ExchangeFile;
+
+namespace {
+
+constexpr const char* QaFilter = "Q&A files (*.txt)|*.txt|All files (*.*)|*.*";
+constexpr const char* XmlFilter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+constexpr const char* DatabaseFilter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
+
+// True when `path` names one of the files of the database `base`: writing the
+// export there would destroy the database it reads.
+bool IsDatabaseFile(const std::string& path, const std::string& base) {
+    for (const char* extension : {".rdb", ".rbi", ".cfg"}) {
+        std::string file = base + extension;
+        std::error_code error;
+        if (path == file || std::filesystem::equivalent(path, file, error)) return true;
+    }
+    return false;
+}
+
+// The state of a new database whose element file is empty.
+bool StartNewDatabase() {
+    Index = IndexHeader{};
+    for (ItemRecord& record : ItemTable) record = ItemRecord{};
+    CurrentElement.Header = ElementHeader{};
+    // The element records are written from the start of the file; a file left
+    // over from a failed delete must not keep old records behind the new ones.
+    uint64_t size = 0;
+    return platform::FileSize(ElementFile, size) && size == 0 && platform::SeekFile(ElementFile, 0);
+}
+
+}  // namespace
+
+bool WriteImportedElement() {
+    ElementHeader& header = CurrentElement.Header;
+    uint8_t* buffer = CurrentElement.ElementBuffer;
+    header.QuestionLength = EncodeText(buffer, QuestionText());
+    header.AnswerLength = EncodeText(buffer + header.QuestionLength, AnswerText());
+    uint8_t head[ElementHeaderSize];
+    EncodeElementHeader(header, head);
+    uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
+    if (extent > header.QuestionLength + header.AnswerLength) buffer[extent - 1] = 0;
+    return platform::WriteFile(ElementFile, head, ElementHeaderSize) == ElementHeaderSize &&
+           platform::WriteFile(ElementFile, buffer, extent) == extent;
+}
+
+bool ImportDatabase(ExchangeFormat format, bool append) {
+    append = append && format == ExchangeFormat::QaText;
+    ShowBusyBox();
+    SkippedCount = 0;
+    bool ok = platform::OpenTextStream(ExchangeFile, ImportPath, "rt");
+    if (ok && !append) {
+        // The old database goes only once the file that replaces it is open.
+        DeleteDatabaseFiles(DatabasePath);
+        ok = OpenDatabase(DatabasePath, true) && StartNewDatabase();
+    } else if (ok) {
+        ok = DatabaseOpen && ElementFile.IsOpen();
+        if (ok) {
+            FlushElement();
+            // An append that dies part-way must leave an index that gets rebuilt.
+            ok = MarkIndexStale();
+        }
+    }
+    if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
+    if (!ok) ReportFileError();
+    CloseDatabase();
+    if (ExchangeFile.IsOpen()) platform::CloseTextStream(ExchangeFile);
+    HideBusyBox();
+    RefreshStatistics();
+    return ok;
+}
+
+bool ExportDatabase(ExchangeFormat format) {
+    bool ok = false;
+    if (IsDatabaseFile(ExportPath, DatabasePath) || !DatabaseExists(DatabasePath)) {
+        platform::SetLastError(platform::ErrorOther);
+    } else {
+        ok = platform::OpenTextStream(ExchangeFile, ExportPath, "wt");
+    }
+    if (ok) ok = OpenDatabase(DatabasePath, false);
+    if (ok) ok = LoadIndex() || RebuildIndex();
+    if (ok) {
+        if (format == ExchangeFormat::QaText) {
+            ExportFrom = 1;
+            ExportTo = Index.ItemCount;
+            RunExportRangeDialog(Index.ItemCount, ExportFrom, ExportTo);
+        }
+        ShowBusyBox();
+        if (format == ExchangeFormat::Xml) {
+            ok = WriteXmlPrologue();
+            for (uint16_t index = 0; ok && index < Index.ItemCount; ++index)
+                ok = LoadElement(static_cast<int16_t>(index)) && WriteXmlElement();
+        } else {
+            ok = ExportQaRange();
+        }
+        HideBusyBox();
+    }
+    if (!ok) ReportFileError();
+    CloseDatabase();
+    if (ok && format == ExchangeFormat::Xml) ok = WriteXmlEpilogue();
+    if (ExchangeFile.IsOpen()) ok = platform::CloseTextStream(ExchangeFile) && ok;
+    RefreshStatistics();
+    return ok;
+}
+
+bool ImportChosenFile(ExchangeFormat format, bool append) {
+    if (!append && DatabaseExists(DatabasePath) &&
+        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
+        return false;
+    }
+    bool ok = ImportDatabase(format, append);
+    if (!ok) {
+        ShowMessage(MessageOwner::MainWindow, "Error while importing database!", MessageIcon::Error);
+        return false;
+    }
+    std::string text = "File has been imported into:\r\n" + DatabasePath + ".rdb";
+    if (SkippedCount <= 0) {
+        ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Information);
+        return true;
+    }
+    text += "\r\n\r\n" + std::to_string(SkippedCount);
+    text += format == ExchangeFormat::Xml
+                ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
+                : " item(s) was skipped because the Q&A file has included unknown tags.";
+    ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Warning);
+    return true;
+}
+
+bool ExportChosenDatabase(ExchangeFormat format) {
+    CloseCurrent();
+    if (!ExportDatabase(format)) {
+        ShowMessage(MessageOwner::MainWindow, "Error while exporting database!", MessageIcon::Error);
+        return false;
+    }
+    ShowMessage(MessageOwner::MainWindow, "Database has been exported into:\r\n" + ExportPath,
+                MessageIcon::Information);
+    return true;
+}
+
+void ImportCommand(ExchangeFormat format) {
+    bool xml = format == ExchangeFormat::Xml;
+    bool append = !xml && DatabaseOpen &&
+                  AskYesNo(MessageOwner::MainWindow,
+                           "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
+    if (DatabaseOpen) {
+        if (append) {
+            // The screen shows no database while the import runs into it.
+            DatabaseOpen = false;
+            EnterIdle();
+            DatabaseOpen = true;
+        } else {
+            CloseCurrent();
+        }
+    }
+    FileDialogRequest request;
+    request.title = xml ? "Open XML file..." : "Open Q&A file...";
+    request.filter = xml ? XmlFilter : QaFilter;
+    request.defaultExtension = xml ? "xml" : "txt";
+    request.mustExist = true;
+    std::string path = append ? ImportPath : DatabasePath;
+    if (!ChooseFile(request, path)) return;
+    ImportPath = path;
+    if (!append) {
+        // The new database is named after the file chosen.
+        DatabasePath = path;
+        CutDatabaseExtension();
+    }
+    ImportChosenFile(format, append);
+}
+
+void ExportCommand(ExchangeFormat format) {
+    bool xml = format == ExchangeFormat::Xml;
+    if (!DatabaseOpen) {
+        FileDialogRequest request;
+        request.title = "Open database...";
+        request.filter = DatabaseFilter;
+        request.defaultExtension = "rdb";
+        std::string path = DatabasePath;
+        if (!ChooseFile(request, path)) return;
+        DatabasePath = path;
+        CutDatabaseExtension();
+    }
+    ExportPath = DatabasePath;
+    FileDialogRequest request;
+    request.save = true;
+    request.title = xml ? "Save XML file..." : "Save Q&A file...";
+    request.filter = xml ? XmlFilter : QaFilter;
+    request.defaultExtension = xml ? "xml" : "txt";
+    request.overwritePrompt = true;
+    if (!ChooseFile(request, ExportPath)) return;
+    ExportChosenDatabase(format);
+}
+
+}  // namespace remnexa

@@ -1,0 +1,61 @@
+// The import and export commands and the two drivers that fill a database
+// from an exchange file or write a database's items to one.
+//
+// Both drivers run to their end, show the busy box while they work, and leave
+// no database open. They report nothing themselves except the file-error
+// message of ReportFileError; the commands show the questions and the result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text_stream.h"
+
+namespace remnexa {
+
+enum class ExchangeFormat : uint8_t { QaText, Xml };
+
+// Entries skipped by the last import: Q&A lines with an unknown tag, or XML
+// items whose text was too long.
+extern int32_t SkippedCount;
+// The file to import, as chosen by the user (UTF-8 path).
+extern std::string ImportPath;
+// The file to write on export (UTF-8 path).
+extern std::string ExportPath;
+// The open import or export file while a driver runs.
+extern platform::TextStream ExchangeFile;
+
+// The menu commands "Import Q&A...", "Import XML...", "Export Q&A..." and
+// "Export XML...": questions and file dialogs through the screen seam, then the
+// driver, then the result message.
+void ImportCommand(ExchangeFormat format);
+void ExportCommand(ExchangeFormat format);
+
+// The second half of ImportCommand, once ImportPath (and, for a new database,
+// DatabasePath as a base path) are chosen: asks before overwriting an existing
+// database, runs ImportDatabase and shows the result. Returns true when the
+// import ran and succeeded.
+bool ImportChosenFile(ExchangeFormat format, bool append);
+// The second half of ExportCommand, once DatabasePath and ExportPath are
+// chosen: closes the open database, runs ExportDatabase and shows the result.
+bool ExportChosenDatabase(ExchangeFormat format);
+
+// Reads ImportPath into the database DatabasePath. Without `append` the
+// database's element and index files are replaced (only once the import file
+// has been opened) and the new database has no index file afterwards; with
+// `append` (Q&A text only) the items are added to the open database, whose
+// index is saved at the close. False when the file or the database cannot be
+// opened or an element record cannot be written; what was written stays.
+bool ImportDatabase(ExchangeFormat format, bool append);
+// Writes the items of the database DatabasePath into ExportPath (the Q&A
+// range comes from the range dialog). False when the database does not exist,
+// ExportPath is one of its own files, or anything cannot be read or written;
+// what was written stays in the file.
+bool ExportDatabase(ExchangeFormat format);
+
+// Appends the CurrentElement (header fields set by the caller, texts in
+// QuestionText and AnswerText) as one element record at the element file's
+// current position; sets the two lengths. False when a write was short.
+bool WriteImportedElement();
+
+}  // namespace remnexa

@@ -1,0 +1,147 @@
+#include "exchange/xml_export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "exchange/exchange_commands.h"
+#include "learning/day_numbers.h"
+#include "platform/clock.h"
+#include "platform/text_stream.h"
+#include "store/database.h"
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+namespace {
+
+constexpr uint32_t ReplacementCharacter = 0xFFFD;
+
+void AppendNumber(std::string& out, long long value) {
+    char digits[24];
+    int n = std::snprintf(digits, sizeof digits, "%lld", value);
+    out.append(digits, n);
+}
+
+void AppendReference(std::string& out, uint32_t code) {
+    out += "&#";
+    AppendNumber(out, code);
+    out += ';';
+}
+
+// A factor stored as an integer is written divided by 1000 with three decimals.
+void AppendFactor(std::string& out, unsigned value) {
+    char digits[24];
+    int n = std::snprintf(digits, sizeof digits, "%u.%03u", value / 1000, value % 1000);
+    out.append(digits, n);
+}
+
+void AppendField(std::string& out, const char* indent, const char* name, long long value) {
+    out += indent;
+    out += '<';
+    out += name;
+    out += '>';
+    AppendNumber(out, value);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+bool Write(const std::string& text) { return platform::WriteText(ExchangeFile, std::string_view(text)); }
+
+}  // namespace
+
+uint16_t ExportAFactor(uint16_t afactor) {
+    int h = (static_cast<int>(afactor) - 1300) * 1000 / 2000;
+    int e = 1200 + h * 5700 / 1000;
+    return static_cast<uint16_t>(std::clamp(e, 1200, 6900));
+}
+
+uint16_t ExportUFactor(uint16_t afactor, uint8_t repetitions) {
+    return repetitions == 1 ? 1000 : afactor;
+}
+
+void EscapeText(const char16_t* source, std::string& destination) {
+    for (const char16_t* p = source; *p != 0; ++p) {
+        char16_t c = *p;
+        if (c == u'<') {
+            destination += "&lt;";
+        } else if (c == u'>') {
+            destination += "&gt;";
+        } else if (c == u'&') {
+            destination += "&amp;";
+        } else if (c < 128) {
+            destination += static_cast<char>(c);
+        } else if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            // One reference per character: a reference to a surrogate is not
+            // a character and would make the file ill-formed.
+            uint32_t code = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (p[1] - 0xDC00);
+            AppendReference(destination, code);
+            ++p;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            AppendReference(destination, ReplacementCharacter);
+        } else {
+            AppendReference(destination, c);
+        }
+    }
+}
+
+bool WriteXmlPrologue() {
+    platform::LocalTime now = platform::GetLocalTime();
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                  "<!-- Created %d-%02d-%02d %d:%02d by RemnexaCE 4.00, build Mar 1, 2007 -->\n"
+                  "<%s>\n  <Count>%d</Count>\n",
+                  now.year, now.month, now.day, now.hour, now.minute, "RemnexaCollection",
+                  Index.ItemCount);
+    return platform::WriteText(ExchangeFile, std::string_view(text));
+}
+
+bool WriteXmlElement() {
+    static std::string out;
+    const ElementHeader& header = CurrentElement.Header;
+    out.clear();
+    out += "  <RemnexaElement>\n";
+    uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
+    if (id != 0) AppendField(out, "    ", "ID", id);
+    out += "    <Type>Item</Type>\n    <Content>\n      <Question>";
+    EscapeText(QuestionText(), out);
+    out += "</Question>\n      <Answer>";
+    EscapeText(AnswerText(), out);
+    out += "</Answer>\n    </Content>\n";
+    if (header.State != Dismissed) {
+        out += "    <LearningData>\n";
+        if (header.Interval != 0) AppendField(out, "      ", "Interval", header.Interval);
+        AppendField(out, "      ", "Repetitions", header.Repetitions);
+        AppendField(out, "      ", "Lapses", header.Lapses);
+        if (header.LastRepetition != 0) {
+            DateFromDay(header.LastRepetition);
+            char date[48];
+            std::snprintf(date, sizeof date, "%02d.%02d.%d", DateScratch.Day, DateScratch.Month,
+                          DateScratch.Year);
+            out += "      <LastRepetition>";
+            out += date;
+            out += "</LastRepetition>\n";
+        }
+        out += "      <AFactor>";
+        AppendFactor(out, ExportAFactor(header.AFactor));
+        out += "</AFactor>\n      <UFactor>";
+        AppendFactor(out, ExportUFactor(header.AFactor, header.Repetitions));
+        out += "</UFactor>\n    </LearningData>\n";
+    }
+    out += "  </RemnexaElement>\n";
+    bool written = Write(out);
+    if (BusyBoxShown()) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Writing XML: %d", header.Ordinal);
+        SetBusyStatus(text);
+    }
+    return written;
+}
+
+bool WriteXmlEpilogue() {
+    return platform::WriteText(ExchangeFile, std::string_view("</RemnexaCollection>\n"));
+}
+
+}  // namespace remnexa

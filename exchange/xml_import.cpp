@@ -1,0 +1,309 @@
+#include "exchange/xml_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "exchange/exchange_commands.h"
+#include "learning/day_numbers.h"
+#include "platform/text_stream.h"
+#include "store/database.h"
+#include "store/screen_seam.h"
+
+namespace remnexa {
+
+namespace {
+
+int32_t NextChar() { return platform::ReadTextChar(ExchangeFile); }
+
+bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// The leading-number rule: white space, an optional sign, digits; stops at
+// the first other character. No digits give 0. Saturates at 32 bits.
+int32_t LeadingNumber(const char16_t* text) {
+    while (IsSpace(*text)) ++text;
+    bool negative = *text == u'-';
+    if (*text == u'-' || *text == u'+') ++text;
+    int64_t value = 0;
+    for (; IsDigit(*text); ++text) value = std::min<int64_t>(value * 10 + (*text - u'0'), INT64_C(1) << 32);
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The AFactor field as a decimal fraction, times 1000, truncated toward zero.
+int64_t ThousandthsOf(const char16_t* text) {
+    while (IsSpace(*text)) ++text;
+    if (*text == u'+') ++text;
+    char ascii[ShortFieldSize];
+    size_t n = 0;
+    for (; text[n] != 0 && text[n] < 128 && n + 1 < sizeof ascii; ++n) ascii[n] = static_cast<char>(text[n]);
+    double value = 0;
+    if (std::from_chars(ascii, ascii + n, value).ec != std::errc() || std::isnan(value)) return 0;
+    return static_cast<int64_t>(std::clamp(value * 1000, -1e12, 1e12));
+}
+
+// Reads "%hu.%hu.%hu" as day, month and year. A date that cannot be read
+// whole, or is no day from 1 January 1980 on that a DayNumber holds, gives 0.
+DayNumber LastRepetitionOf(const char16_t* text) {
+    unsigned parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && *text++ != u'.') return 0;
+        while (IsSpace(*text)) ++text;
+        if (*text == u'+') ++text;
+        if (!IsDigit(*text)) return 0;
+        unsigned value = 0;
+        for (; IsDigit(*text); ++text) value = std::min(value * 10 + (*text - u'0'), 65536u);
+        parts[i] = value;
+    }
+    unsigned day = parts[0], month = parts[1], year = parts[2];
+    if (year < 1980 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+    DayNumber result = DayFromDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+    // A day past the month's end or past the DayNumber range comes back as
+    // another date.
+    DateFromDay(result);
+    if (result == 0 || DateScratch.Day != day || DateScratch.Month != month || DateScratch.Year != year) return 0;
+    return result;
+}
+
+// Appends the character of a reference; false when the code is no character.
+bool AppendCode(int64_t code, char16_t*& out) {
+    if (code <= 0 || code > 0x10FFFF) return false;
+    if (code > 0xFFFF) {
+        code -= 0x10000;
+        *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    } else {
+        // Surrogates come from files that wrote one reference per code unit;
+        // the two halves join again in the text.
+        *out++ = static_cast<char16_t>(code);
+    }
+    return true;
+}
+
+// The reference whose number starts at `number` (just behind "&#") and whose
+// ';' is at `semicolon`. False when it gives no character.
+bool DecodeReference(const char16_t* number, const char16_t* semicolon, char16_t*& out) {
+    if (*number == u'x' || *number == u'X') {
+        int64_t code = 0;
+        const char16_t* p = number + 1;
+        for (; p < semicolon && HexValue(*p) >= 0; ++p) code = std::min<int64_t>(code * 16 + HexValue(*p), 0x110000);
+        return p > number + 1 && AppendCode(code, out);
+    }
+    return AppendCode(LeadingNumber(number), out);
+}
+
+const char16_t* FindSemicolon(const char16_t* text) {
+    while (*text != 0 && *text != u';') ++text;
+    return *text == u';' ? text : nullptr;
+}
+
+bool StartsWith(const char16_t* text, std::u16string_view prefix) {
+    for (char16_t c : prefix)
+        if (*text++ != c) return false;
+    return true;
+}
+
+void ShowXmlProgress() {
+    if (!BusyBoxShown()) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "XML Passed: %d    Skipped: %d", Index.ItemCount, SkippedCount);
+    SetBusyStatus(text);
+}
+
+}  // namespace
+
+int ReadTag(char16_t* buffer) {
+    int32_t c = NextChar();
+    bool endTag = c == u'/';
+    if (endTag) c = NextChar();
+    int n = 0;
+    for (;;) {
+        if (c < 0) break;
+        if (c == u'>') {
+            buffer[n] = 0;
+            return endTag ? -n : n;
+        }
+        if (n == TagBufferSize - 1) break;
+        buffer[n++] = static_cast<char16_t>(c);
+        c = NextChar();
+    }
+    buffer[n] = 0;
+    return 0;
+}
+
+bool FindNextElement() {
+    char16_t tag[TagBufferSize];
+    for (;;) {
+        int32_t c = NextChar();
+        if (c < 0) return false;
+        if (c != u'<') continue;
+        int length = ReadTag(tag);
+        if (length > 0 && std::u16string_view(tag) == u"RemnexaElement") return true;
+        if (length < 0 && std::u16string_view(tag) == u"RemnexaCollection") return false;
+    }
+}
+
+bool NextChildTag(char16_t* buffer, std::u16string_view parent) {
+    for (;;) {
+        int32_t c = NextChar();
+        if (c < 0) return false;
+        if (c != u'<') continue;
+        int length = ReadTag(buffer);
+        if (length > 0) return true;
+        if (length < 0 && std::u16string_view(buffer) == parent) return false;
+    }
+}
+
+int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
+    char16_t tag[TagBufferSize];
+    int n = 0;
+    for (;;) {
+        int32_t c = NextChar();
+        if (c < 0) break;
+        if (c != u'<') {
+            if (n >= capacity - 1) break;
+            destination[n++] = static_cast<char16_t>(c);
+            continue;
+        }
+        int length = ReadTag(tag);
+        if (length == 0) break;
+        if (length < 0 && std::u16string_view(tag) == name) break;
+        int textLength = std::abs(length);
+        if (textLength + n + 3 >= capacity - 1) break;
+        destination[n++] = u'<';
+        if (length < 0) destination[n++] = u'/';
+        std::copy_n(tag, textLength, destination + n);
+        n += textLength;
+        destination[n++] = u'>';
+    }
+    destination[n] = 0;
+    return n;
+}
+
+void DecodeEntities(const char16_t* source, char16_t* destination) {
+    const char16_t* p = source;
+    char16_t* out = destination;
+    while (*p != 0) {
+        if (*p != u'&') {
+            *out++ = *p++;
+            continue;
+        }
+        if (p[1] == u'#') {
+            const char16_t* semicolon = FindSemicolon(p + 2);
+            if (semicolon && DecodeReference(p + 2, semicolon, out)) {
+                p = semicolon + 1;
+                continue;
+            }
+        } else if (StartsWith(p, u"&lt") || StartsWith(p, u"&gt")) {
+            *out++ = p[1] == u'l' ? u'<' : u'>';
+            p += 3;
+            if (*p == u';') ++p;
+            continue;
+        } else if (StartsWith(p, u"&amp")) {
+            if (p[4] == u';' && p[5] == u'#') {
+                const char16_t* semicolon = FindSemicolon(p + 6);
+                if (semicolon && DecodeReference(p + 6, semicolon, out)) {
+                    p = semicolon + 1;
+                    continue;
+                }
+            }
+            *out++ = u'&';
+            p += 4;
+            if (*p == u';') ++p;
+            continue;
+        }
+        *out++ = u'&';
+        ++p;
+    }
+    *out = 0;
+}
+
+uint16_t ImportAFactor(int64_t value) {
+    value = std::clamp<int64_t>(value, -1000000, 1000000);
+    int64_t r = 1300 + 2 * ((value - 1200) * 1000 / 5700);
+    return static_cast<uint16_t>(std::clamp<int64_t>(r, 1300, 3300));
+}
+
+bool ImportXmlItems() {
+    static char16_t question[TextBufferSize], answer[TextBufferSize];
+    char16_t id[ShortFieldSize], interval[ShortFieldSize], repetitions[ShortFieldSize];
+    char16_t lapses[ShortFieldSize], lastRepetition[ShortFieldSize], afactor[ShortFieldSize];
+    char16_t tag[TagBufferSize];
+    const DayNumber today = Today();
+    for (;;) {
+        question[0] = answer[0] = 0;
+        id[0] = interval[0] = repetitions[0] = lapses[0] = lastRepetition[0] = afactor[0] = 0;
+        if (!FindNextElement()) return true;
+        bool tooLong = false;
+        while (!tooLong && NextChildTag(tag, u"RemnexaElement")) {
+            std::u16string_view name(tag);
+            if (name == u"ID") {
+                ReadContent(id, ShortFieldSize, name);
+            } else if (name == u"Content") {
+                while (NextChildTag(tag, u"Content")) {
+                    std::u16string_view field(tag);
+                    char16_t* text = field == u"Question" ? question : field == u"Answer" ? answer : nullptr;
+                    if (text && ReadContent(text, TextBufferSize, field) >= MaxTextLength) {
+                        tooLong = true;
+                        break;
+                    }
+                }
+            } else if (name == u"LearningData") {
+                while (NextChildTag(tag, u"LearningData")) {
+                    std::u16string_view field(tag);
+                    char16_t* buffer = field == u"Interval"         ? interval
+                                       : field == u"Repetitions"    ? repetitions
+                                       : field == u"Lapses"         ? lapses
+                                       : field == u"LastRepetition" ? lastRepetition
+                                       : field == u"AFactor"        ? afactor
+                                                                    : nullptr;
+                    if (buffer) ReadContent(buffer, ShortFieldSize, field);
+                }
+            }
+        }
+        if (tooLong) {
+            ++SkippedCount;
+            ShowXmlProgress();
+            continue;
+        }
+        if (question[0] == 0 && answer[0] == 0) continue;
+        if (Index.ItemCount >= Capacity) return true;
+
+        DecodeEntities(question, QuestionText());
+        DecodeEntities(answer, AnswerText());
+        ++Index.ItemCount;
+        ElementHeader& header = CurrentElement.Header;
+        header = ElementHeader{};
+        SplitElementId(static_cast<uint32_t>(LeadingNumber(id)), header.ElementIdLow, header.ElementIdHigh);
+        header.Interval = static_cast<uint16_t>(LeadingNumber(interval));
+        header.Repetitions = static_cast<uint8_t>(LeadingNumber(repetitions));
+        header.Lapses = static_cast<uint8_t>(LeadingNumber(lapses));
+        header.LastRepetition = LastRepetitionOf(lastRepetition);
+        header.AFactor = ImportAFactor(ThousandthsOf(afactor));
+        header.Ordinal = static_cast<uint16_t>(Index.ItemCount - 1);
+        bool due = static_cast<int>(header.LastRepetition) + header.Interval <= today;
+        if (afactor[0] == 0) {
+            header.State = Dismissed;
+        } else if (header.Repetitions > 0) {
+            header.State = due ? ToRepeat : Memorized;
+        } else if (header.Lapses > 0) {
+            header.State = due ? Drill : Memorized;
+        } else {
+            header.State = Pending;
+        }
+        if (!WriteImportedElement()) return false;
+        ShowXmlProgress();
+    }
+}
+
+}  // namespace remnexa

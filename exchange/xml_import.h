@@ -1,0 +1,41 @@
+// The XML import: a small scanner for the files the XML export writes. It
+// reads ExchangeFile (exchange_commands.h) one character at a time, knows a
+// handful of tags by their exact text and passes over everything else.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace remnexa {
+
+// Room for a tag text: 255 characters and a terminator.
+inline constexpr int TagBufferSize = 256;
+// Room for a short field (ID, the learning data): 15 characters and a terminator.
+inline constexpr int ShortFieldSize = 16;
+
+// Reads the tag after a '<' into `buffer` (TagBufferSize units). Returns its
+// length for a start tag, minus its length for an end tag (text after the
+// '/'), and 0 for no tag: empty, longer than 255, or cut off by the end of file.
+int ReadTag(char16_t* buffer);
+// True at the next start tag "RemnexaElement"; false at an end tag
+// "RemnexaCollection" or at the end of the file.
+bool FindNextElement();
+// True at the next start tag (its text in `buffer`); false at the end tag
+// `parent` or at the end of the file. Other end tags are passed over.
+bool NextChildTag(char16_t* buffer, std::u16string_view parent);
+// Copies the content of the field whose start tag was just read, up to its end
+// tag `name`, into `destination` (capacity units, terminator included); tags
+// inside are copied as text. Stops early at capacity - 1 characters or at a
+// broken tag. Returns the number of characters copied.
+int ReadContent(char16_t* destination, int capacity, std::u16string_view name);
+// Turns a field's content into text: "&lt", "&gt", "&amp" and decimal or
+// hexadecimal character references; other entities stay as they are. The
+// destination holds at least as many units as the source.
+void DecodeEntities(const char16_t* source, char16_t* destination);
+// The AFactor of the file times 1000 mapped to the stored AFactor (1300..3300).
+uint16_t ImportAFactor(int64_t value);
+// Reads every item of the file into the new database; false only when an
+// element record cannot be written.
+bool ImportXmlItems();
+
+}  // namespace remnexa
