@@ -4,6 +4,11 @@
 
 namespace remnexa::cli {
 
-// Each command file adds its entry points here.
+// One line per command; cli/main.cpp lists them in its table.
+int RunNew(int argc, char** argv);
+int RunAdd(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+int RunList(int argc, char** argv);
+int RunCheck(int argc, char** argv);
 
 }  // namespace remnexa::cli

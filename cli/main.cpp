@@ -16,6 +16,11 @@ struct Command {
 
 // One entry per command, in the order --help lists them.
 const std::vector<Command> Commands = {
+    {"new", remnexa::cli::RunNew, "create an empty database"},
+    {"add", remnexa::cli::RunAdd, "append an item to a database"},
+    {"info", remnexa::cli::RunInfo, "show a database's counters and settings"},
+    {"list", remnexa::cli::RunList, "list the items of a database"},
+    {"check", remnexa::cli::RunCheck, "check (or --repair) the index of a database"},
 };
 
 void PrintUsage(std::FILE* out) {

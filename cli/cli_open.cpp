@@ -1,0 +1,86 @@
+// Opening the database named on the command line.
+#include "cli/cli_open.h"
+
+#include "cli/cli_args.h"
+#include "cli/cli_screen.h"
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+void FailOpen() {
+    ReportFileError();
+    ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
+    CloseAfterReading();
+}
+
+}  // namespace
+
+std::string BasePathOf(const std::string& base) {
+    std::string path = ElementFilePath(base);
+    return path.substr(0, path.size() - 4);
+}
+
+bool OpenForReading(const std::string& base) {
+    // The same cut as the "Open..." command, applied to BASE + ".rdb", so
+    // that a base path with a dot of its own stays whole.
+    DatabasePath = ElementFilePath(base);
+    CutDatabaseExtension();
+    if (!DatabasePathFits(DatabasePath)) {
+        ShowMessage(MessageOwner::None, "Path is too long!", MessageIcon::Error);
+        return false;
+    }
+    std::string elementPath = DatabasePath + ".rdb";
+    if (!platform::OpenFile(ElementFile, elementPath, platform::OpenMode::ReadShared)) {
+        if (platform::LastError() == platform::ErrorFileNotFound) {
+            PrintMessage("No database: " + elementPath + " does not exist.");
+            return false;
+        }
+        FailOpen();
+        return false;
+    }
+    // A missing index file is rebuilt in memory like an invalid one.
+    if (!platform::OpenFile(IndexFile, DatabasePath + ".rbi", platform::OpenMode::ReadShared) &&
+        platform::LastError() != platform::ErrorFileNotFound) {
+        FailOpen();
+        return false;
+    }
+    ReadSettingsFile(DatabasePath);
+    DatabaseOpen = true;
+    IndexWasRebuilt = false;
+    if (!LoadIndex()) {
+        IndexWasRebuilt = true;
+        platform::SeekFile(ElementFile, 0);
+        if (!RebuildIndex())
+            ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
+    }
+    return true;
+}
+
+void CloseAfterReading() {
+    platform::CloseFile(IndexFile);
+    platform::CloseFile(ElementFile);
+    DatabaseOpen = false;
+}
+
+bool OpenForWriting(const std::string& base, bool mustExist) {
+    std::string basePath = BasePathOf(base);
+    if (mustExist && !DatabaseExists(basePath)) {
+        PrintMessage("No database: " + basePath + ".rdb does not exist.");
+        return false;
+    }
+    DatabasePath = ElementFilePath(base);
+    OpenWithRebuild();
+    return DatabaseOpen;
+}
+
+void CloseAfterWriting() { CloseDatabase(); }
+
+}  // namespace remnexa::cli

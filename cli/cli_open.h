@@ -1,0 +1,29 @@
+// Opening the database named on the command line.
+//
+// BASE is a database path with or without ".rdb". Both opens show the
+// program's own messages through the screen seam and return false when no
+// database is open afterwards.
+#pragma once
+
+#include <string>
+
+namespace remnexa::cli {
+
+// Opens BASE without changing any file: both files are opened ReadShared, no
+// file is created, and an index that is missing or invalid is rebuilt in
+// memory only. Fails when the element file does not exist.
+bool OpenForReading(const std::string& base);
+// Closes what OpenForReading opened, writing nothing.
+void CloseAfterReading();
+
+// Opens BASE for writing as the "Open..." command does (a missing database
+// is created empty, the index is rebuilt and later saved when invalid).
+// With `mustExist` a missing element file is refused instead.
+bool OpenForWriting(const std::string& base, bool mustExist);
+// Closes the database, storing the current element, the index and changed settings.
+void CloseAfterWriting();
+
+// The base path BASE names (the path without ".rdb").
+std::string BasePathOf(const std::string& base);
+
+}  // namespace remnexa::cli

@@ -1,0 +1,23 @@
+// Text and JSON output of remnexa-cli.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace remnexa::cli {
+
+// A JSON string literal (quotes included) of UTF-8 text.
+std::string JsonString(std::string_view text);
+// The ISO date (YYYY-MM-DD) of a DayNumber; empty for 0 (no date).
+std::string IsoDate(uint16_t day);
+// An ISO date as a JSON value: the quoted date, or null for 0.
+std::string JsonDate(uint16_t day);
+// The name of an ItemState: "Pending", "Drill", "Memorized", "ToRepeat",
+// "Dismissed", "Deleted"; "Unknown" for a value no state has.
+const char* StateName(uint8_t state);
+// A text on one line of tab-separated output: backslash, tab, CR and LF
+// written as \\, \t, \r and \n.
+std::string OneLine(std::string_view text);
+
+}  // namespace remnexa::cli

@@ -1,0 +1,42 @@
+// remnexa-cli new: create an empty database.
+#include <cstdio>
+
+#include "cli/cli_args.h"
+#include "cli/cli_screen.h"
+#include "cli/commands.h"
+#include "store/database.h"
+#include "store/lifecycle.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+const CommandSpec Spec = {
+    "new BASE [--yes]",
+    "Creates an empty database: BASE.rdb and BASE.rbi (BASE with or without \".rdb\").\n"
+    "An existing database is only overwritten with --yes; its settings file is kept.",
+    {{"--yes", nullptr, "overwrite an existing database"}},
+    1,
+    1,
+};
+
+}  // namespace
+
+int RunNew(int argc, char** argv) {
+    Args args;
+    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    InstallCliScreen(args.Has("--yes"));
+    DatabasePath = ElementFilePath(args.positional[0]);
+    CreateDatabase();
+    if (!DatabaseOpen) {
+        if (!DeclinedQuestion().empty())
+            PrintMessage(DeclinedQuestion() + "\nNo: the database was left as it is (--yes overwrites it).");
+        return 1;
+    }
+    CloseDatabase();
+    std::printf("Created %s.rdb\n", DatabasePath.c_str());
+    return 0;
+}
+
+}  // namespace remnexa::cli

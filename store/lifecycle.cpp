@@ -1,0 +1,222 @@
+// Opening, creating, closing, deleting and resetting databases.
+#include "store/lifecycle.h"
+
+#include <cstring>
+
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/recent_files.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+namespace remnexa {
+
+bool IndexWasRebuilt = false;
+
+namespace {
+
+// Position of the first character of the last path component.
+size_t LastComponentStart(const std::string& path) {
+    size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+void SetDatabaseName() {
+    DatabaseName = DatabasePath.substr(LastComponentStart(DatabasePath));
+}
+
+// Deletes one database file, unless another process holds it open: the lock
+// is taken first so that a database in use elsewhere is never removed.
+void DeleteUnlessInUse(const std::string& path) {
+    platform::File file;
+    if (!platform::OpenFile(file, path, platform::OpenMode::OpenExisting)) {
+        if (platform::LastError() == platform::ErrorSharingViolation) return;
+    }
+    platform::DeleteFile(path);
+    platform::CloseFile(file);
+}
+
+// Opens DatabasePath and loads or rebuilds its index; the common part of the
+// "Open..." command and the recent files. `cutExtension` is false for paths
+// that are base paths already.
+void OpenAndLoad(bool cutExtension) {
+    CloseCurrent();
+    CurrentElement.ElementDirty = false;
+    if (cutExtension)
+        CutDatabaseExtension();
+    else
+        SetDatabaseName();
+    if (!DatabasePathFits(DatabasePath)) {
+        ShowMessage(MessageOwner::None, "Path is too long!", MessageIcon::Error);
+        return;
+    }
+    if (!OpenDatabase(DatabasePath, false)) {
+        ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
+        return;
+    }
+    IndexWasRebuilt = false;
+    if (!LoadIndex()) {
+        IndexWasRebuilt = true;
+        if (!RebuildIndex())
+            ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
+    }
+    TouchRecentFile(DatabasePath);
+    CallApplyRatio(true);
+    CallApplyHtmlMode();
+    CallShowEncodingChecks();
+    CallUpdateMenus();
+    CallApplyFonts();
+}
+
+}  // namespace
+
+bool DatabasePathFits(const std::string& basePath) {
+    // ".rdb", ".rbi" and ".cfg" have the same length.
+    if (platform::Utf16Length(basePath) + 4 > PathBufferSize - 1) return false;
+    std::string name = basePath.substr(LastComponentStart(basePath));
+    return platform::Utf16Length(name) <= NameBufferSize - 1;
+}
+
+bool OpenDatabase(const std::string& basePath, bool forImport) {
+    CloseDatabase();
+    if (!DatabasePathFits(basePath)) {
+        platform::SetLastError(platform::ErrorOther);
+        return false;
+    }
+    std::string indexPath = basePath + ".rbi";
+    if (forImport) {
+        platform::DeleteFile(indexPath);
+    } else if (!platform::OpenFile(IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
+        ReportFileError();
+        CloseDatabase();
+        return false;
+    }
+    if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
+        ReportFileError();
+        CloseDatabase();
+        return false;
+    }
+    ReadSettingsFile(basePath);
+    DatabaseOpen = true;
+    return true;
+}
+
+void CloseDatabase() {
+    if (IndexFile.IsOpen()) {
+        if (ElementFile.IsOpen()) FlushElement();
+        SaveIndex();
+        platform::CloseFile(IndexFile);
+    }
+    if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
+    WriteSettingsFile();
+    DatabaseOpen = false;
+}
+
+void DeleteDatabaseFiles(const std::string& basePath) {
+    CloseDatabase();
+    DeleteUnlessInUse(basePath + ".rdb");
+    DeleteUnlessInUse(basePath + ".rbi");
+}
+
+void CutDatabaseExtension() {
+    // Only a dot in the last component is an extension: a folder name with a
+    // dot, or a base path that has already lost its extension, stays whole.
+    size_t start = LastComponentStart(DatabasePath);
+    size_t dot = DatabasePath.find_last_of('.');
+    if (dot != std::string::npos && dot > start) DatabasePath.erase(dot);
+    SetDatabaseName();
+}
+
+void CreateDatabase() {
+    CloseCurrent();
+    CutDatabaseExtension();
+    if (!DatabasePathFits(DatabasePath)) {
+        ShowMessage(MessageOwner::MainWindow, "Path is too long!", MessageIcon::Error);
+        return;
+    }
+    if (DatabaseExists(DatabasePath) &&
+        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb"))
+        return;
+    DeleteDatabaseFiles(DatabasePath);
+    if (!OpenDatabase(DatabasePath, false)) {
+        ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);
+        return;
+    }
+    Index = IndexHeader{};
+    DismissedCount = MemorizedCount = DrillCount = ToRepeatCount = 0;
+    std::memset(static_cast<void*>(ItemTable), 0, sizeof ItemTable);
+    TouchRecentFile(DatabasePath);
+    CallApplyRatio(false);
+    CallApplyHtmlMode();
+    CallShowEncodingChecks();
+    CallUpdateMenus();
+    CallApplyFonts();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void OpenWithRebuild() { OpenAndLoad(true); }
+
+void OpenRecent(const std::string& path) {
+    if (path.empty()) return;
+    DatabasePath = path;
+    OpenAndLoad(false);
+    FirstItem();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void CloseCurrent() {
+    if (!DatabaseOpen) return;
+    CallFocusMainWindow();
+    CloseDatabase();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void ResetDatabase() {
+    if (!DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
+    for (int i = 0; i < Index.ItemCount; ++i) {
+        ItemRecord& record = ItemTable[i];
+        record.State = Pending;
+        record.Interval = 0;
+        record.LastRepetition = 0;
+        // An element that cannot be loaded is not stored: the CurrentElement
+        // would still hold the texts of the item before it.
+        if (!LoadElement(static_cast<int16_t>(i))) continue;
+        ElementHeader& header = CurrentElement.Header;
+        header.State = Pending;
+        header.Repetitions = 0;
+        header.Lapses = 0;
+        header.LastRepetition = 0;
+        header.AFactor = NewItemAFactor;
+        StoreElement(static_cast<int16_t>(i));
+    }
+    DismissedCount = MemorizedCount = ToRepeatCount = DrillCount = 0;
+    Index.FirstLearningDay = 0;
+    LoadElement(static_cast<int16_t>(CurrentItem));
+    RefreshStatistics();
+}
+
+void ReportFileError() {
+    switch (platform::LastError()) {
+    case platform::ErrorSharingViolation:
+        ShowMessage(MessageOwner::None,
+                    "Cannot access the file because\nit is being used by another process!",
+                    MessageIcon::Information);
+        break;
+    case platform::ErrorAccessDenied:
+        ShowMessage(MessageOwner::None, "Access denied! Probably file has\nread-only attribute set.",
+                    MessageIcon::Information);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace remnexa
