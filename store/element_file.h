@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "store/records.h"
+
 namespace remnexa {
 
 // Loads the element of ItemTable[index] into the CurrentElement (after
@@ -18,5 +20,10 @@ bool StoreElement(int16_t index);
 void FlushElement();
 // True when base path + ".rdb" exists (opened read-only for a moment).
 bool DatabaseExists(const std::string& basePath);
+
+// True when `header` can begin a record: both lengths within what the encoders
+// produce (MaxEncodedTextLength), a known State, and not all zero (a zero-filled
+// gap is no record). The rebuild and the store use it to tell records from slack.
+bool IsPlausibleElementHeader(const ElementHeader& header);
 
 }  // namespace remnexa

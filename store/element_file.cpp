@@ -1,0 +1,251 @@
+// The element file: one element at a time between the file and the
+// CurrentElement.
+//
+// Stores are arranged so that a kill at any moment loses nothing already
+// stored and a later rebuild finds only whole records:
+// - every store is one write of whole records, then a sync;
+// - an element that shrinks in place covers the freed room with an abandoned
+//   filler record, or moves to the end when the room is too small for one;
+// - an element that grows is appended first; only then is the old copy marked
+//   abandoned (a kill between leaves a duplicate, never a loss);
+// - a record that could not be loaded is never written over: the next store of
+//   its item appends a new record and leaves the old bytes as they are.
+#include "store/element_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/database.h"
+#include "store/index_file.h"
+#include "store/settings_file.h"
+#include "store/text_codec.h"
+
+namespace remnexa {
+
+namespace {
+
+// The Offset of the record the last LoadElement could not read, or NeverStored.
+uint32_t DamagedOffset = NeverStored;
+
+// One record (header and both texts) and a filler header, written in one call.
+uint8_t StoreBuffer[ElementHeaderSize + ElementBufferSize + ElementHeaderSize];
+
+bool ReadAt(platform::File& file, uint64_t offset, void* buffer, uint64_t size) {
+    return platform::SeekFile(file, offset) && platform::ReadFile(file, buffer, size) == int64_t(size);
+}
+
+bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t size) {
+    return platform::SeekFile(file, offset) &&
+           platform::WriteFile(file, buffer, size) == int64_t(size);
+}
+
+bool ReadStoredHeader(uint32_t offset, ElementHeader& header) {
+    uint8_t bytes[ElementHeaderSize];
+    if (!ReadAt(ElementFile, offset, bytes, ElementHeaderSize)) return false;
+    header = DecodeElementHeader(bytes);
+    return true;
+}
+
+// The header of a new item, with the learning data the ItemRecord holds.
+ElementHeader NewItemHeader(int16_t index) {
+    const ItemRecord& record = ItemTable[index];
+    ElementHeader header;
+    header.Interval = record.Interval;
+    header.LastRepetition = record.LastRepetition;
+    header.AFactor = NewItemAFactor;
+    header.Ordinal = uint16_t(index);
+    header.State = record.State;
+    return header;
+}
+
+void ClearTexts() {
+    CurrentElement.QuestionText[0] = u'\0';
+    CurrentElement.AnswerText[0] = u'\0';
+}
+
+// The number of code units the Compressed Unicode decoder makes of `length`
+// bytes at `source`, and in `consumed` the bytes it takes (one more than
+// `length` when a pair is cut).
+size_t CompressedUnits(const uint8_t* source, uint16_t length, size_t& consumed) {
+    size_t units = 0;
+    consumed = 0;
+    while (consumed < length) {
+        consumed += (source[consumed] & 0x80) ? 1 : 2;
+        ++units;
+    }
+    return units;
+}
+
+// True when both texts decode to no more units than the text buffers hold, so
+// that a load followed by a store cannot cut them. Unicode always fits: a
+// length of at most 19998 bytes is at most 9999 units.
+bool TextsFitBuffers(uint16_t questionLength, uint16_t answerLength) {
+    if (UTF8) return true;
+    size_t consumed = 0;
+    const uint8_t* buffer = CurrentElement.ElementBuffer;
+    if (CompressedUnits(buffer, questionLength, consumed) > size_t(MaxTextLength)) return false;
+    size_t answerConsumed = 0;
+    return CompressedUnits(buffer + consumed, answerLength, answerConsumed) <= size_t(MaxTextLength);
+}
+
+// Where an append goes: the end of the file, at an even offset. False when the
+// record would not be reachable through a 32-bit Offset.
+bool AppendPosition(uint64_t recordSize, uint32_t& offset) {
+    uint64_t end = 0;
+    if (!platform::SeekEnd(ElementFile, end)) return false;
+    end += end & 1;
+    if (end + recordSize > NeverStored) return false;
+    offset = uint32_t(end);
+    return true;
+}
+
+// A header with AbandonedOrdinal whose texts cover `room` bytes (room >= 18).
+void EncodeFiller(uint32_t room, uint8_t* out) {
+    ElementHeader filler;
+    uint32_t rest = room - ElementHeaderSize;
+    filler.QuestionLength = uint16_t(std::min<uint32_t>(rest, MaxEncodedTextLength));
+    filler.AnswerLength = uint16_t(rest - filler.QuestionLength);
+    filler.Ordinal = AbandonedOrdinal;
+    filler.State = Deleted;
+    EncodeElementHeader(filler, out);
+}
+
+}  // namespace
+
+bool IsPlausibleElementHeader(const ElementHeader& header) {
+    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength)
+        return false;
+    switch (header.State) {
+        case Pending: case Drill: case Memorized: case ToRepeat: case Dismissed: case Deleted:
+            break;
+        default:
+            return false;
+    }
+    return (header.QuestionLength | header.AnswerLength | header.Interval | header.LastRepetition |
+            header.AFactor | header.Ordinal | header.ElementIdLow | header.State |
+            header.Repetitions | header.Lapses | header.ElementIdHigh) != 0;
+}
+
+bool LoadElement(int16_t index) {
+    FlushElement();
+    DamagedOffset = NeverStored;
+    CurrentElement.Header = ElementHeader{};
+    if (!DatabaseOpen || index < 0 || index >= Capacity) {
+        ClearTexts();
+        return false;
+    }
+    const ItemRecord& record = ItemTable[index];
+    if (record.Offset == NeverStored) {
+        CurrentElement.Header = NewItemHeader(index);
+        ClearTexts();
+        return true;
+    }
+
+    ElementHeader header;
+    bool headerRead = ReadStoredHeader(record.Offset, header) && IsPlausibleElementHeader(header);
+    bool loaded = false;
+    if (headerRead) {
+        uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
+        uint8_t* buffer = CurrentElement.ElementBuffer;
+        if (platform::ReadFile(ElementFile, buffer, extent) == extent) {
+            // The decoder may read one byte past a cut pair: give it defined bytes.
+            buffer[extent] = 0;
+            buffer[extent + 1] = 0;
+            loaded = TextsFitBuffers(header.QuestionLength, header.AnswerLength);
+        }
+    }
+    if (!loaded) {
+        // Keep the learning data of a readable header; the texts read as empty
+        // and the record is left alone by the next store.
+        CurrentElement.Header = headerRead ? header : NewItemHeader(index);
+        CurrentElement.Header.QuestionLength = 0;
+        CurrentElement.Header.AnswerLength = 0;
+        ClearTexts();
+        DamagedOffset = record.Offset;
+        return false;
+    }
+    CurrentElement.Header = header;
+    const uint8_t* next =
+        DecodeText(CurrentElement.QuestionText, CurrentElement.ElementBuffer, header.QuestionLength);
+    DecodeText(CurrentElement.AnswerText, next, header.AnswerLength);
+    return true;
+}
+
+bool StoreElement(int16_t index) {
+    if (!DatabaseOpen || !ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
+    MarkIndexStale();
+    ItemRecord& record = ItemTable[index];
+    ElementHeader& header = CurrentElement.Header;
+
+    // The buffers are zero-terminated whatever a caller left in them.
+    CurrentElement.QuestionText[MaxTextLength] = u'\0';
+    CurrentElement.AnswerText[MaxTextLength] = u'\0';
+    uint8_t* texts = StoreBuffer + ElementHeaderSize;
+    uint16_t questionLength = EncodeText(texts, CurrentElement.QuestionText);
+    uint16_t answerLength = EncodeText(texts + questionLength, CurrentElement.AnswerText);
+    header.QuestionLength = questionLength;
+    header.AnswerLength = answerLength;
+    header.Interval = record.Interval;
+    header.LastRepetition = record.LastRepetition;
+    uint16_t extent = TextExtent(questionLength, answerLength);
+    if (extent > questionLength + answerLength) texts[extent - 1] = 0;
+    EncodeElementHeader(header, StoreBuffer);
+    std::memcpy(CurrentElement.ElementBuffer, texts, extent);
+    uint32_t recordSize = ElementHeaderSize + extent;
+
+    // The old extent is that of the record on disk, so a header in memory that
+    // belongs to another record can never make a write spill into a neighbour.
+    bool append = record.Offset == NeverStored || record.Offset == DamagedOffset;
+    ElementHeader stored;
+    if (!append && (!ReadStoredHeader(record.Offset, stored) || !IsPlausibleElementHeader(stored) ||
+                    stored.Ordinal == AbandonedOrdinal))
+        append = true;
+    uint32_t oldExtent = append ? 0 : TextExtent(stored.QuestionLength, stored.AnswerLength);
+    uint32_t freed = oldExtent > extent ? oldExtent - extent : 0;
+    bool moveOld = !append && (extent > oldExtent || (freed > 0 && freed < ElementHeaderSize));
+
+    if (!append && !moveOld) {
+        uint32_t size = recordSize;
+        if (freed > 0) {
+            EncodeFiller(freed, StoreBuffer + recordSize);
+            size += ElementHeaderSize;
+        }
+        bool written = WriteAt(ElementFile, record.Offset, StoreBuffer, size);
+        platform::SyncFile(ElementFile);
+        return written;
+    }
+
+    uint32_t offset = 0;
+    if (!AppendPosition(recordSize, offset) || !WriteAt(ElementFile, offset, StoreBuffer, recordSize))
+        return false;
+    platform::SyncFile(ElementFile);
+    uint32_t oldOffset = record.Offset;
+    record.Offset = offset;
+    if (DamagedOffset == oldOffset) DamagedOffset = NeverStored;
+    if (moveOld) {
+        // The new copy is on disk: only now retire the old one.
+        stored.Ordinal = AbandonedOrdinal;
+        uint8_t bytes[ElementHeaderSize];
+        EncodeElementHeader(stored, bytes);
+        if (WriteAt(ElementFile, oldOffset, bytes, ElementHeaderSize)) platform::SyncFile(ElementFile);
+    }
+    return true;
+}
+
+void FlushElement() {
+    if (CurrentElement.ElementDirty) StoreElement(int16_t(CurrentElement.LoadedItem));
+    CurrentElement.ElementDirty = false;
+    CurrentElement.LoadedItem = CurrentItem;
+}
+
+bool DatabaseExists(const std::string& basePath) {
+    platform::File file;
+    if (platform::OpenFile(file, basePath + ".rdb", platform::OpenMode::ReadShared)) {
+        platform::CloseFile(file);
+        return true;
+    }
+    // Held open for writing (by us or another program): it exists all the same.
+    return platform::LastError() == platform::ErrorSharingViolation;
+}
+
+}  // namespace remnexa
