@@ -56,13 +56,28 @@ struct Check {
     }
 };
 
-// Walks the element file from offset 0, one header and its texts at a time.
+// Walks the element file from offset 0 as the rebuild does: a plausible
+// header starts a record and its texts are stepped over; bytes that hold no
+// header (slack, a zero-filled gap) are passed two at a time.
 void ScanElementFile(Check& check) {
-    uint64_t position = 0;
+    uint64_t position = 0, strayStart = 0, strayBytes = 0;
     uint8_t bytes[ElementHeaderSize];
+    auto reportStray = [&] {
+        if (strayBytes > 0)
+            std::printf("note: %llu bytes at offset %llu of the element file hold no record\n",
+                        static_cast<unsigned long long>(strayBytes), static_cast<unsigned long long>(strayStart));
+        strayBytes = 0;
+    };
     while (position + ElementHeaderSize <= check.elementSize) {
         if (!ReadAt(check.element, position, bytes, ElementHeaderSize)) break;
         ElementHeader header = DecodeElementHeader(bytes);
+        if (!IsPlausibleElementHeader(header)) {
+            if (strayBytes == 0) strayStart = position;
+            strayBytes += 2;
+            position += 2;
+            continue;
+        }
+        reportStray();
         check.records[position].header = header;
         uint64_t end = position + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
         if (end > check.elementSize) {
@@ -73,9 +88,7 @@ void ScanElementFile(Check& check) {
         }
         position = end;
     }
-    if (position < check.elementSize)
-        std::printf("note: %llu bytes at the end of the element file hold no complete record\n",
-                    static_cast<unsigned long long>(check.elementSize - position));
+    reportStray();
 }
 
 bool ValidState(uint8_t state) { return state <= Dismissed || state == Deleted; }
@@ -134,6 +147,11 @@ void CheckIndex(Check& check, const std::string& indexPath) {
         return;
     }
     IndexHeader header = DecodeIndexHeader(bytes);
+    if (header.HeaderSize == IndexHeaderSize && header.RecordSize == 0) {
+        check.Problem("the index file " + indexPath +
+                      " is marked stale: the database was not closed properly (the next open rebuilds it)");
+        return;
+    }
     if (header.HeaderSize != IndexHeaderSize || header.RecordSize != ItemRecordSize ||
         header.ElementHeaderSize != ElementHeaderSize || header.ItemCount > Capacity) {
         check.Problem("the index file " + indexPath + " has an invalid header");

@@ -2,6 +2,7 @@
 #include "store/lifecycle.h"
 
 #include <cstring>
+#include <utility>
 
 #include "learning/item_operations.h"
 #include "learning/screen_modes.h"
@@ -30,15 +31,22 @@ void SetDatabaseName() {
     DatabaseName = DatabasePath.substr(LastComponentStart(DatabasePath));
 }
 
-// Deletes one database file, unless another process holds it open: the lock
-// is taken first so that a database in use elsewhere is never removed.
-void DeleteUnlessInUse(const std::string& path) {
-    platform::File file;
-    if (!platform::OpenFile(file, path, platform::OpenMode::OpenExisting)) {
-        if (platform::LastError() == platform::ErrorSharingViolation) return;
+// Deletes the element and index files, unless another process holds either
+// of them open: both locks are taken first, so that a database in use
+// elsewhere is never removed, not even in part.
+void DeleteUnlessInUse(const std::string& elementPath, const std::string& indexPath) {
+    platform::File element, index;
+    bool inUse = false;
+    for (auto [file, path] : {std::pair{&element, &elementPath}, std::pair{&index, &indexPath}})
+        if (!platform::OpenFile(*file, *path, platform::OpenMode::OpenExisting) &&
+            platform::LastError() == platform::ErrorSharingViolation)
+            inUse = true;
+    if (!inUse) {
+        platform::DeleteFile(elementPath);
+        platform::DeleteFile(indexPath);
     }
-    platform::DeleteFile(path);
-    platform::CloseFile(file);
+    platform::CloseFile(element);
+    platform::CloseFile(index);
 }
 
 // Opens DatabasePath and loads or rebuilds its index; the common part of the
@@ -119,8 +127,7 @@ void CloseDatabase() {
 
 void DeleteDatabaseFiles(const std::string& basePath) {
     CloseDatabase();
-    DeleteUnlessInUse(basePath + ".rdb");
-    DeleteUnlessInUse(basePath + ".rbi");
+    DeleteUnlessInUse(basePath + ".rdb", basePath + ".rbi");
 }
 
 void CutDatabaseExtension() {
