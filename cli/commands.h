@@ -10,5 +10,14 @@ int RunAdd(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunList(int argc, char** argv);
 int RunCheck(int argc, char** argv);
+int RunLearn(int argc, char** argv);
+int RunCalendar(int argc, char** argv);
+int RunFind(int argc, char** argv);
+int RunDelete(int argc, char** argv);
+int RunForget(int argc, char** argv);
+int RunRemember(int argc, char** argv);
+int RunDismiss(int argc, char** argv);
+int RunReset(int argc, char** argv);
+int RunSwapAll(int argc, char** argv);
 
 }  // namespace remnexa::cli

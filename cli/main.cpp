@@ -21,6 +21,15 @@ const std::vector<Command> Commands = {
     {"info", remnexa::cli::RunInfo, "show a database's counters and settings"},
     {"list", remnexa::cli::RunList, "list the items of a database"},
     {"check", remnexa::cli::RunCheck, "check (or --repair) the index of a database"},
+    {"learn", remnexa::cli::RunLearn, "learn a database in the terminal"},
+    {"calendar", remnexa::cli::RunCalendar, "show the items due on each day of a month"},
+    {"find", remnexa::cli::RunFind, "list the items whose question or answer holds a text"},
+    {"delete", remnexa::cli::RunDelete, "delete an item"},
+    {"forget", remnexa::cli::RunForget, "make an item new again"},
+    {"remember", remnexa::cli::RunRemember, "mark an item as memorized"},
+    {"dismiss", remnexa::cli::RunDismiss, "leave an item out of learning"},
+    {"reset", remnexa::cli::RunReset, "make every item new again"},
+    {"swap-all", remnexa::cli::RunSwapAll, "exchange question and answer of every item"},
 };
 
 void PrintUsage(std::FILE* out) {

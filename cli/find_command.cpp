@@ -1,0 +1,46 @@
+// remnexa-cli find: the numbers of the items that hold a text, searched as
+// the Item menu's "Find..." searches.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
+#include "cli/cli_screen.h"
+#include "cli/commands.h"
+#include "learning/find_goto.h"
+#include "platform/utf.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+const CommandSpec Spec = {
+    "find BASE TEXT",
+    "Prints the number (1 is the first) of every item whose question or answer holds\n"
+    "TEXT, one per line. The search is exact and case-sensitive, as \"Find...\" searches;\n"
+    "TEXT may hold at most 255 characters. Exit code 1 when no item holds it. Changes no\n"
+    "file. Use -- before a TEXT that begins with \"-\".",
+    {},
+    2,
+    2,
+};
+
+}  // namespace
+
+int RunFind(int argc, char** argv) {
+    Args args;
+    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    const std::u16string text = platform::Utf8ToUtf16(args.positional[1]);
+    if (text.size() > PromptTextLimit) return UsageError(Spec, "TEXT is longer than 255 characters");
+    InstallCliScreen(false);
+    if (!OpenForReading(args.positional[0])) return 1;
+    const std::vector<uint16_t> found = FindAllItems(text);
+    for (uint16_t item : found) std::printf("%u\n", item + 1u);
+    if (found.empty()) PrintMessage("Cannot find the string\n'" + args.positional[1] + "'");
+    const bool failed = ErrorShown();
+    CloseAfterReading();
+    return failed || found.empty() ? 1 : 0;
+}
+
+}  // namespace remnexa::cli

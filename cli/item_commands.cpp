@@ -1,0 +1,189 @@
+// remnexa-cli delete, forget, remember, dismiss, reset and swap-all: the item
+// commands of the window, each asking the program's question unless --yes.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
+#include "cli/cli_output.h"
+#include "cli/cli_screen.h"
+#include "cli/commands.h"
+#include "learning/item_operations.h"
+#include "learning/learning_cycle.h"
+#include "learning/swap_all.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+constexpr const char* AnswerHelp =
+    "\n\nThe program's question is answered Yes only with --yes. Without it the answer is No:\n"
+    "the question is shown, nothing changes, and the exit code is 1.";
+
+const OptionSpec YesOption = {"--yes", nullptr, "answer the program's question Yes"};
+
+const CommandSpec DeleteSpec = {
+    "delete BASE NUMBER [--yes]",
+    "Deletes item NUMBER (1 is the first) as the Item menu's \"Delete\" does; the items\n"
+    "after it move up by one.",
+    {YesOption}, 2, 2,
+};
+const CommandSpec ForgetSpec = {
+    "forget BASE NUMBER [--yes]",
+    "Makes item NUMBER new again (Pending, no learning data), as \"Forget\" does.",
+    {YesOption}, 2, 2,
+};
+const CommandSpec RememberSpec = {
+    "remember BASE NUMBER [--yes]",
+    "Marks item NUMBER as memorized, next repetition in 365 days, as \"Remember\" does.",
+    {YesOption}, 2, 2,
+};
+const CommandSpec DismissSpec = {
+    "dismiss BASE NUMBER [--yes]",
+    "Leaves item NUMBER out of learning (Dismissed), as \"Dismiss\" does.",
+    {YesOption}, 2, 2,
+};
+const CommandSpec ResetSpec = {
+    "reset BASE [--yes]",
+    "Makes every item new again and clears the first learning day, as \"Reset\" does.",
+    {YesOption}, 1, 1,
+};
+const CommandSpec SwapAllSpec = {
+    "swap-all BASE [--yes]",
+    "Exchanges question and answer of every item, as \"Swap all Q-A...\" does; learning\n"
+    "data are kept.",
+    {YesOption}, 1, 1,
+};
+
+// The spec with the note on the question appended to its summary.
+CommandSpec WithAnswerHelp(const CommandSpec& spec, std::string& summary) {
+    summary = std::string(spec.summary) + AnswerHelp;
+    CommandSpec full = spec;
+    full.summary = summary.c_str();
+    return full;
+}
+
+// Parses NUMBER: decimal digits only; 0 when it is none.
+unsigned long ParseNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    unsigned long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value;
+}
+
+// Opens BASE for a change; false (after telling why) when it cannot be changed.
+bool OpenForChange(const std::string& base, bool yes) {
+    InstallCliScreen(yes);
+    if (!OpenForWriting(base, true)) return false;
+    if (ErrorShown()) {
+        // A rebuild that failed part way must not be saved over the index.
+        CloseAfterReading();
+        return false;
+    }
+    return true;
+}
+
+int Declined() {
+    PrintMessage("Not changed: \"" + DeclinedQuestion() + "\" was answered No (give --yes).");
+    return 1;
+}
+
+// The shared run of the four commands on one item.
+int RunOnItem(int argc, char** argv, const CommandSpec& baseSpec, void (*operation)()) {
+    std::string summary;
+    const CommandSpec spec = WithAnswerHelp(baseSpec, summary);
+    Args args;
+    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    const unsigned long number = ParseNumber(args.positional[1]);
+    if (number == 0) return UsageError(spec, "NUMBER must be an item number: 1, 2, ...");
+    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    if (number > Index.ItemCount) {
+        PrintMessage("No item " + std::to_string(number) + ": the database holds " +
+                     std::to_string(Index.ItemCount) + (Index.ItemCount == 1 ? " item." : " items."));
+        CloseAfterWriting();
+        return 1;
+    }
+    CurrentItem = static_cast<uint16_t>(number - 1);
+    LoadElement(static_cast<int16_t>(CurrentItem));
+    const uint8_t stateBefore = ItemTable[CurrentItem].State;
+    const uint16_t countBefore = Index.ItemCount;
+    if (stateBefore == Deleted) {
+        PrintMessage("Item " + std::to_string(number) + " is a deleted record: nothing to change.");
+        CloseAfterWriting();
+        return 1;
+    }
+    ScreenState = Editing;  // the Item menu's commands act in Edit mode
+    operation();
+    ScreenState = Idle;
+    const bool changed = Index.ItemCount != countBefore || ItemTable[CurrentItem].State != stateBefore;
+    int code = 0;
+    if (!DeclinedQuestion().empty()) {
+        code = Declined();
+    } else if (!changed) {
+        PrintMessage("Item " + std::to_string(number) + " is " + StateName(stateBefore) +
+                     " already: nothing to change.");
+    } else if (operation == DeleteItem) {
+        std::printf("Deleted item %lu\n", number);
+    } else {
+        std::printf("Item %lu is now %s\n", number, StateName(ItemTable[CurrentItem].State));
+    }
+    CloseAfterWriting();
+    return code == 0 && ErrorShown() ? 1 : code;
+}
+
+}  // namespace
+
+int RunDelete(int argc, char** argv) { return RunOnItem(argc, argv, DeleteSpec, DeleteItem); }
+int RunForget(int argc, char** argv) { return RunOnItem(argc, argv, ForgetSpec, ForgetItem); }
+int RunRemember(int argc, char** argv) { return RunOnItem(argc, argv, RememberSpec, RememberItem); }
+int RunDismiss(int argc, char** argv) { return RunOnItem(argc, argv, DismissSpec, DismissItem); }
+
+int RunReset(int argc, char** argv) {
+    std::string summary;
+    const CommandSpec spec = WithAnswerHelp(ResetSpec, summary);
+    Args args;
+    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    ResetDatabase();
+    int code = 0;
+    if (!DeclinedQuestion().empty()) {
+        code = Declined();
+    } else {
+        std::printf("Reset %u items\n", unsigned{Index.ItemCount});
+    }
+    CloseAfterWriting();
+    return code == 0 && ErrorShown() ? 1 : code;
+}
+
+int RunSwapAll(int argc, char** argv) {
+    std::string summary;
+    const CommandSpec spec = WithAnswerHelp(SwapAllSpec, summary);
+    Args args;
+    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    const int unreadable = SwapAllItems();
+    int code = 0;
+    if (unreadable < 0) {
+        code = Declined();
+    } else {
+        std::printf("Swapped question and answer of %d items\n", Index.ItemCount - unreadable);
+        if (unreadable > 0) {
+            PrintMessage(std::to_string(unreadable) + " items could not be read and were left as they were.");
+            code = 1;
+        }
+    }
+    CloseAfterWriting();
+    return code == 0 && ErrorShown() ? 1 : code;
+}
+
+}  // namespace remnexa::cli

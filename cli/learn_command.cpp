@@ -1,0 +1,155 @@
+// remnexa-cli learn: a learning cycle in the terminal, driven one line at a
+// time, with the same transitions as the window's Learn mode.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
+#include "cli/cli_screen.h"
+#include "cli/commands.h"
+#include "learning/item_operations.h"
+#include "learning/learn_commands.h"
+#include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/screen_seam.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+const CommandSpec Spec = {
+    "learn BASE",
+    "Learns the database in the terminal as the window's Learn mode does, reading one\n"
+    "answer per line from standard input:\n"
+    "  (empty line)  show the answer\n"
+    "  0 to 5        grade the answer: 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright\n"
+    "  c             cancel learning (offers the final drill, as \"Cancel\" does)\n"
+    "  l             show the item graded last again (\"Last\")\n"
+    "  n             go on after that (\"Next repetition\")\n"
+    "  y or n        answer the program's questions\n"
+    "Every grade is stored at once. The end of input ends learning and closes the\n"
+    "database. Starting counts as a learning day of the database.",
+    {},
+    1,
+    1,
+};
+
+bool InputEnded = false;
+
+// One line of input without its line end; false at the end of input.
+bool ReadLine(std::string& line) {
+    if (InputEnded || !std::getline(std::cin, line)) {
+        InputEnded = true;
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+// A text of the item on stdout, its CR LF line ends as line feeds.
+void PrintText(const char* label, const char16_t* text) {
+    std::string out;
+    for (char c : platform::Utf16ToUtf8(text)) {
+        if (c != '\r') out += c;
+    }
+    std::printf("%s\n%s\n", label, out.c_str());
+}
+
+// The program's Yes/No questions, answered from the input.
+bool AskFromInput(MessageOwner, const std::string& text) {
+    for (;;) {
+        std::printf("%s [y/n] ", text.c_str());
+        std::fflush(stdout);
+        std::string line;
+        if (!ReadLine(line)) {
+            std::printf("\n");
+            return false;
+        }
+        if (line == "y" || line == "Y") return true;
+        if (line == "n" || line == "N") return false;
+    }
+}
+
+void PrintPrompt() {
+    if (ScreenState == LearnQuestion) std::printf("[Enter] answer, c cancel, l last > ");
+    else if (ScreenState == LearnGrade) std::printf("Grade 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright > ");
+    else if (ScreenState == LearnReview) std::printf("n next, c cancel > ");
+    std::fflush(stdout);
+}
+
+void ShowScreen() {
+    const std::string number = "(item " + std::to_string(CurrentItem + 1) + ")";
+    if (ScreenState == LearnQuestion) {
+        PrintText(("Question " + number + ":").c_str(), QuestionText());
+    } else if (ScreenState == LearnGrade) {
+        PrintText("Answer:", AnswerText());
+    } else if (ScreenState == LearnReview) {
+        PrintText(("Last graded " + number + ":").c_str(), QuestionText());
+        PrintText("Answer:", AnswerText());
+    }
+    PrintPrompt();
+}
+
+// Carries out one line in the current state; false when the line means nothing there.
+bool Act(const std::string& line) {
+    switch (ScreenState) {
+        case LearnQuestion:
+            if (line.empty()) ShowAnswer();
+            else if (line == "c") CancelLearning();
+            else if (line == "l") ReviewLastItem();
+            else return false;
+            return true;
+        case LearnGrade:
+            if (line.size() != 1 || line[0] < '0' || line[0] > '5') return false;
+            GradeCurrentItem(static_cast<uint8_t>(line[0] - '0'));
+            return true;
+        case LearnReview:
+            if (line == "n" || line.empty()) NextRepetition();
+            else if (line == "c") CancelLearning();
+            else return false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+int RunLearn(int argc, char** argv) {
+    Args args;
+    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    InstallCliScreen(false);
+    if (!OpenForWriting(args.positional[0], true)) return 1;
+    if (ErrorShown()) {
+        // A rebuild that failed part way must not be saved over the index.
+        CloseAfterReading();
+        return 1;
+    }
+    Screen.AskYesNo = AskFromInput;
+    FirstItem();
+    EnterIdle();
+    ContinueLearning(StartOrNext);
+    while ((ScreenState & LearningBit) != 0) {
+        ShowScreen();
+        std::string line;
+        if (!ReadLine(line)) {
+            std::printf("\n");
+            break;
+        }
+        while (!Act(line)) {
+            std::printf("Not an answer here.\n");
+            PrintPrompt();
+            if (!ReadLine(line)) break;
+        }
+        if (InputEnded) break;
+    }
+    if (ScreenState != Idle) EnterIdle();
+    CloseAfterWriting();
+    return ErrorShown() ? 1 : 0;
+}
+
+}  // namespace remnexa::cli
