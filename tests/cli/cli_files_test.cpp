@@ -1,0 +1,165 @@
+// remnexa-cli over damaged files, files in use and the check command: the
+// reading commands never change a file, and nothing makes the program crash.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "tests/cli/run_cli.h"
+#include "tests/support/temp_folder.h"
+
+namespace remnexa::testing {
+namespace {
+
+struct CliFilesTest : ::testing::Test {
+    CliResult Run(std::vector<std::string> args) { return RunCli(std::move(args), folder.root); }
+    // A database of three items, closed properly.
+    std::string MakeDeck() {
+        std::string base = folder.Path("deck");
+        EXPECT_EQ(Run({"new", base}).code, 0);
+        for (const char* text : {"one", "two", "three"}) EXPECT_EQ(Run({"add", base, text, text}).code, 0);
+        return base;
+    }
+    TempFolder folder;
+};
+
+std::string LittleEndian(uint32_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+TEST_F(CliFilesTest, ReadingCommandsChangeNoFile) {
+    std::string base = MakeDeck();
+    std::filesystem::remove(base + ".rbi");
+    std::filesystem::remove(base + ".cfg");
+    auto before = SnapshotFolder(folder.root);
+    for (std::vector<std::string> args : {std::vector<std::string>{"info", base}, {"info", base, "--json"},
+                                          {"list", base}, {"list", base, "--json"}, {"check", base}}) {
+        CliResult result = Run(args);
+        EXPECT_EQ(result.signal, 0) << args[0];
+    }
+    EXPECT_EQ(SnapshotFolder(folder.root), before);
+}
+
+TEST_F(CliFilesTest, DamagedFilesGiveAMessageNeverACrash) {
+    std::string base = MakeDeck();
+    const std::string element = ReadBytes(base + ".rdb");
+    const std::string index = ReadBytes(base + ".rbi");
+    std::string hugeLengths = element;
+    hugeLengths.replace(0, 4, "\xFF\xFF\xFF\xFF");
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) & 0xFF);
+    std::string wildIndex = index;
+    wildIndex.replace(12, 4, LittleEndian(0x7FFFFFF0, 4));
+    struct Case { const char* name; std::string rdb, rbi, cfg; };
+    const Case cases[] = {
+        {"empty element file", "", index, ""},
+        {"element file cut inside a record", element.substr(0, element.size() - 3), index, ""},
+        {"element file cut inside a header", element.substr(0, 25), "", ""},
+        {"garbage element file, no index", garbage, "", ""},
+        {"huge text lengths", hugeLengths, index, ""},
+        {"garbage index", element, garbage, ""},
+        {"empty index", element, std::string(), ""},
+        {"index cut short", element, index.substr(0, 20), ""},
+        {"index pointing far away", element, wildIndex, ""},
+        {"index claiming 30000 items", element, index.substr(0, 6) + LittleEndian(30000, 2) + index.substr(8), ""},
+        {"garbage settings", element, index, garbage},
+        {"long settings lines", element, index,
+         "QuestionFont " + std::string(20000, 'F') + " 1 2\nRatio 999999999999\nUTF8 x\n"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(base + ".rdb", c.rdb);
+        if (c.rbi.empty()) std::filesystem::remove(base + ".rbi"); else WriteBytes(base + ".rbi", c.rbi);
+        if (c.cfg.empty()) std::filesystem::remove(base + ".cfg"); else WriteBytes(base + ".cfg", c.cfg);
+        auto before = SnapshotFolder(folder.root);
+        for (const char* command : {"info", "list", "check"}) {
+            CliResult result = Run({command, base, "--json"});
+            if (std::string(command) == "check") result = Run({command, base});
+            EXPECT_EQ(result.signal, 0) << c.name << ": " << command;
+            EXPECT_TRUE(result.code == 0 || result.code == 1) << c.name << ": " << command << "\n" << result.err;
+        }
+        EXPECT_EQ(SnapshotFolder(folder.root), before) << c.name;
+        CliResult repaired = Run({"check", "--repair", base});
+        EXPECT_EQ(repaired.signal, 0) << c.name;
+        CliResult checked = Run({"check", base});
+        EXPECT_EQ(checked.signal, 0) << c.name;
+        EXPECT_EQ(Run({"add", base, "new", "item"}).signal, 0) << c.name;
+    }
+}
+
+TEST_F(CliFilesTest, CheckReportsWhatTheIndexGetsWrongAndRepairMendsIt) {
+    std::string base = MakeDeck();
+    CliResult clean = Run({"check", base});
+    EXPECT_EQ(clean.code, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "3 items; the index and the element file agree\n");
+    const std::string index = ReadBytes(base + ".rbi");
+
+    struct Case { const char* name; std::string rbi; const char* finding; };
+    std::string outOfRange = index, missing = index, stateDiffers = index, shared = index;
+    outOfRange.replace(12 + 12, 4, LittleEndian(100000, 4));
+    missing.replace(6, 2, LittleEndian(2, 2));             // ItemCount 2: the third record is not reached
+    stateDiffers[12 + 12 * 2 + 10] = 4;                     // Dismissed in the index only
+    shared.replace(12 + 12, 4, index.substr(12, 4));        // item 1 points at item 0's record
+    const Case cases[] = {
+        {"offset out of range", outOfRange, "item 1: offset 100000 is out of range"},
+        {"record not reached", missing, "(ordinal 2) is not reached by the index"},
+        {"state differs", stateDiffers, "item 2: state Dismissed in the index, Pending in the element file"},
+        {"shared record", shared, "item 1: shares the element record at offset 0 with item 0"},
+        {"missing index", "", "is missing"},
+    };
+    for (const Case& c : cases) {
+        if (c.rbi.empty()) std::filesystem::remove(base + ".rbi"); else WriteBytes(base + ".rbi", c.rbi);
+        CliResult result = Run({"check", base});
+        EXPECT_EQ(result.code, 1) << c.name;
+        EXPECT_NE(result.out.find(c.finding), std::string::npos) << c.name << "\n" << result.out;
+        CliResult repaired = Run({"check", "--repair", base});
+        EXPECT_EQ(repaired.code, 0) << c.name << "\n" << repaired.err;
+        EXPECT_EQ(repaired.out, "Rebuilt the index: 3 items\n");
+        CliResult after = Run({"check", base});
+        EXPECT_EQ(after.code, 0) << c.name << "\n" << after.out;
+    }
+}
+
+TEST_F(CliFilesTest, ADatabaseInUseElsewhereIsLeftAlone) {
+    std::string base = MakeDeck();
+    auto before = SnapshotFolder(folder.root);
+    platform::File holder;
+    ASSERT_TRUE(platform::OpenFile(holder, base + ".rbi", platform::OpenMode::OpenAlways));
+    const char* expected =
+        "Cannot access the file because\nit is being used by another process!\nError while opening database!\n";
+    for (std::vector<std::string> args : {std::vector<std::string>{"add", base, "q", "a"}, {"info", base},
+                                          {"list", base}, {"check", "--repair", base}, {"new", base, "--yes"}}) {
+        CliResult result = Run(args);
+        EXPECT_EQ(result.code, 1) << args[0];
+        EXPECT_EQ(result.err, expected) << args[0];
+    }
+    platform::CloseFile(holder);
+    EXPECT_EQ(SnapshotFolder(folder.root), before);
+}
+
+TEST_F(CliFilesTest, KilledAddsLoseNothingThatWasStored) {
+    std::string base = MakeDeck();
+    std::vector<std::string> added = {"one", "two", "three"};
+    for (int round = 0; round < 16; ++round) {
+        std::string text = "item " + std::to_string(round);
+        pid_t pid = StartCli({"add", base, text, text}, folder.root);
+        // Kill at a different point of each run, from at once to about the end.
+        usleep(static_cast<useconds_t>(round * 300));
+        kill(pid, SIGKILL);
+        CliResult ended = WaitForCli(pid);
+        if (ended.code == 0) added.push_back(text);
+    }
+    CliResult listed = Run({"list", base});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    for (const std::string& text : added)
+        EXPECT_NE(listed.out.find("\t" + text + "\t" + text + "\n"), std::string::npos) << text << "\n" << listed.out;
+    CliResult more = Run({"add", base, "after", "kills"});
+    EXPECT_EQ(more.code, 0) << more.err;
+    EXPECT_EQ(Run({"check", "--repair", base}).code, 0);
+    EXPECT_NE(Run({"list", base}).out.find("\tafter\tkills\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace remnexa::testing

@@ -1,0 +1,307 @@
+// Opening, creating, closing and resetting databases through real files.
+#include "store/lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/recent_files.h"
+#include "store/settings_file.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
+
+namespace remnexa {
+namespace {
+
+using testing::ReadBytes;
+using testing::RecordingScreen;
+using testing::TempFolder;
+
+const char* const SharingMessage =
+    "message None Information: Cannot access the file because\nit is being used by another process!";
+const char* const OpenErrorMessage = "message None Error: Error while opening database!";
+
+void SetText(char16_t* buffer, const std::u16string& text) {
+    text.copy(buffer, text.size());
+    buffer[text.size()] = u'\0';
+}
+
+// Appends an item with the given texts and learning data and stores it.
+void AddStoredItem(const std::u16string& question, const std::u16string& answer, uint8_t state = Pending,
+                   uint16_t interval = 0, uint16_t lastRepetition = 0) {
+    CurrentItem = Index.ItemCount;
+    FlushElement();
+    SetText(QuestionText(), question);
+    SetText(AnswerText(), answer);
+    ElementHeader header;
+    header.AFactor = 1800;
+    header.Repetitions = 4;
+    header.Lapses = 2;
+    header.State = state;
+    header.Ordinal = Index.NextOrdinal++;
+    CurrentElement.Header = header;
+    ItemRecord record;
+    record.Offset = NeverStored;
+    record.State = state;
+    record.Interval = interval;
+    record.LastRepetition = lastRepetition;
+    ItemTable[CurrentItem] = record;
+    ++Index.ItemCount;
+    ASSERT_TRUE(StoreElement(static_cast<int16_t>(CurrentItem)));
+}
+
+void OpenPath(const std::string& path) {
+    DatabasePath = path;
+    OpenWithRebuild();
+}
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        testing::DropDatabase();
+        for (std::string& entry : RecentFiles) entry.clear();
+    }
+    void TearDown() override {
+        CloseDatabase();
+        testing::DropDatabase();
+    }
+    TempFolder folder;
+};
+
+TEST(CutDatabaseExtensionTest, CutsOnlyAnExtensionOfTheLastComponent) {
+    struct Case { const char* path; const char* base; const char* name; };
+    const Case cases[] = {
+        {"/My Documents/words.rdb", "/My Documents/words", "words"},
+        {"/words.rdb", "/words", "words"},
+        {"\\My Documents\\words.rdb", "\\My Documents\\words", "words"},
+        {".rdb", ".rdb", ".rdb"},
+        {"/home/u/.hidden", "/home/u/.hidden", ".hidden"},
+        {"/data/v1.2/words", "/data/v1.2/words", "words"},
+        {"C:\\x.y\\words", "C:\\x.y\\words", "words"},
+        {"/data/deck.v2.rdb", "/data/deck.v2", "deck.v2"},
+        {"plain", "plain", "plain"},
+    };
+    for (const Case& c : cases) {
+        DatabasePath = c.path;
+        CutDatabaseExtension();
+        EXPECT_EQ(DatabasePath, c.base) << c.path;
+        EXPECT_EQ(DatabaseName, c.name) << c.path;
+    }
+}
+
+TEST_F(LifecycleTest, OpeningAPathWithoutFilesCreatesAnEmptyDatabase) {
+    RecordingScreen screen;
+    std::string base = folder.Path("words");
+    OpenPath(base + ".rdb");
+    ASSERT_TRUE(DatabaseOpen);
+    EXPECT_EQ(DatabasePath, base);
+    EXPECT_EQ(DatabaseName, "words");
+    EXPECT_EQ(Index.ItemCount, 0);
+    EXPECT_TRUE(IndexWasRebuilt);
+    EXPECT_EQ(RecentFiles[0], base);
+    EXPECT_TRUE(screen.Dialogs().empty()) << screen.Log();
+    EXPECT_TRUE(screen.Saw("ApplyRatio(true)")) << screen.Log();
+    EXPECT_EQ(ReadBytes(base + ".rdb"), "");
+    CloseDatabase();
+    EXPECT_EQ(ReadBytes(base + ".rbi").size(), 12u);
+    EXPECT_TRUE(platform::FileExists(base + ".cfg"));
+
+    OpenPath(base);
+    EXPECT_TRUE(DatabaseOpen);
+    EXPECT_FALSE(IndexWasRebuilt);
+}
+
+TEST_F(LifecycleTest, ItemsSurviveCloseAndAKillBeforeClose) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    OpenPath(base);
+    AddStoredItem(u"one", u"eins");
+    AddStoredItem(u"two", u"zwei");
+    CloseDatabase();
+    OpenPath(base);
+    EXPECT_FALSE(IndexWasRebuilt);
+    AddStoredItem(u"three", u"drei");
+    testing::DropDatabase();  // killed: the index on disk still counts two items
+
+    OpenPath(base);
+    ASSERT_EQ(Index.ItemCount, 3);
+    const char16_t* expected[] = {u"one", u"two", u"three"};
+    for (int i = 0; i < 3; ++i) {
+        CurrentItem = static_cast<uint16_t>(i);
+        ASSERT_TRUE(LoadElement(static_cast<int16_t>(i)));
+        EXPECT_EQ(std::u16string(QuestionText()), expected[i]);
+    }
+}
+
+TEST_F(LifecycleTest, CreateOverAnExistingDatabaseAsksAndKeepsTheSettingsFile) {
+    std::string base = folder.Path("deck");
+    {
+        RecordingScreen screen;
+        OpenPath(base);
+        AddStoredItem(u"q", u"a");
+        SetText(QuestionFont.Face, u"Courier New");
+        Ratio = 3;
+        SettingsDirty = true;
+        CloseDatabase();
+    }
+    std::string elementBytes = ReadBytes(base + ".rdb");
+    {
+        RecordingScreen screen;
+        screen.ScriptYesNo(false, "Overwrite old data files?\r\n" + base + ".rdb");
+        DatabasePath = base + ".rdb";
+        CreateDatabase();
+        EXPECT_FALSE(DatabaseOpen);
+        EXPECT_EQ(ReadBytes(base + ".rdb"), elementBytes);
+    }
+    Ratio = 0;
+    RecordingScreen screen;
+    screen.ScriptYesNo(true, "Overwrite old data files?\r\n" + base + ".rdb");
+    DatabasePath = base + ".rdb";
+    CreateDatabase();
+    ASSERT_TRUE(DatabaseOpen);
+    EXPECT_EQ(Index.ItemCount, 0);
+    EXPECT_EQ(ReadBytes(base + ".rdb"), "");
+    EXPECT_EQ(platform::Utf16ToUtf8(QuestionFont.Face), "Courier New");
+    EXPECT_EQ(Ratio, 3);
+}
+
+TEST_F(LifecycleTest, ResetMakesEveryItemNewAndSurvivesAKill) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    OpenPath(base);
+    AddStoredItem(u"q0", u"a0", Memorized, 12, 9000);
+    AddStoredItem(u"q1", u"a1", Dismissed, 3, 9100);
+    AddStoredItem(u"q2", u"a2", Drill, 1, 9200);
+    Index.FirstLearningDay = 8000;
+    MemorizedCount = 2;
+    DrillCount = 1;
+    DismissedCount = 1;
+    CurrentItem = 1;
+
+    screen.ScriptYesNo(false, "Reset database?");
+    ResetDatabase();
+    EXPECT_EQ(ItemTable[0].State, Memorized);
+    EXPECT_EQ(MemorizedCount, 2);
+
+    screen.ScriptYesNo(true, "Reset database?");
+    ResetDatabase();
+    EXPECT_EQ(MemorizedCount + DrillCount + DismissedCount + ToRepeatCount, 0);
+    EXPECT_EQ(Index.FirstLearningDay, 0);
+    EXPECT_EQ(std::u16string(QuestionText()), u"q1");  // the current item is loaded again
+    testing::DropDatabase();  // killed before the index was saved
+
+    OpenPath(base);
+    ASSERT_EQ(Index.ItemCount, 3);
+    for (int i = 0; i < 3; ++i) {
+        CurrentItem = static_cast<uint16_t>(i);
+        ASSERT_TRUE(LoadElement(static_cast<int16_t>(i)));
+        const ElementHeader& header = CurrentElement.Header;
+        EXPECT_EQ(ItemTable[i].State, Pending) << i;
+        EXPECT_EQ(ItemTable[i].Interval, 0) << i;
+        EXPECT_EQ(ItemTable[i].LastRepetition, 0) << i;
+        EXPECT_EQ(header.AFactor, 2500) << i;
+        EXPECT_EQ(header.Repetitions, 0) << i;
+        EXPECT_EQ(header.Lapses, 0) << i;
+        EXPECT_EQ(header.Ordinal, i);
+        EXPECT_EQ(std::u16string(QuestionText()), u"q" + std::u16string(1, u'0' + i));
+    }
+}
+
+TEST_F(LifecycleTest, ResetStoresNoElementThatCannotBeLoaded) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    OpenPath(base);
+    AddStoredItem(u"first", u"one");
+    // An item added and never stored: loading it fails.
+    ItemRecord unstored;
+    unstored.Offset = NeverStored;
+    unstored.State = Memorized;
+    ItemTable[1] = unstored;
+    Index.ItemCount = 2;
+    uint64_t before = ReadBytes(base + ".rdb").size();
+
+    screen.ScriptYesNo(true, "Reset database?");
+    ResetDatabase();
+    EXPECT_EQ(ReadBytes(base + ".rdb").size(), before);
+    EXPECT_EQ(ItemTable[1].Offset, NeverStored);
+    EXPECT_EQ(ItemTable[1].State, Pending);
+}
+
+TEST_F(LifecycleTest, ADatabaseInUseElsewhereIsNeitherOpenedNorChanged) {
+    std::string base = folder.Path("deck");
+    {
+        RecordingScreen screen;
+        OpenPath(base);
+        AddStoredItem(u"q", u"a");
+        CloseDatabase();
+    }
+    std::string elementBytes = ReadBytes(base + ".rdb");
+    std::string indexBytes = ReadBytes(base + ".rbi");
+    platform::File holder;
+    ASSERT_TRUE(platform::OpenFile(holder, base + ".rbi", platform::OpenMode::OpenAlways));
+
+    RecordingScreen screen;
+    OpenPath(base);
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_EQ(screen.Dialogs(), (std::vector<std::string>{SharingMessage, OpenErrorMessage}));
+
+    // Creating over it with Yes deletes nothing either.
+    screen.Clear();
+    screen.ScriptYesNo(true);
+    DatabasePath = base;
+    CreateDatabase();
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_TRUE(screen.Saw(SharingMessage)) << screen.Log();
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while opening database!")) << screen.Log();
+    platform::CloseFile(holder);
+    EXPECT_EQ(ReadBytes(base + ".rdb"), elementBytes);
+    EXPECT_EQ(ReadBytes(base + ".rbi"), indexBytes);
+}
+
+TEST_F(LifecycleTest, APathTooLongForTheBuffersIsRefused) {
+    const std::string longName(128, 'n');
+    const std::string longFolder(250, 'f');
+    for (const std::string& base : {folder.Path(longName), folder.root + "/" + longFolder}) {
+        RecordingScreen screen;
+        OpenPath(base);
+        EXPECT_FALSE(DatabaseOpen);
+        EXPECT_EQ(screen.Dialogs(), std::vector<std::string>{"message None Error: Path is too long!"});
+        EXPECT_FALSE(platform::FileExists(base + ".rdb"));
+        EXPECT_EQ(RecentFiles[0], "");
+    }
+    // 127 characters still fit.
+    RecordingScreen screen;
+    OpenPath(folder.Path(std::string(127, 'n')));
+    EXPECT_TRUE(DatabaseOpen);
+}
+
+TEST_F(LifecycleTest, RecentEntriesAreOpenedAsTheBasePathsTheyAre) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck.v2");
+    OpenRecent(base);
+    ASSERT_TRUE(DatabaseOpen);
+    EXPECT_EQ(DatabasePath, base);
+    EXPECT_EQ(DatabaseName, "deck.v2");
+    EXPECT_TRUE(platform::FileExists(base + ".rdb"));
+    EXPECT_FALSE(platform::FileExists(folder.Path("deck.rdb")));
+}
+
+TEST_F(LifecycleTest, DeletingADatabaseKeepsItsSettingsFile) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    OpenPath(base);
+    CloseDatabase();
+    ASSERT_TRUE(platform::FileExists(base + ".cfg"));
+    DeleteDatabaseFiles(base);
+    EXPECT_FALSE(platform::FileExists(base + ".rdb"));
+    EXPECT_FALSE(platform::FileExists(base + ".rbi"));
+    EXPECT_TRUE(platform::FileExists(base + ".cfg"));
+}
+
+}  // namespace
+}  // namespace remnexa
