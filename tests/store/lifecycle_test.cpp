@@ -217,18 +217,19 @@ TEST_F(LifecycleTest, ResetStoresNoElementThatCannotBeLoaded) {
     std::string base = folder.Path("deck");
     OpenPath(base);
     AddStoredItem(u"first", u"one");
-    // An item added and never stored: loading it fails.
-    ItemRecord unstored;
-    unstored.Offset = NeverStored;
-    unstored.State = Memorized;
-    ItemTable[1] = unstored;
-    Index.ItemCount = 2;
+    // An item whose record cannot be read: the CurrentElement keeps the texts
+    // of the item before it, which must not be stored as this item's.
     uint64_t before = ReadBytes(base + ".rdb").size();
+    ItemRecord damaged;
+    damaged.Offset = static_cast<uint32_t>(before + 100);
+    damaged.State = Memorized;
+    ItemTable[1] = damaged;
+    Index.ItemCount = 2;
 
     screen.ScriptYesNo(true, "Reset database?");
     ResetDatabase();
     EXPECT_EQ(ReadBytes(base + ".rdb").size(), before);
-    EXPECT_EQ(ItemTable[1].Offset, NeverStored);
+    EXPECT_EQ(ItemTable[1].Offset, damaged.Offset);
     EXPECT_EQ(ItemTable[1].State, Pending);
 }
 
