@@ -1,0 +1,102 @@
+// The row of mode buttons: destroyed and created anew for every ScreenState.
+#include <QPushButton>
+
+#include "resources/menu_resource.h"
+#include "shell/qt_text.h"
+#include "shell/windows.h"
+#include "store/database.h"
+#include "store/recent_files.h"
+#include "store/screen_seam.h"
+
+namespace remnexa::shell {
+
+namespace {
+
+constexpr int RecentRow = 255;
+constexpr int RecentCaptionLimit = 49;  // characters of a recent-file caption
+
+QPushButton* ButtonTable[6] = {};
+std::vector<int> ButtonCaptionLengths;
+
+// A long database name is cut with an ellipsis; the button's tool tip has it whole.
+QString RecentCaption(const std::string& entry) {
+    QString caption = ToQString(RecentMenuText(entry));
+    if (caption.size() > RecentCaptionLimit) caption = caption.left(RecentCaptionLimit - 1) + QChar(0x2026);
+    return caption;
+}
+
+void CreateButtonRow(int row, int defaultIndex, int firstId) {
+    QStringList captions;
+    QStringList tips;
+    if (row == RecentRow) {
+        for (const std::string& entry : RecentFiles) {
+            if (entry.empty()) break;
+            captions << RecentCaption(entry);
+            tips << ToQString(entry);
+        }
+    } else {
+        for (const char* label : ButtonLabels[row]) {
+            if (!*label) break;
+            captions << QString::fromUtf8(label);
+        }
+    }
+    ButtonCaptionLengths.clear();
+    for (const QString& caption : captions) ButtonCaptionLengths.push_back(static_cast<int>(caption.size()));
+    const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
+    for (int j = 0; j < captions.size(); ++j) {
+        auto* button = new QPushButton(captions[j], ClientArea);
+        const int id = firstId + j;
+        button->setObjectName(QStringLiteral("Button%1").arg(id));
+        button->setProperty("remnexaCommand", id);
+        if (j < tips.size()) button->setToolTip(tips[j]);
+        button->setAutoDefault(false);
+        button->setDefault(j == defaultIndex);
+        const Rect& r = places[static_cast<size_t>(j)];
+        button->setGeometry(r.X, r.Y, r.Width, r.Height);
+        QObject::connect(button, &QPushButton::clicked, button, [id] { RunCommand(id); });
+        button->show();
+        ButtonTable[j] = button;
+    }
+}
+
+}  // namespace
+
+void RebuildButtonRow(bool refresh) {
+    if (refresh) CallRefreshDisplay(false);
+    bool hadFocus = false;
+    for (QPushButton*& button : ButtonTable) {
+        if (!button) continue;
+        hadFocus = hadFocus || button->hasFocus();
+        // The button may be the one whose click runs this: delete it later.
+        button->hide();
+        button->setObjectName(QString());
+        button->deleteLater();
+        button = nullptr;
+    }
+    ButtonCaptionLengths.clear();
+    // The keys of the window keep working after a click on a mode button.
+    if (hadFocus && ClientArea) ClientArea->setFocus(Qt::OtherFocusReason);
+    if (!ClientArea) return;
+    if (!DatabaseOpen)
+        CreateButtonRow(RecentRow, -1, 100);
+    else if (ScreenState == Idle)
+        CreateButtonRow(0, 0, 50);
+    else if (ScreenState == Editing)
+        CreateButtonRow(1, 2, 70);
+    else if (!(ScreenState & LearningBit))
+        return;
+    else if (ScreenState & 0x10)
+        CreateButtonRow(2, 2, 60);
+    else if (ScreenState & 0x20)
+        CreateButtonRow(3, 0, 80);
+    else if (ScreenState & 0x40)
+        CreateButtonRow(4, 0, 90);
+}
+
+void PlaceButtons() {
+    const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
+    for (size_t j = 0; j < places.size() && j < 6; ++j)
+        if (ButtonTable[j]) ButtonTable[j]->setGeometry(places[j].X, places[j].Y, places[j].Width, places[j].Height);
+}
+
+}  // namespace remnexa::shell

@@ -1,0 +1,155 @@
+// Filling the panes from the current element, the HTML switch, the pane
+// fonts, the statistics texts and the focus commit.
+#include "shell/display.h"
+
+#include <QLabel>
+
+#include "exchange/font_style.h"
+#include "shell/fonts_dialog.h"
+#include "learning/item_operations.h"
+#include "learning/statistics.h"
+#include "resources/menu_resource.h"
+#include "shell/html_view.h"
+#include "shell/menus.h"
+#include "shell/qt_text.h"
+#include "shell/windows.h"
+#include "store/database.h"
+#include "store/settings_file.h"
+
+namespace remnexa::shell {
+
+namespace {
+
+// The item whose texts the edit panes were last filled with. A pane commits
+// only into that item, so text shown for one item never reaches another.
+uint16_t DisplayedItem = NoItem;
+
+// Stored texts break lines with CR LF, as typed on the device; the panes
+// hold a plain line feed.
+QString ForPane(const char16_t* text) {
+    QString shown = ToQString(std::u16string_view(text));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+void FillEdit(QPlainTextEdit* pane, const char16_t* text) {
+    pane->setPlainText(ForPane(text));
+    pane->document()->setModified(false);
+    DisplayedItem = CurrentItem;
+}
+
+void EmptyEdit(QPlainTextEdit* pane) {
+    pane->setPlainText(QString());
+    pane->document()->setModified(false);
+}
+
+void FillPane(Pane pane) {
+    const bool question = pane == Pane::Question;
+    const char16_t* text = question ? QuestionText() : AnswerText();
+    if (HTML) {
+        (question ? QuestionView : AnswerView)->ShowHtml(ToQString(question ? QuestionStyle : AnswerStyle),
+                                                         ToQString(std::u16string_view(text)));
+    } else {
+        FillEdit(question ? QuestionEdit : AnswerEdit, text);
+    }
+}
+
+void EmptyPane(Pane pane) {
+    const bool question = pane == Pane::Question;
+    if (HTML)
+        (question ? QuestionView : AnswerView)->Clear();
+    else
+        EmptyEdit(question ? QuestionEdit : AnswerEdit);
+}
+
+QPlainTextEdit* EditOf(Pane pane) { return pane == Pane::Question ? QuestionEdit : AnswerEdit; }
+
+}  // namespace
+
+void RefreshDisplay(bool force) {
+    if (!QuestionEdit) return;
+    if (ScreenState == Idle)
+        EmptyPane(Pane::Question);
+    else if (force || !(ScreenState & 0x10))
+        FillPane(Pane::Question);
+    if (ScreenState == Idle || (ScreenState & 0x20))
+        EmptyPane(Pane::Answer);
+    else
+        FillPane(Pane::Answer);
+    RefreshStatistics();
+    CallUpdateItemMenu();
+}
+
+void ApplyHtmlMode() {
+    SetMenuCheck(IdHtml, HTML == 1);
+    const bool html = HTML == 1;
+    QuestionView->setVisible(html);
+    AnswerView->setVisible(html);
+    QuestionEdit->setVisible(!html);
+    AnswerEdit->setVisible(!html);
+    RefreshDisplay(true);
+}
+
+void ShowStatistics(const StatisticsTexts& texts) {
+    if (!SummaryLine[0]) return;
+    SummaryLine[0]->setText(ToQString(texts.SummaryLine1));
+    SummaryLine[1]->setText(ToQString(texts.SummaryLine2));
+    StatisticsValue[0]->setText(ToQString(texts.Memorized));
+    StatisticsValue[1]->setText(ToQString(texts.Pending));
+    StatisticsValue[2]->setText(ToQString(texts.ToRepeat));
+    if (!texts.ItemLabel0.empty()) ItemLabel[0]->setText(ToQString(texts.ItemLabel0));
+    for (int j = 0; j < 5; ++j) ItemValue[j]->setText(ToQString(texts.ItemValues[j]));
+}
+
+void ApplyFonts() { remnexa::ApplyFonts(QuestionEdit, AnswerEdit); }
+
+void EnablePanes(bool enabled) {
+    if (!enabled) FocusMainWindow();
+    QuestionEdit->setEnabled(enabled);
+    AnswerEdit->setEnabled(enabled);
+}
+
+void FocusMainWindow() {
+    if (!MainWindow || !ClientArea) return;
+    auto* pane = qobject_cast<QPlainTextEdit*>(MainWindow->focusWidget());
+    if (pane == QuestionEdit || pane == AnswerEdit) CommitPaneFocus(pane);
+    ClientArea->setFocus(Qt::OtherFocusReason);
+}
+
+void CommitPaneFocus(QPlainTextEdit* pane) {
+    if (!DatabaseOpen || HTML != 0 || !pane->document()->isModified()) return;
+    if (DisplayedItem != CurrentItem) return;
+    if (pane == QuestionEdit && (ScreenState == Editing || (ScreenState & LearningBit)))
+        CommitPaneText(Pane::Question, QuestionText());
+    else if (pane == AnswerEdit && (ScreenState == Editing || (ScreenState & 0x10)))
+        CommitPaneText(Pane::Answer, AnswerText());
+    else
+        return;
+    pane->document()->setModified(false);
+}
+
+void SelectInPane(Pane pane, int start, int end) {
+    // The positions count the stored text, whose line breaks are two units.
+    const char16_t* text = pane == Pane::Question ? QuestionText() : AnswerText();
+    auto toPane = [text](int position) {
+        int breaks = 0;
+        for (int i = 0; i + 1 < position && text[i]; ++i)
+            if (text[i] == u'\r' && text[i + 1] == u'\n') ++breaks;
+        return position - breaks;
+    };
+    QPlainTextEdit* edit = EditOf(pane);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = edit->textCursor();
+    const int length = static_cast<int>(edit->document()->characterCount()) - 1;
+    cursor.setPosition(std::clamp(toPane(start), 0, length));
+    cursor.setPosition(std::clamp(toPane(end), 0, length), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
+std::u16string PaneText(Pane pane) {
+    QString text = EditOf(pane)->toPlainText();
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return ToUtf16(text);
+}
+
+}  // namespace remnexa::shell

@@ -1,0 +1,196 @@
+// The main window: its children, created once, the recount timer and the
+// close flow.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "learning/counters.h"
+#include "learning/find_goto.h"
+#include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
+#include "resources/menu_resource.h"
+#include "shell/html_view.h"
+#include "shell/linked_files.h"
+#include "shell/menus.h"
+#include "shell/pane_context_menu.h"
+#include "shell/program_icon.h"
+#include "shell/seam_install.h"
+#include "shell/windows.h"
+#include "store/database.h"
+#include "store/lifecycle.h"
+#include "store/recent_files.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+namespace remnexa::shell {
+
+QMainWindow* MainWindow = nullptr;
+QWidget* ClientArea = nullptr;
+QMenuBar* MenuBar = nullptr;
+QPlainTextEdit* QuestionEdit = nullptr;
+QPlainTextEdit* AnswerEdit = nullptr;
+HtmlView* QuestionView = nullptr;
+HtmlView* AnswerView = nullptr;
+QLabel* SummaryLine[2] = {};
+QLabel* StatisticsLabel[3] = {};
+QLabel* StatisticsValue[3] = {};
+QGroupBox* StatisticsBox = nullptr;
+QLabel* ItemLabel[5] = {};
+QLabel* ItemValue[5] = {};
+QGroupBox* ItemBox = nullptr;
+QGroupBox* QuestionBox = nullptr;
+QGroupBox* AnswerBox = nullptr;
+
+namespace {
+
+constexpr int RecountInterval = 600000;  // ten minutes
+
+// An edit pane: losing the focus hands its text to the current element.
+class PaneEdit : public QPlainTextEdit {
+public:
+    explicit PaneEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        CommitPaneFocus(this);
+        QPlainTextEdit::focusOutEvent(event);
+    }
+};
+
+// The client area takes the keys while "the main window" has the focus, and
+// lays the children out again after every resize.
+class Client : public QWidget {
+public:
+    explicit Client(QWidget* parent) : QWidget(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAutoFillBackground(true);
+        QPalette background = palette();
+        background.setColor(QPalette::Window, Qt::white);
+        setPalette(background);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        HandleKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        setFocus(Qt::MouseFocusReason);
+        QWidget::mousePressEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        LayoutWindow();
+    }
+};
+
+class Window : public QMainWindow {
+public:
+    Window() {
+        recount_.setInterval(RecountInterval);
+        connect(&recount_, &QTimer::timeout, this, [] {
+            if (!(ScreenState & LearningBit)) RecountItems();
+        });
+        recount_.start();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        CloseMainWindow();
+        recount_.stop();
+        event->accept();
+    }
+
+private:
+    QTimer recount_;
+};
+
+QLabel* NewLabel(const char* text, QWidget* parent, bool right) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    if (right) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QGroupBox* NewBox(const char* text, QWidget* parent) {
+    auto* box = new QGroupBox(QString::fromUtf8(text), parent);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+void CreateChildren(QWidget* parent) {
+    for (QLabel*& line : SummaryLine) line = NewLabel("", parent, false);
+    for (int i = 0; i < 3; ++i) {
+        StatisticsLabel[i] = NewLabel(StatisticsLabels[i + 1], parent, false);
+        StatisticsValue[i] = NewLabel(" ", parent, true);
+    }
+    StatisticsBox = NewBox(StatisticsLabels[0], parent);
+    for (int j = 0; j < 5; ++j) {
+        ItemLabel[j] = NewLabel(ItemLabels[j + 1], parent, false);
+        ItemValue[j] = NewLabel(" ", parent, true);
+    }
+    ItemBox = NewBox(ItemLabels[0], parent);
+    QuestionEdit = new PaneEdit(parent);
+    QuestionView = new HtmlView(parent);
+    QuestionBox = NewBox("Question", parent);
+    AnswerEdit = new PaneEdit(parent);
+    AnswerView = new HtmlView(parent);
+    AnswerBox = NewBox("Answer", parent);
+    QuestionEdit->setObjectName(QStringLiteral("QuestionEdit"));
+    AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
+    QuestionView->setObjectName(QStringLiteral("QuestionView"));
+    AnswerView->setObjectName(QStringLiteral("AnswerView"));
+    for (QPlainTextEdit* pane : {QuestionEdit, AnswerEdit}) pane->setTabChangesFocus(true);
+    InstallPaneEditBehaviour(QuestionEdit, AnswerEdit, &RunCommand);
+    HtmlView::LinkHandler = [](const QString& target) { OpenLinkedFile(target); };
+    QuestionView->hide();
+    AnswerView->hide();
+    // The group boxes are frames behind their contents.
+    for (QGroupBox* box : {StatisticsBox, ItemBox, QuestionBox, AnswerBox}) box->lower();
+}
+
+}  // namespace
+
+QMainWindow* CreateMainWindow() {
+    auto* window = new Window;
+    MainWindow = window;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->setWindowTitle(QStringLiteral("Remnexa"));
+    window->setWindowIcon(ProgramIcon());
+    MenuBar = BuildMenuBar(window);
+    window->setMenuBar(MenuBar);
+    ClientArea = new Client(window);
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    window->setCentralWidget(ClientArea);
+    CreateChildren(ClientArea);
+    InstallShellScreen();
+
+    LoadRecentFiles();
+    UTF8 = 1;
+    Ratio = 0;
+    SettingsDirty = false;
+    HTML = 0;
+    LastGradedItem = NoItem;
+    DatabaseOpen = false;
+    PromptText.clear();
+
+    window->resize(PreferredWindowSize());
+    LayoutWindow();
+    ApplyRatio(false);
+    CallApplyHtmlMode();
+    CallShowEncodingChecks();
+    CallUpdateMenus();
+    EnterIdle();
+    ClientArea->setFocus(Qt::OtherFocusReason);
+    return window;
+}
+
+void CloseMainWindow() {
+    CallFocusMainWindow();
+    CloseDatabase();
+    SaveRecentFiles();
+}
+
+}  // namespace remnexa::shell

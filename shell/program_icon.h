@@ -1,0 +1,11 @@
+// The program icon (resource 104), drawn for this program.
+#pragma once
+
+#include <QIcon>
+
+namespace remnexa::shell {
+
+// The icon in the usual sizes; drawn once and kept.
+QIcon ProgramIcon();
+
+}  // namespace remnexa::shell

@@ -1,0 +1,36 @@
+// The string prompt dialog built from its template.
+#include "shell/prompt_dialog.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "shell/dialog_builder.h"
+#include "shell/qt_text.h"
+#include "shell/seam_install.h"
+#include "shell/windows.h"
+
+namespace remnexa::shell {
+
+int RunPromptDialog(const std::string& caption, std::u16string& text) {
+    std::unique_ptr<QDialog> dialog(BuildDialog(GetStringDialog, MainWindow));
+    dialog->setObjectName(QStringLiteral("PromptDialog"));
+    dialog->setWindowTitle(ToQString(caption));
+    auto* field = qobject_cast<QLineEdit*>(DialogItem(dialog.get(), PromptFieldId));
+    auto* ok = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdOk));
+    auto* cancel = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdCancel));
+    field->setText(ToQString(std::u16string_view(text)));
+    field->selectAll();
+    int result = 0;
+    QObject::connect(ok, &QPushButton::clicked, dialog.get(), [&] {
+        result = FinishPrompt(field->text(), text);
+        dialog->done(result);
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog.get(), &QDialog::reject);
+    QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
+    dialog->exec();
+    return result;
+}
+
+}  // namespace remnexa::shell

@@ -1,0 +1,184 @@
+// The screen seam of the window program: every entry reaches a widget, a
+// message box or a dialog. Under a test script the boxes and dialogs are
+// answered from the script instead of being shown.
+#include "shell/seam_install.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "learning/find_goto.h"
+#include "platform/folders.h"
+#include "shell/busy_box.h"
+#include "shell/display.h"
+#include "shell/export_range_dialog.h"
+#include "shell/goto_dialog.h"
+#include "shell/menus.h"
+#include "shell/prompt_dialog.h"
+#include "shell/qt_text.h"
+#include "shell/test_script.h"
+#include "shell/windows.h"
+
+namespace remnexa::shell {
+
+ShellScript Script;
+
+namespace {
+
+QWidget* OwnerWindow(MessageOwner owner) { return owner == MessageOwner::MainWindow ? MainWindow : nullptr; }
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*" in Qt's form.
+QString QtFilter(const std::string& filter) {
+    const QStringList parts = ToQString(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+        if (!description.contains('(')) description += QStringLiteral(" (%1)").arg(patterns);
+        filters << description;
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool ChooseFileDialog(const FileDialogRequest& request, std::string& path) {
+    if (Script.Enabled) {
+        Script.Messages.push_back(request.title);
+        if (Script.Files.empty()) {
+            ++Script.Unanswered;
+            return false;
+        }
+        const std::optional<std::string> answer = Script.Files.front();
+        Script.Files.pop_front();
+        if (!answer) return false;
+        path = *answer;
+        return true;
+    }
+    const QString start = path.empty() ? ToQString(platform::DocumentsFolder()) : ToQString(path);
+    QFileDialog::Options options;
+    if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
+    QString chosen;
+    if (request.save)
+        chosen = QFileDialog::getSaveFileName(MainWindow, ToQString(request.title), start, QtFilter(request.filter),
+                                              nullptr, options);
+    else
+        chosen = QFileDialog::getOpenFileName(MainWindow, ToQString(request.title), start, QtFilter(request.filter),
+                                              nullptr, options);
+    if (chosen.isEmpty()) return false;
+    // The default extension is added to a name typed without one.
+    if (!request.defaultExtension.empty() && QFileInfo(chosen).suffix().isEmpty())
+        chosen += '.' + ToQString(request.defaultExtension);
+    path = ToUtf8(chosen);
+    return true;
+}
+
+int PromptStringEntry(const std::string& caption, std::u16string& text) {
+    if (Script.Enabled) {
+        Script.Messages.push_back(caption);
+        if (Script.Prompts.empty()) {
+            ++Script.Unanswered;
+            return 0;
+        }
+        const std::optional<std::u16string> answer = Script.Prompts.front();
+        Script.Prompts.pop_front();
+        return answer ? FinishPrompt(ToQString(*answer), text) : 0;
+    }
+    return RunPromptDialog(caption, text);
+}
+
+long GoToEntry(unsigned initial) {
+    if (Script.Enabled) {
+        Script.Messages.push_back("Go to");
+        if (Script.GoTo.empty()) {
+            ++Script.Unanswered;
+            return -1;
+        }
+        const long answer = Script.GoTo.front();
+        Script.GoTo.pop_front();
+        return answer;
+    }
+    return GoToDialog(MainWindow, initial);
+}
+
+void ExportRangeEntry(uint16_t itemCount, uint16_t& from, uint16_t& to) {
+    if (Script.Enabled) {
+        Script.Messages.push_back("Export Q&A");
+        from = 1;
+        to = itemCount;
+        return;
+    }
+    ExportRangeDialog(MainWindow, itemCount, from, to);
+}
+
+}  // namespace
+
+void ShowMessageBox(MessageOwner owner, const std::string& text, MessageIcon icon) {
+    if (Script.Enabled) {
+        Script.Messages.push_back(text);
+        return;
+    }
+    QMessageBox box(BoxIcon(icon), QString::fromUtf8(MessageCaption), ToQString(text), QMessageBox::Ok,
+                    OwnerWindow(owner));
+    box.exec();
+}
+
+bool AskYesNoBox(MessageOwner owner, const std::string& text) {
+    if (Script.Enabled) {
+        Script.Messages.push_back(text);
+        if (Script.Answers.empty()) {
+            ++Script.Unanswered;
+            return false;
+        }
+        const bool answer = Script.Answers.front();
+        Script.Answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageCaption), ToQString(text),
+                    QMessageBox::Yes | QMessageBox::No, OwnerWindow(owner));
+    return box.exec() == QMessageBox::Yes;
+}
+
+int FinishPrompt(const QString& field, std::u16string& text) {
+    if (field.size() > static_cast<qsizetype>(PromptTextLimit))
+        ShowMessageBox(MessageOwner::MainWindow, "String is too long!", MessageIcon::Error);
+    text = ToUtf16(field.left(static_cast<qsizetype>(PromptTextLimit)));
+    return static_cast<int>(text.size());
+}
+
+void InstallShellScreen() {
+    ScreenSeam table;
+    table.RebuildButtonRow = &RebuildButtonRow;
+    table.ApplyRatio = &ApplyRatio;
+    table.RefreshDisplay = &RefreshDisplay;
+    table.ApplyHtmlMode = &ApplyHtmlMode;
+    table.ShowStatistics = &ShowStatistics;
+    table.ApplyFonts = &ApplyFonts;
+    table.UpdateMenus = &UpdateMenus;
+    table.UpdateItemMenu = &UpdateItemMenu;
+    table.CheckModeItem = &CheckModeItem;
+    table.ShowEncodingChecks = &ShowEncodingChecks;
+    table.EnablePanes = &EnablePanes;
+    table.FocusMainWindow = &FocusMainWindow;
+    table.SelectInPane = &SelectInPane;
+    table.PaneText = &PaneText;
+    table.ShowBusyBox = &ShowBusyWindow;
+    table.HideBusyBox = &HideBusyWindow;
+    table.SetBusyStatus = &SetBusyWindowStatus;
+    table.ShowMessage = &ShowMessageBox;
+    table.AskYesNo = &AskYesNoBox;
+    table.ChooseFile = &ChooseFileDialog;
+    table.PromptString = &PromptStringEntry;
+    table.GoToDialog = &GoToEntry;
+    table.ExportRangeDialog = &ExportRangeEntry;
+    InstallScreen(table);
+}
+
+}  // namespace remnexa::shell

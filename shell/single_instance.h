@@ -1,0 +1,16 @@
+// One running window per user: a lock file and a local socket under the
+// user's runtime folder.
+#pragma once
+
+class QWidget;
+
+namespace remnexa::shell {
+
+// True when this process is the only one: it holds the lock and listens for
+// later starts. False when another copy runs; that copy was asked to bring
+// its window forward.
+bool ClaimSingleInstance();
+// The window that a later start brings forward.
+void SetInstanceWindow(QWidget* window);
+
+}  // namespace remnexa::shell

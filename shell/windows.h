@@ -1,0 +1,75 @@
+// The windows of the shell whose roles other shell files rely on, and the
+// entry points between them. Created once by CreateMainWindow; process-global
+// like the rest of the program's state.
+#pragma once
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+#include "shell/layout.h"
+
+class QLabel;
+class QGroupBox;
+class QMenuBar;
+class QPushButton;
+
+namespace remnexa::shell {
+
+class HtmlView;
+
+extern QMainWindow* MainWindow;       // owner of every dialog and message box
+extern QWidget* ClientArea;           // the area below the menu bar; has the focus as "the main window"
+extern QMenuBar* MenuBar;
+extern QPlainTextEdit* QuestionEdit;  // id 10
+extern QPlainTextEdit* AnswerEdit;    // id 11
+extern HtmlView* QuestionView;        // id 500
+extern HtmlView* AnswerView;          // id 500
+
+// The statistics area and the item block (shown at Ratio 0).
+extern QLabel* SummaryLine[2];
+extern QLabel* StatisticsLabel[3];
+extern QLabel* StatisticsValue[3];     // ids 20..22
+extern QGroupBox* StatisticsBox;
+extern QLabel* ItemLabel[5];
+extern QLabel* ItemValue[5];           // ids 30..34
+extern QGroupBox* ItemBox;
+extern QGroupBox* QuestionBox;
+extern QGroupBox* AnswerBox;
+
+extern ScreenMetrics Metrics;
+extern ChildGeometry Geometry;
+extern PaneGeometry Panes;             // the panes as the current Ratio places them
+extern Rect ButtonRow;                 // where the mode buttons stand
+
+// Creates the main window with its menu bar, children and recount timer,
+// installs the screen seam and brings the screen to its start values
+// (the recent list is loaded, Idle is entered). The window is not shown.
+QMainWindow* CreateMainWindow();
+
+// Carries out a command id of the menus and buttons; unknown ids do nothing.
+void RunCommand(int id);
+// A key pressed while the main window itself has the focus (a Qt::Key
+// value; `keypad` for the numeric keypad, whose digits are not handled).
+void HandleKey(int key, bool keypad);
+
+// Measures the client area and places every child and the mode buttons
+// (after every resize). Changes nothing shown in the panes.
+void LayoutWindow();
+// The phone-like portrait size the window opens at, fitted to the screen.
+QSize PreferredWindowSize();
+// Moves the existing mode buttons into ButtonRow.
+void PlaceButtons();
+// The mode buttons for the current ScreenState; with refresh the panes are
+// refreshed first.
+void RebuildButtonRow(bool refresh);
+// Shows or hides the statistics for Ratio, sizes the panes, ticks the View item.
+void ApplyRatio(bool rebuildButtons);
+
+// The edit pane with that id, for the focus commit.
+void CommitPaneFocus(QPlainTextEdit* pane);
+
+// The close flow: commit the focused pane, close the database, save the
+// recent list. Called by the window's close event.
+void CloseMainWindow();
+
+}  // namespace remnexa::shell
