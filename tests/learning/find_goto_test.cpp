@@ -1,0 +1,109 @@
+// Find, Find next and Go to over a stored database.
+#include <gtest/gtest.h>
+
+#include "learning/find_goto.h"
+#include "tests/learning/learning_fixture.h"
+
+namespace remnexa::testing {
+namespace {
+
+struct FindGoToTest : LearningTest {
+    void SetUp() override {
+        LearningTest::SetUp();
+        PromptText.clear();
+    }
+    void AddNumbered(int count) {
+        for (int i = 0; i < count; ++i) Add(Pending, 0, 0, "question " + std::to_string(i), "answer");
+    }
+    void SetElementId(uint16_t item, uint32_t id) {
+        Show(item, Editing);
+        SplitElementId(id, CurrentElement.Header.ElementIdLow, CurrentElement.Header.ElementIdHigh);
+        StoreElement(static_cast<int16_t>(item));
+    }
+};
+
+TEST_F(FindGoToTest, ATextOnlyInAnAnswerIsSelectedInTheAnswerPane) {
+    AddNumbered(20);
+    Show(12, Editing);
+    std::u16string answer = u"the Word is here";
+    answer.copy(AnswerText(), answer.size());
+    AnswerText()[answer.size()] = u'\0';
+    StoreElement(12);
+    Show(3, Editing);
+    screen.ScriptPrompt(u"Word", "Find what");
+    FindCommand();
+    EXPECT_EQ(12, CurrentItem);
+    EXPECT_TRUE(screen.Saw("SelectInPane(Answer, 4, 8)")) << screen.Log();
+
+    // Case-sensitive: the lower-case word is nowhere; the item shown before stays.
+    screen.Clear();
+    screen.ScriptPrompt(u"word", "Find what");
+    FindCommand();
+    EXPECT_EQ(12, CurrentItem);
+    EXPECT_EQ(0, screen.Count("SelectInPane"));
+    EXPECT_TRUE(screen.Saw("message MainWindow Information: Cannot find the string\n'word'"));
+    EXPECT_EQ(u"word", PromptText);
+
+    // Cancel keeps the previous search text.
+    screen.ScriptPrompt(std::nullopt, "Find what");
+    FindCommand();
+    EXPECT_EQ(u"word", PromptText);
+}
+
+TEST_F(FindGoToTest, FindNextWrapsToTheFirstItem) {
+    AddNumbered(5);
+    PromptText = u"question";
+    Show(4, Editing);
+    FindNextCommand();
+    EXPECT_EQ(0, CurrentItem);
+    FindNextCommand();
+    EXPECT_EQ(1, CurrentItem);
+    EXPECT_TRUE(screen.Saw("SelectInPane(Question, 0, 8)"));
+}
+
+TEST_F(FindGoToTest, AnUnreadableItemNeverMatches) {
+    AddNumbered(3);
+    ItemTable[1].Offset = 1u << 30;  // beyond the end of the element file
+    PromptText = u"question 1";
+    Show(0, Editing);
+    EXPECT_FALSE(FindFrom(0));
+    EXPECT_EQ(0, CurrentItem);
+    EXPECT_TRUE(FindAllItems(u"question 1").empty());
+    EXPECT_EQ((std::vector<uint16_t>{0, 2}), FindAllItems(u"question"));
+}
+
+TEST_F(FindGoToTest, GoToTakesAPositionWithoutElementIds) {
+    AddNumbered(50);
+    const struct { long typed; int item; } cases[] = {{1, 0}, {0, 0}, {99999, 49}, {17, 16}};
+    for (const auto& c : cases) {
+        Show(5, Editing);
+        screen.ScriptGoTo(c.typed);
+        GoToItem();
+        EXPECT_EQ(c.item, CurrentItem) << c.typed;
+    }
+    Show(5, Editing);
+    screen.ScriptGoTo(-1);
+    GoToItem();
+    EXPECT_EQ(5, CurrentItem);
+    EXPECT_TRUE(screen.Saw("go to: 6"));
+}
+
+TEST_F(FindGoToTest, GoToFindsAnElementIdUntilTheFirstItemWithoutOne) {
+    AddNumbered(5);
+    SetElementId(0, 11);
+    SetElementId(1, 12);
+    SetElementId(2, 70000);
+    Show(0, Editing);
+    screen.ScriptGoTo(70000);
+    GoToItem();
+    EXPECT_EQ(2, CurrentItem);
+
+    SetElementId(0, 0);
+    Show(0, Editing);
+    screen.ScriptGoTo(70000);
+    GoToItem();
+    EXPECT_EQ(4, CurrentItem);
+}
+
+}  // namespace
+}  // namespace remnexa::testing
