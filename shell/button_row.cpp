@@ -93,6 +93,11 @@ void RebuildButtonRow(bool refresh) {
         CreateButtonRow(4, 0, 90);
 }
 
+void ForgetButtonRow() {
+    for (QPushButton*& button : ButtonTable) button = nullptr;
+    ButtonCaptionLengths.clear();
+}
+
 void PlaceButtons() {
     const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
     for (size_t j = 0; j < places.size() && j < 6; ++j)

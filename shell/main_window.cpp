@@ -97,6 +97,23 @@ public:
         recount_.start();
     }
 
+    // The seam and the window roles must not outlive the widgets.
+    ~Window() override {
+        InstallScreen(ScreenSeam());
+        ForgetButtonRow();
+        MainWindow = nullptr;
+        ClientArea = nullptr;
+        MenuBar = nullptr;
+        QuestionEdit = AnswerEdit = nullptr;
+        QuestionView = AnswerView = nullptr;
+        for (QLabel*& label : SummaryLine) label = nullptr;
+        for (QLabel*& label : StatisticsLabel) label = nullptr;
+        for (QLabel*& label : StatisticsValue) label = nullptr;
+        for (QLabel*& label : ItemLabel) label = nullptr;
+        for (QLabel*& label : ItemValue) label = nullptr;
+        StatisticsBox = ItemBox = QuestionBox = AnswerBox = nullptr;
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override {
         CloseMainWindow();

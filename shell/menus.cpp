@@ -22,7 +22,6 @@ namespace {
 
 std::map<int, QAction*> Actions;
 QMenu* RecentMenu = nullptr;
-QMenu* EditMenu = nullptr;
 
 bool IsCheckable(int id) {
     return id == IdLearn || id == IdEdit || id == IdUnicode || id == IdCompressedUnicode || id == IdHtml ||
@@ -141,10 +140,7 @@ QMenuBar* BuildMenuBar(QMainWindow* window) {
         QMenu* menu = bar->addMenu(captions[static_cast<size_t>(b)]);
         menu->setObjectName(QStringLiteral("Popup%1").arg(words[1]));
         BuildEntries(menu, starts[popup] + 1, 1);
-        if (words[1] == IdEditPopupButton) {
-            EditMenu = menu;
-            QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
-        }
+        if (words[1] == IdEditPopupButton) QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
     }
     return bar;
 }

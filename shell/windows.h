@@ -59,6 +59,8 @@ void LayoutWindow();
 QSize PreferredWindowSize();
 // Moves the existing mode buttons into ButtonRow.
 void PlaceButtons();
+// Forgets the mode buttons (their window is going away).
+void ForgetButtonRow();
 // The mode buttons for the current ScreenState; with refresh the panes are
 // refreshed first.
 void RebuildButtonRow(bool refresh);
