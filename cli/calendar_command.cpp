@@ -47,8 +47,7 @@ void PrintGrid(DayNumber month, const int counts[CalendarCells]) {
     std::printf("%s\n", MonthTitle(first).c_str());
     std::string line;
     for (const char* name : {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}) {
-        std::string cell = std::string("  ") + name;
-        line += cell + std::string(CellWidth - cell.size(), ' ');
+        line += name + std::string(CellWidth - 2, ' ');
     }
     PrintLine(line);
     line.clear();

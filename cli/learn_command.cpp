@@ -1,5 +1,7 @@
 // remnexa-cli learn: a learning cycle in the terminal, driven one line at a
 // time, with the same transitions as the window's Learn mode.
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -46,6 +48,9 @@ bool ReadLine(std::string& line) {
         return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Piped answers are not echoed by a terminal: write them after the prompt
+    // so that the transcript reads as a session.
+    if (!isatty(STDIN_FILENO)) std::printf("%s\n", line.c_str());
     return true;
 }
 
