@@ -36,6 +36,14 @@ struct File {
     bool IsOpen() const { return fd >= 0; }
 };
 
+// Opens the file and takes its sharing lock (an open file description lock,
+// so a second open in this process is refused as well as one in another
+// process). Only regular files are opened: a folder, a pipe or a device is
+// refused with ErrorOther, so that reading never blocks on one. On a file
+// system that cannot lock at all, the file is opened without the lock.
+// False on failure, with LastError set: ErrorFileNotFound, ErrorAccessDenied
+// (permissions, read-only file system), ErrorSharingViolation (the lock is
+// held elsewhere) or ErrorOther.
 bool OpenFile(File& file, const std::string& path, OpenMode mode);
 void CloseFile(File& file);
 
@@ -57,6 +65,7 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size);
 // Bring the file's data to the disk.
 bool SyncFile(File& file);
 
+// True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Replace `path` by writing `contents` to a temporary file beside it, syncing
@@ -65,5 +74,12 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
 // Read a whole (small) file; false when it cannot be opened. At most
 // `limit` bytes are read.
 bool ReadWholeFile(const std::string& path, std::string& contents, uint64_t limit = 64u << 20);
+
+// Shared by the platform services that open files themselves.
+// The device error code for a POSIX errno value.
+uint32_t ErrorFromErrno(int error);
+// open(2) of a regular file only (see OpenFile); returns the descriptor, or
+// -1 with LastError set. `flags` are open(2) flags; O_CLOEXEC is added.
+int OpenRegularFile(const std::string& path, int flags);
 
 }  // namespace remnexa::platform

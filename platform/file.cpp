@@ -1,0 +1,273 @@
+// Files on POSIX descriptors. The sharing rules of the device are kept with
+// open file description locks: they belong to the open, not to the process,
+// so a second open of a database in this process is refused just like one
+// from another process, and they vanish when the descriptor is closed.
+#include "platform/file.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace remnexa::platform {
+
+namespace {
+
+thread_local uint32_t LastFileError = ErrorNone;
+
+// A path holding a NUL byte would name a different, shorter path.
+bool UsablePath(const std::string& path) {
+    if (path.find('\0') == std::string::npos) return true;
+    SetLastError(ErrorOther);
+    return false;
+}
+
+bool Fail() {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+}
+
+bool TakeSharingLock(int fd, OpenMode mode) {
+    struct flock lock {};
+    lock.l_type = mode == OpenMode::ReadShared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;  // the whole file, however long it grows
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+    // A file system without locks still lets the user work with the file.
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return true;
+    SetLastError(errno == EAGAIN || errno == EACCES ? ErrorSharingViolation : ErrorFromErrno(errno));
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size > SSIZE_MAX ? SSIZE_MAX : size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t LastError() { return LastFileError; }
+
+void SetLastError(uint32_t code) { LastFileError = code; }
+
+uint32_t ErrorFromErrno(int error) {
+    switch (error) {
+    case 0:
+        return ErrorNone;
+    case ENOENT:
+        return ErrorFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ErrorAccessDenied;
+    default:
+        return ErrorOther;
+    }
+}
+
+int OpenRegularFile(const std::string& path, int flags) {
+    if (!UsablePath(path)) return -1;
+    // Non-blocking only while checking, so that a pipe cannot hold the open.
+    const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        Fail();
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        SetLastError(ErrorOther);
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0) {
+        const int current = fcntl(fd, F_GETFL);
+        if (current < 0 || fcntl(fd, F_SETFL, current & ~O_NONBLOCK) != 0) {
+            Fail();
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+bool OpenFile(File& file, const std::string& path, OpenMode mode) {
+    file.fd = -1;
+    int flags = O_RDWR;
+    if (mode == OpenMode::OpenAlways) flags |= O_CREAT;
+    if (mode == OpenMode::ReadShared) flags = O_RDONLY;
+    const int fd = OpenRegularFile(path, flags);
+    if (fd < 0) return false;
+    if (!TakeSharingLock(fd, mode)) {
+        close(fd);
+        return false;
+    }
+    file.fd = fd;
+    return true;
+}
+
+void CloseFile(File& file) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+}
+
+bool SeekFile(File& file, uint64_t offset) {
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+        SetLastError(ErrorOther);
+        return false;
+    }
+    if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail();
+    return true;
+}
+
+bool SeekRelative(File& file, int64_t delta) {
+    if (lseek(file.fd, static_cast<off_t>(delta), SEEK_CUR) < 0) return Fail();
+    return true;
+}
+
+bool SeekEnd(File& file, uint64_t& position) {
+    const off_t end = lseek(file.fd, 0, SEEK_END);
+    if (end < 0) return Fail();
+    position = static_cast<uint64_t>(end);
+    return true;
+}
+
+bool FilePosition(File& file, uint64_t& position) {
+    const off_t current = lseek(file.fd, 0, SEEK_CUR);
+    if (current < 0) return Fail();
+    position = static_cast<uint64_t>(current);
+    return true;
+}
+
+bool FileSize(File& file, uint64_t& size) {
+    struct stat status {};
+    if (fstat(file.fd, &status) != 0) return Fail();
+    size = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
+int64_t ReadFile(File& file, void* buffer, uint64_t size) {
+    auto* bytes = static_cast<char*>(buffer);
+    uint64_t done = 0;
+    while (done < size) {
+        const uint64_t chunk = size - done > SSIZE_MAX ? SSIZE_MAX : size - done;
+        const ssize_t got = read(file.fd, bytes + done, chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail();
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<uint64_t>(got);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
+    if (!WriteAll(file.fd, static_cast<const char*>(buffer), size)) {
+        Fail();
+        return -1;
+    }
+    return static_cast<int64_t>(size);
+}
+
+bool SyncFile(File& file) {
+    if (fsync(file.fd) != 0) return Fail();
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    // A question, not a failure: LastError stays as it was.
+    struct stat status {};
+    if (path.find('\0') != std::string::npos || stat(path.c_str(), &status) != 0) return false;
+    return !S_ISDIR(status.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+    if (!UsablePath(path)) return false;
+    if (unlink(path.c_str()) != 0) return Fail();
+    return true;
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& contents) {
+    if (!UsablePath(path)) return false;
+    // A name of our own beside the target: a rename within one folder is
+    // atomic, so readers see either the old file or the whole new one.
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return Fail();
+    }
+    if (fd < 0) return Fail();
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    if (!WriteAll(fd, contents.data(), contents.size()) || fsync(fd) != 0) {
+        Fail();
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+        Fail();
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk only with the folder.
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& contents, uint64_t limit) {
+    contents.clear();
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && status.st_size > 0)
+        contents.reserve(static_cast<size_t>(std::min<uint64_t>(limit, static_cast<uint64_t>(status.st_size))));
+    // Read in chunks up to the limit; a file that grows meanwhile or lies
+    // about its size cannot make us take more than `limit` bytes.
+    char chunk[65536];
+    while (contents.size() < limit) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - contents.size()));
+        const ssize_t got = read(fd, chunk, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail();
+            close(fd);
+            contents.clear();
+            return false;
+        }
+        if (got == 0) break;
+        contents.append(chunk, static_cast<size_t>(got));
+    }
+    close(fd);
+    return true;
+}
+
+}  // namespace remnexa::platform

@@ -1,0 +1,61 @@
+#include "platform/utf.h"
+
+#include <gtest/gtest.h>
+
+namespace remnexa::platform {
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+};
+
+class Utf8Decoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Utf8Decoding, GivesTheExpectedUnits) {
+    const DecodeCase& c = GetParam();
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+    EXPECT_EQ(Utf16Length(c.utf8), c.utf16.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Decoding,
+    ::testing::Values(
+        DecodeCase{"Ascii", "abc", u"abc"},
+        DecodeCase{"TwoAndThreeBytes", "\xC3\xA9\xE2\x82\xAC", u"\u00E9\u20AC"},
+        DecodeCase{"OutsideTheBasicPlane", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        DecodeCase{"LoneContinuationByte", "a\x80z", u"a\uFFFDz"},
+        DecodeCase{"TruncatedSequenceKeepsFollowingAscii", "\xE2\x82z", u"\uFFFDz"},
+        DecodeCase{"TruncatedAtEnd", "ab\xF0\x9F\x98", u"ab\uFFFD"},
+        DecodeCase{"OverlongSlash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        DecodeCase{"OverlongThreeBytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"AboveMaximum", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"InvalidLeadByte", "\xFFx", u"\uFFFDx"},
+        DecodeCase{"EmbeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
+    EXPECT_EQ(Utf16ToUtf8(u"\u00E9\xD83D\xDE00"), "\xC3\xA9\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"a"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(2, char16_t(0xD800))), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf16ToUtf8, RoundTripsEveryScalarValue) {
+    std::u16string all;
+    for (char32_t code = 1; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF) continue;
+        if (code >= 0x10000) {
+            all += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            all += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            all += static_cast<char16_t>(code);
+        }
+    }
+    EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(all)), all);
+}
+
+}  // namespace
+}  // namespace remnexa::platform
