@@ -130,18 +130,37 @@ TEST(OpenFile, FileLockedByAnotherProcessIsASharingViolation) {
 }
 
 TEST(OpenFile, ReadOnlyFileIsAccessDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "root is not bound by file permissions";
     ScratchFolder folder;
     const std::string path = folder / "words.rdb";
     WriteBytes(path, "x");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    File file;
-    EXPECT_FALSE(OpenFile(file, path, OpenMode::OpenExisting));
-    EXPECT_EQ(LastError(), ErrorAccessDenied);
-    EXPECT_FALSE(OpenFile(file, path, OpenMode::OpenAlways));
-    EXPECT_EQ(LastError(), ErrorAccessDenied);
-    EXPECT_TRUE(OpenFile(file, path, OpenMode::ReadShared));
-    CloseFile(file);
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    // Writable opens are denied, reading is allowed; 0 when all holds.
+    auto check = [&path]() {
+        File file;
+        int faults = 0;
+        if (OpenFile(file, path, OpenMode::OpenExisting) || LastError() != ErrorAccessDenied) faults |= 1;
+        if (OpenFile(file, path, OpenMode::OpenAlways) || LastError() != ErrorAccessDenied) faults |= 2;
+        if (!OpenFile(file, path, OpenMode::ReadShared)) faults |= 4;
+        CloseFile(file);
+        return faults;
+    };
+    if (geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    // Root passes every permission check, so an unprivileged child tries.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(File, ReadsAndWritesAtExplicitPositions) {
