@@ -20,8 +20,11 @@
 //        file with zeros up to its declared end so that later appends land
 //        behind it, and end the scan;
 //     c. anything else is no record (slack left behind by an in-place shrink of
-//        another program, garbage, a zero-filled gap): step 2 bytes, as records
-//        start at even offsets, and try again.
+//        another program, garbage, a zero-filled gap): look for the next record
+//        at the following even offsets (records start at even offsets). Out of
+//        step a header must also hold an AFactor of 1000 or more (or be
+//        abandoned), and it is taken when it chains to a next one, or when no
+//        chaining header lies inside its extent (see ScanElementFile).
 //     Records beyond the reach of a 32-bit Offset are not scanned.
 //  4. Clear the ItemTable, ItemCount and the four counters.
 //  5. Place the records that are not abandoned (Ordinal 0xFFFF), in file order:
@@ -88,22 +91,22 @@ struct ScanReader {
     size_t length = 0;
     bool failed = false;
 
-    // The 18 bytes at `offset`, or nullptr at the end of the file (or on an error).
-    const uint8_t* HeaderAt(uint64_t offset) {
-        if (offset >= start && offset + ElementHeaderSize <= start + length) return data + (offset - start);
-        start = offset;
-        length = 0;
-        if (!platform::SeekFile(ElementFile, offset)) {
-            failed = true;
-            return nullptr;
+    // The header at `offset`; false at the end of the file (or on an error).
+    bool HeaderAt(uint64_t offset, ElementHeader& header) {
+        if (offset < start || offset + ElementHeaderSize > start + length) {
+            start = offset;
+            length = 0;
+            int64_t got = -1;
+            if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, data, Size);
+            if (got < 0) {
+                failed = true;
+                return false;
+            }
+            length = size_t(got);
+            if (length < size_t(ElementHeaderSize)) return false;
         }
-        int64_t got = platform::ReadFile(ElementFile, data, Size);
-        if (got < 0) {
-            failed = true;
-            return nullptr;
-        }
-        length = size_t(got);
-        return length >= size_t(ElementHeaderSize) ? data : nullptr;
+        header = DecodeElementHeader(data + (offset - start));
+        return true;
     }
 };
 
@@ -113,7 +116,20 @@ struct FoundRecord {
     uint8_t state;
 };
 
+constexpr uint16_t MinimumResyncAFactor = 1000;
+
+uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
+    return offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
+}
+
 // Step 3 of the rebuild. False on a read error.
+//
+// A plausible header is taken at once when it is followed by another plausible
+// header or exactly by the end of the file. One that is not (the last record
+// before slack, a torn record, or slack that looks like a header) is taken
+// only when no chaining candidate lies inside its extent; otherwise that
+// candidate is the record. This keeps slack, and windows made of the last
+// bytes of slack and the first bytes of a real header, from swallowing records.
 bool ScanElementFile(std::vector<FoundRecord>& found) {
     uint64_t fileSize = 0;
     if (!platform::FileSize(ElementFile, fileSize)) return false;
@@ -121,18 +137,51 @@ bool ScanElementFile(std::vector<FoundRecord>& found) {
     reader.start = 0;
     reader.length = 0;
     reader.failed = false;
+    const uint64_t limit = std::min<uint64_t>(fileSize, NeverStored);
+
+    auto plausibleAt = [&](uint64_t offset, ElementHeader& header) {
+        return offset + ElementHeaderSize <= limit && reader.HeaderAt(offset, header) &&
+               IsPlausibleElementHeader(header);
+    };
+    // Out of step, a header must also carry a learned AFactor (every program
+    // that writes items gives them at least 1000) or be abandoned: a window
+    // shifted a few bytes before a real header, over zeros or text, rarely does.
+    auto candidateAt = [&](uint64_t offset, ElementHeader& header) {
+        return plausibleAt(offset, header) &&
+               (header.AFactor >= MinimumResyncAFactor || header.Ordinal == AbandonedOrdinal);
+    };
+    auto followed = [&](uint64_t offset, const ElementHeader& header) {
+        ElementHeader next;
+        uint64_t end = RecordEnd(offset, header);
+        return end == fileSize || plausibleAt(end, next);
+    };
+    auto chains = [&](uint64_t offset) {
+        ElementHeader header;
+        return candidateAt(offset, header) && followed(offset, header);
+    };
+
     uint64_t position = 0;
-    while (position + ElementHeaderSize <= uint64_t(NeverStored)) {
-        const uint8_t* bytes = reader.HeaderAt(position);
-        if (!bytes) break;
-        ElementHeader header = DecodeElementHeader(bytes);
+    ElementHeader header;
+    while (position + ElementHeaderSize <= limit) {
+        if (!reader.HeaderAt(position, header)) break;
         if (!IsPlausibleElementHeader(header)) {
             position += 2;
-            continue;
+            while (position + ElementHeaderSize <= limit && !candidateAt(position, header)) position += 2;
+            if (position + ElementHeaderSize > limit) break;
+        }
+        if (!followed(position, header)) {
+            uint64_t end = RecordEnd(position, header);
+            for (uint64_t inner = position + 2; inner < end && inner + ElementHeaderSize <= limit; inner += 2) {
+                if (chains(inner)) {
+                    position = inner;
+                    break;
+                }
+            }
+            if (!reader.HeaderAt(position, header)) break;
         }
         found.push_back({uint32_t(position), header.Ordinal, header.Interval, header.LastRepetition,
                          header.State});
-        uint64_t end = position + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
+        uint64_t end = RecordEnd(position, header);
         if (end > fileSize) {
             static const uint8_t zeros[ElementBufferSize] = {};
             WriteAt(ElementFile, fileSize, zeros, end - fileSize);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "store/database.h"
+#include "store/element_file.h"
 
 namespace remnexa::testing {
 
@@ -45,6 +46,51 @@ void DropDatabase() {
     if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
     if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
     ClearDatabaseState();
+}
+
+uint16_t AddStoredItem(const std::u16string& question, const std::u16string& answer, uint8_t state) {
+    uint16_t index = Index.ItemCount;
+    ItemTable[index] = ItemRecord{NeverStored, 0, 0, 0, state, 0};
+    Index.ItemCount = uint16_t(index + 1);
+    Index.NextOrdinal = Index.ItemCount;
+    CurrentElement.Header = ElementHeader{};
+    CurrentElement.Header.AFactor = NewItemAFactor;
+    CurrentElement.Header.Ordinal = index;
+    CurrentElement.Header.State = state;
+    question.copy(CurrentElement.QuestionText, MaxTextLength);
+    CurrentElement.QuestionText[std::min<size_t>(question.size(), MaxTextLength)] = u'\0';
+    answer.copy(CurrentElement.AnswerText, MaxTextLength);
+    CurrentElement.AnswerText[std::min<size_t>(answer.size(), MaxTextLength)] = u'\0';
+    EXPECT_TRUE(StoreElement(int16_t(index)));
+    CurrentElement.LoadedItem = index;
+    CurrentElement.ElementDirty = false;
+    return index;
+}
+
+std::string ElementRecordBytes(ElementHeader header, const std::string& question,
+                               const std::string& answer, bool keepLengths) {
+    if (!keepLengths) {
+        header.QuestionLength = uint16_t(question.size());
+        header.AnswerLength = uint16_t(answer.size());
+    }
+    uint8_t bytes[ElementHeaderSize];
+    EncodeElementHeader(header, bytes);
+    std::string record(reinterpret_cast<const char*>(bytes), ElementHeaderSize);
+    record += question + answer;
+    if ((question.size() + answer.size()) % 2) record += '\0';
+    return record;
+}
+
+std::string IndexFileBytes(const IndexHeader& header, const ItemRecord* records, int count) {
+    uint8_t bytes[IndexHeaderSize];
+    EncodeIndexHeader(header, bytes);
+    std::string file(reinterpret_cast<const char*>(bytes), IndexHeaderSize);
+    for (int i = 0; i < count; ++i) {
+        uint8_t record[ItemRecordSize];
+        EncodeItemRecord(records[i], record);
+        file.append(reinterpret_cast<const char*>(record), ItemRecordSize);
+    }
+    return file;
 }
 
 }  // namespace remnexa::testing

@@ -6,7 +6,10 @@
 //   DropDatabase();                          // files closed, nothing saved, globals cleared
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "store/records.h"
 
 namespace remnexa::testing {
 
@@ -22,5 +25,21 @@ bool OpenDatabaseFiles(const std::string& base);
 
 // Like a kill: closes both files without writing anything, then clears the state.
 void DropDatabase();
+
+// Appends an item with these texts to the open database and stores it
+// (StoreElement, with the current UTF8 setting). Its Ordinal is its index.
+// Returns the index.
+uint16_t AddStoredItem(const std::u16string& question, const std::u16string& answer,
+                       uint8_t state = Pending);
+
+// The bytes of one element record as the element file holds it: the header with
+// the lengths of the two byte strings, the texts, and a zero pad byte when the
+// lengths add up to an odd number. Set `keepLengths` to write the header's
+// lengths as given (for damaged records).
+std::string ElementRecordBytes(ElementHeader header, const std::string& question,
+                               const std::string& answer, bool keepLengths = false);
+
+// The bytes of an index file: the header and the given records.
+std::string IndexFileBytes(const IndexHeader& header, const ItemRecord* records, int count);
 
 }  // namespace remnexa::testing

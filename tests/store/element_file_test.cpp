@@ -1,0 +1,299 @@
+// Loading and storing elements through real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/settings_file.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
+
+namespace remnexa {
+namespace {
+
+using testing::AddStoredItem;
+using testing::DropDatabase;
+using testing::ElementRecordBytes;
+using testing::OpenDatabaseFiles;
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+ElementHeader StoredHeaderAt(const std::string& file, uint32_t offset) {
+    return DecodeElementHeader(reinterpret_cast<const uint8_t*>(file.data() + offset));
+}
+
+class ElementFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UTF8 = 1;
+        ASSERT_TRUE(OpenDatabaseFiles(base));
+    }
+    void TearDown() override {
+        DropDatabase();
+        UTF8 = 1;
+    }
+    void Reopen() {
+        DropDatabase();
+        ASSERT_TRUE(OpenDatabaseFiles(base));
+    }
+    void SetTexts(const std::u16string& question, const std::u16string& answer) {
+        question.copy(QuestionText(), MaxTextLength);
+        QuestionText()[question.size()] = u'\0';
+        answer.copy(AnswerText(), MaxTextLength);
+        AnswerText()[answer.size()] = u'\0';
+    }
+    std::string ElementBytes() { return ReadBytes(base + ".rdb"); }
+
+    TempFolder folder;
+    std::string base = folder.Path("deck");
+};
+
+TEST_F(ElementFileTest, StoredItemsLoadBackInBothEncodings) {
+    const std::u16string texts[] = {u"", u"abc", u"\u00e9t\u00e9 \u0416", u"line\r\nbreak", u"x"};
+    for (uint8_t utf8 : {1, 0}) {
+        SCOPED_TRACE(int(utf8));
+        Reopen();
+        WriteBytes(base + ".rdb", "");
+        UTF8 = utf8;
+        for (const std::u16string& text : texts) AddStoredItem(text, text + u"?", Memorized);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(LoadElement(int16_t(i)));
+            EXPECT_EQ(std::u16string(QuestionText()), texts[i]);
+            EXPECT_EQ(std::u16string(AnswerText()), texts[i] + u"?");
+            EXPECT_EQ(CurrentElement.Header.State, Memorized);
+            EXPECT_EQ(ItemTable[i].Offset % 2, 0u);
+        }
+    }
+}
+
+TEST_F(ElementFileTest, ShrinkInPlaceCoversTheFreedRoomWithAFiller) {
+    AddStoredItem(std::u16string(100, u'a'), u"x");
+    AddStoredItem(u"second", u"2");
+    uint32_t next = ItemTable[1].Offset;
+    ASSERT_TRUE(LoadElement(0));
+    SetTexts(u"ab", u"x");
+    ASSERT_TRUE(StoreElement(0));
+    EXPECT_EQ(ItemTable[0].Offset, 0u);
+
+    std::string file = ElementBytes();
+    ElementHeader shrunk = StoredHeaderAt(file, 0);
+    EXPECT_EQ(shrunk.QuestionLength, 4);
+    uint32_t fillerAt = ElementHeaderSize + TextExtent(shrunk.QuestionLength, shrunk.AnswerLength);
+    ElementHeader filler = StoredHeaderAt(file, fillerAt);
+    EXPECT_EQ(filler.Ordinal, AbandonedOrdinal);
+    EXPECT_EQ(fillerAt + ElementHeaderSize + TextExtent(filler.QuestionLength, filler.AnswerLength), next);
+
+    Reopen();
+    ASSERT_TRUE(RebuildIndex());
+    ASSERT_EQ(Index.ItemCount, 2);
+    ASSERT_TRUE(LoadElement(0));
+    EXPECT_EQ(std::u16string(QuestionText()), u"ab");
+    ASSERT_TRUE(LoadElement(1));
+    EXPECT_EQ(std::u16string(QuestionText()), u"second");
+}
+
+// Less freed room than a header needs: the element moves to the end instead.
+// Growth moves it too; in both cases the old copy is abandoned after the new
+// one is written.
+TEST_F(ElementFileTest, SmallShrinkAndGrowthMoveTheElementToTheEnd) {
+    const struct { const char16_t* before; const char16_t* after; } cases[] = {
+        {u"abcdefghij", u"abcdefgh"},  // 20 -> 16 bytes
+        {u"ab", u"abcdef"},            // 4 -> 12 bytes
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        WriteBytes(base + ".rdb", "");
+        AddStoredItem(c.before, u"");
+        AddStoredItem(u"other", u"");
+        ASSERT_TRUE(LoadElement(0));
+        SetTexts(c.after, u"");
+        ASSERT_TRUE(StoreElement(0));
+        uint32_t moved = ItemTable[0].Offset;
+        EXPECT_GT(moved, ItemTable[1].Offset);
+        std::string file = ElementBytes();
+        EXPECT_EQ(StoredHeaderAt(file, 0).Ordinal, AbandonedOrdinal);
+        EXPECT_EQ(file.size(), moved + ElementHeaderSize + TextExtent(StoredHeaderAt(file, moved).QuestionLength, 0));
+
+        Reopen();
+        ASSERT_TRUE(RebuildIndex());
+        ASSERT_EQ(Index.ItemCount, 2);
+        EXPECT_EQ(ItemTable[0].Offset, moved);
+        ASSERT_TRUE(LoadElement(0));
+        EXPECT_EQ(std::u16string(QuestionText()), c.after);
+    }
+}
+
+TEST_F(ElementFileTest, LongTextsLoadInFullAndSurviveALoadAndStore) {
+    const struct { uint8_t utf8; std::u16string text; } cases[] = {
+        {1, std::u16string(MaxTextLength, u'a')},       // 19998 bytes
+        {1, std::u16string(5001, u'b')},                // 10002 bytes
+        {0, std::u16string(MaxTextLength, u'\u00e9')},  // 19998 bytes
+        {0, std::u16string(MaxTextLength, u'c')},       // 9999 bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        Reopen();
+        WriteBytes(base + ".rdb", "");
+        UTF8 = c.utf8;
+        AddStoredItem(c.text, c.text);
+        AddStoredItem(u"next", u"");
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(LoadElement(0));
+            EXPECT_EQ(std::u16string(QuestionText()), c.text);
+            EXPECT_EQ(std::u16string(AnswerText()), c.text);
+            ASSERT_TRUE(StoreElement(0));
+        }
+        ASSERT_TRUE(LoadElement(1));
+        EXPECT_EQ(std::u16string(QuestionText()), u"next");
+    }
+}
+
+TEST_F(ElementFileTest, ItemNeverStoredLoadsAsAnEmptyItem) {
+    AddStoredItem(u"shown before", u"answer");
+    ItemTable[1] = ItemRecord{NeverStored, 3, 7, 0, Dismissed, 0};
+    Index.ItemCount = 2;
+    ASSERT_TRUE(LoadElement(0));
+    EXPECT_TRUE(LoadElement(1));
+    EXPECT_EQ(QuestionText()[0], u'\0');
+    EXPECT_EQ(AnswerText()[0], u'\0');
+    EXPECT_EQ(CurrentElement.Header.AFactor, NewItemAFactor);
+    EXPECT_EQ(CurrentElement.Header.State, Dismissed);
+    EXPECT_EQ(CurrentElement.Header.QuestionLength, 0);
+}
+
+// A record that cannot be loaded reads as an empty item, never as the item
+// shown before, and the next store appends rather than writing over it.
+TEST_F(ElementFileTest, DamagedRecordLoadsEmptyAndIsNeverWrittenOver) {
+    ElementHeader learned;
+    learned.AFactor = 1700;
+    learned.State = Memorized;
+    ElementHeader tooLong = learned;
+    tooLong.QuestionLength = MaxEncodedTextLength + 2;
+    const struct { const char* name; uint8_t utf8; std::string record; uint16_t aFactor; } cases[] = {
+        {"length above 19998", 1, ElementRecordBytes(tooLong, std::string(40, 'q'), "", true), NewItemAFactor},
+        {"texts cut by the end of the file", 1,
+         ElementRecordBytes(learned, std::string(60, 'q'), "a").substr(0, 40), 1700},
+        {"more characters than the buffer holds", 0,
+         ElementRecordBytes(learned, std::string(12000, char(0xE1)), ""), 1700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UTF8 = c.utf8;
+        Reopen();
+        WriteBytes(base + ".rdb", "");
+        AddStoredItem(u"good", u"answer");
+        ItemRecord good = ItemTable[0];
+        std::string file = ElementBytes();
+        uint32_t damagedAt = uint32_t(file.size());
+        DropDatabase();
+        WriteBytes(base + ".rdb", file + c.record);
+        ASSERT_TRUE(OpenDatabaseFiles(base));
+        ItemTable[0] = good;
+        ItemTable[1] = ItemRecord{damagedAt, 5, 9, 0, Memorized, 0};
+        Index.ItemCount = 2;
+
+        ASSERT_TRUE(LoadElement(0));
+        EXPECT_FALSE(LoadElement(1));
+        EXPECT_EQ(QuestionText()[0], u'\0');
+        EXPECT_EQ(AnswerText()[0], u'\0');
+        EXPECT_EQ(CurrentElement.Header.AFactor, c.aFactor);
+
+        SetTexts(u"new", u"text");
+        CurrentElement.LoadedItem = 1;
+        CurrentElement.ElementDirty = true;
+        FlushElement();
+        EXPECT_NE(ItemTable[1].Offset, damagedAt);
+        EXPECT_EQ(ElementBytes().substr(damagedAt, c.record.size()), c.record);
+        ASSERT_TRUE(LoadElement(1));
+        EXPECT_EQ(std::u16string(QuestionText()), u"new");
+    }
+}
+
+// A kill at any moment: a child process stores grades, an edit, a new item and
+// the first learning day, then ends without closing the database.
+TEST_F(ElementFileTest, KilledProcessLosesNothingThatWasStored) {
+    AddStoredItem(u"one", u"1");
+    AddStoredItem(u"two", u"2");
+    AddStoredItem(u"three", u"3");
+    ASSERT_TRUE(SaveIndex());
+    DropDatabase();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = OpenDatabaseFiles(base) && LoadIndex() && LoadElement(1);
+        ItemTable[1].State = CurrentElement.Header.State = Memorized;
+        ItemTable[1].Interval = 6;
+        ItemTable[1].LastRepetition = 60000;  // not due before 2144
+        ok = ok && StoreElement(1) && LoadElement(2);
+        SetTexts(u"three, edited to a longer text", u"3");
+        ok = ok && StoreElement(2);
+        Index.FirstLearningDay = 8999;
+        ok = ok && MarkIndexStale();
+        AddStoredItem(u"four", u"4");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    EXPECT_FALSE(LoadIndex());
+    EXPECT_EQ(Index.FirstLearningDay, 8999);
+    ASSERT_TRUE(RebuildIndex());
+    ASSERT_EQ(Index.ItemCount, 4);
+    EXPECT_EQ(ItemTable[1].State, Memorized);
+    EXPECT_EQ(ItemTable[1].Interval, 6);
+    EXPECT_EQ(ItemTable[1].LastRepetition, 60000);
+    const char16_t* questions[] = {u"one", u"two", u"three, edited to a longer text", u"four"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(LoadElement(int16_t(i)));
+        EXPECT_EQ(std::u16string(QuestionText()), questions[i]);
+    }
+    ASSERT_TRUE(SaveIndex());
+    Reopen();
+    EXPECT_TRUE(LoadIndex());
+    EXPECT_EQ(Index.ItemCount, 4);
+}
+
+// A kill during an append leaves a record cut inside its texts. The rebuild
+// keeps an item for it and pads the file, so later appends land behind it.
+TEST_F(ElementFileTest, RecordTornAtTheEndKeepsLaterAppendsBehindIt) {
+    AddStoredItem(u"first", u"1");
+    AddStoredItem(std::u16string(50, u'z'), u"2");
+    std::string file = ElementBytes();
+    uint32_t tornAt = ItemTable[1].Offset;
+    DropDatabase();
+    WriteBytes(base + ".rdb", file.substr(0, tornAt + ElementHeaderSize + 30));
+
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    ASSERT_TRUE(RebuildIndex());
+    ASSERT_EQ(Index.ItemCount, 2);
+    EXPECT_EQ(ItemTable[1].Offset, tornAt);
+    AddStoredItem(u"after", u"3");
+    EXPECT_GE(ItemTable[2].Offset, file.size());
+
+    Reopen();
+    ASSERT_TRUE(RebuildIndex());
+    ASSERT_EQ(Index.ItemCount, 3);
+    ASSERT_TRUE(LoadElement(2));
+    EXPECT_EQ(std::u16string(QuestionText()), u"after");
+}
+
+TEST_F(ElementFileTest, DatabaseExistsLooksForTheElementFile) {
+    EXPECT_TRUE(DatabaseExists(base));  // held open by this test
+    EXPECT_FALSE(DatabaseExists(folder.Path("missing")));
+    WriteBytes(folder.Path("only.rbi"), "");
+    EXPECT_FALSE(DatabaseExists(folder.Path("only")));
+    WriteBytes(folder.Path("other.rdb"), "");
+    EXPECT_TRUE(DatabaseExists(folder.Path("other")));
+}
+
+}  // namespace
+}  // namespace remnexa
