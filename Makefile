@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test screenshots bench fuzz clean
+.PHONY: all deps build run test screenshots bench bench-startup fuzz clean
 
 all: build
 
@@ -31,6 +31,14 @@ test: build
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
+
+screenshots: build
+	cmake --build build -j$(JOBS) --target remnexa-screenshots
+	QT_QPA_PLATFORM=offscreen build/bin/remnexa-screenshots build/screenshots
+
+bench-startup: build
+	cmake --build build -j$(JOBS) --target remnexa-startup-bench
+	build/bin/remnexa-startup-bench 20
 
 clean:
 	rm -rf build build-asan build-release

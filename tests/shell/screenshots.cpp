@@ -1,0 +1,104 @@
+// Pictures of the main window in each screen state, for looking at the
+// layout: remnexa-screenshots OUTPUT_FOLDER (run on the offscreen platform).
+// Works in a temporary documents and configuration folder.
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/folders.h"
+#include "resources/menu_resource.h"
+#include "shell/test_script.h"
+#include "shell/windows.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+using namespace remnexa::shell;
+
+namespace {
+
+QString Output;
+QMainWindow* Window = nullptr;
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void Save(const char* name) {
+    Settle();
+    const QString path = QDir(Output).filePath(QString::fromUtf8(name) + ".png");
+    if (!Window->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    else std::printf("%s\n", qPrintable(path));
+}
+
+void TypeItem(const QString& question, const QString& answer) {
+    QuestionEdit->setPlainText(question);
+    QuestionEdit->document()->setModified(true);
+    CommitPaneFocus(QuestionEdit);
+    AnswerEdit->setPlainText(answer);
+    AnswerEdit->document()->setModified(true);
+    CommitPaneFocus(AnswerEdit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(Output);
+    QTemporaryDir folder;
+    platform::SetDocumentsFolder(folder.filePath(QStringLiteral("Documents")).toStdString());
+    platform::SetConfigFolder(folder.filePath(QStringLiteral("config")).toStdString());
+    QDir().mkpath(folder.filePath(QStringLiteral("Documents")));
+    Script.Enabled = true;
+
+    Window = CreateMainWindow();
+    Window->show();
+    Save("01-idle-no-database");
+
+    Script.Prompts.push_back(u"French vocabulary");
+    RunCommand(IdNew);
+    Save("02-idle");
+    RunCommand(51);
+    TypeItem(QStringLiteral("le chat"), QStringLiteral("the cat"));
+    RunCommand(74);
+    TypeItem(QStringLiteral("la maison"), QStringLiteral("the house\n(feminine)"));
+    RunCommand(74);
+    TypeItem(QStringLiteral("<b>bonjour</b> <i>(greeting)</i>"), QStringLiteral("good <u>morning</u>"));
+    Save("03-editing");
+    RunCommand(75);
+    RunCommand(50);
+    Save("04-learn-question");
+    RunCommand(80);
+    Save("05-learn-grade");
+    RunCommand(62);
+    RunCommand(82);
+    Save("06-learn-review");
+    RunCommand(91);
+    RunCommand(IdHtml);
+    RunCommand(51);
+    RunCommand(73);
+    Save("07-html");
+    RunCommand(IdHtml);
+    for (int ratio = 1; ratio <= 5; ++ratio) {
+        RunCommand(IdStatistics + ratio);
+        Save(QStringLiteral("08-qa-size-%1").arg(ratio).toUtf8().constData());
+    }
+    RunCommand(IdStatistics);
+    Window->resize(760, 480);
+    Save("09-landscape-editing");
+    RunCommand(IdStatistics + 2);
+    Save("10-landscape-qa-size");
+    RunCommand(IdStatistics);
+    RunCommand(75);
+    Save("11-landscape-idle");
+    Window->resize(PreferredWindowSize());
+    RunCommand(IdClose);
+    Save("12-idle-recent");
+    Window->close();
+    delete Window;
+    return 0;
+}

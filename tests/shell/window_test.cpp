@@ -1,0 +1,277 @@
+// The real main window on the offscreen platform, driven as a user drives it:
+// a new database, items typed into the panes, a learning round with buttons
+// and keys, the close, a new start and the Recent submenu. The files are
+// checked through the store.
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+
+#include "platform/folders.h"
+#include "resources/menu_resource.h"
+#include "shell/html_view.h"
+#include "shell/menus.h"
+#include "shell/test_script.h"
+#include "shell/windows.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/recent_files.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+using namespace remnexa::shell;
+
+namespace {
+
+QPushButton* VisibleButton(int id) {
+    auto* button = ClientArea->findChild<QPushButton*>(QStringLiteral("Button%1").arg(id));
+    return button && button->isVisible() ? button : nullptr;
+}
+
+QStringList ButtonCaptions() {
+    QStringList captions;
+    for (int id : {50, 51, 60, 61, 62, 63, 64, 65, 70, 71, 72, 73, 74, 75, 80, 81, 82, 90, 91, 100, 101, 102})
+        if (QPushButton* button = VisibleButton(id)) captions << button->text();
+    return captions;
+}
+
+void Click(int id) {
+    QPushButton* button = VisibleButton(id);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(QPlainTextEdit* pane, const QString& text) {
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+    QVERIFY(pane->hasFocus());
+    QTest::keyClicks(pane, text);
+}
+
+void Key(int key) {
+    ClientArea->setFocus();
+    QTest::keyClick(ClientArea, static_cast<Qt::Key>(key));
+}
+
+QString Stored(const char16_t* text) { return QString::fromStdU16String(std::u16string(text)); }
+
+bool Enabled(int id) { return MenuAction(id) && MenuAction(id)->isEnabled(); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QMainWindow* window_ = nullptr;
+    std::string base_;
+
+    void StartWindow() {
+        window_ = CreateMainWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+    }
+
+    void StopWindow() {
+        window_->close();
+        delete window_;
+        window_ = nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        platform::SetDocumentsFolder(folder_.filePath(QStringLiteral("Documents")).toStdString());
+        platform::SetConfigFolder(folder_.filePath(QStringLiteral("config")).toStdString());
+        std::filesystem::create_directories(folder_.filePath(QStringLiteral("Documents")).toStdString());
+        base_ = folder_.filePath(QStringLiteral("Documents/deck")).toStdString();
+        Script.Enabled = true;
+        StartWindow();
+    }
+
+    void cleanupTestCase() {
+        if (window_) StopWindow();
+        platform::SetDocumentsFolder("");
+        platform::SetConfigFolder("");
+    }
+
+    void StartsIdleWithoutDatabase() {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Remnexa"));
+        QVERIFY(!window_->windowIcon().isNull());
+        QCOMPARE(int(ScreenState), int(Idle));
+        QVERIFY(ButtonCaptions().isEmpty());  // no recent file yet
+        for (int id : {IdNew, IdOpen, IdExit, IdUnicode, IdHtml, IdStatistics, IdAbout, IdImportXml})
+            QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
+        for (int id : {IdClose, IdReset, IdLearn, IdEdit, IdCalendar, IdSwapAll, IdAddNew, IdDelete, IdForget})
+            QVERIFY2(!Enabled(id), qPrintable(QString::number(id)));
+        QVERIFY(MenuAction(IdRecent1));
+        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("Recent file list"));
+        QVERIFY(!Enabled(IdRecent1));
+        // A key with no database open is swallowed.
+        Key(Qt::Key_Home);
+        QCOMPARE(int(ScreenState), int(Idle));
+    }
+
+    void MenuBarHasTheSevenPopups() {
+        QStringList titles;
+        for (QAction* action : MenuBar->actions()) titles << action->text().remove('&');
+        QCOMPARE(titles, (QStringList{"File", "Mode", "View", "Edit", "Item", "Msc", "Help"}));
+        QCOMPARE(MenuAction(IdImportQa)->text().remove('&'), QStringLiteral("Import QA..."));
+        QVERIFY(MenuAction(IdImportQa)->text().contains(QStringLiteral("&&")));
+    }
+
+    void NewCreatesTheDatabaseInTheDocumentsFolder() {
+        Script.Prompts.push_back(u"deck");
+        MenuAction(IdNew)->trigger();
+        QVERIFY(DatabaseOpen);
+        QVERIFY(std::filesystem::exists(base_ + ".rdb"));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
+        QVERIFY(Enabled(IdClose));
+        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));
+    }
+
+    void ItemsAreTypedInEditMode() {
+        Click(51);
+        QCOMPARE(int(ScreenState), int(Editing));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Home", "Prev.", "Next", "End", "Add", "Cancel"}));
+        QCOMPARE(int(Index.ItemCount), 1);  // an empty database gets its first item
+        Type(QuestionEdit, QStringLiteral("What is 2+2?"));
+        Type(AnswerEdit, QStringLiteral("4"));
+        Click(74);
+        QCOMPARE(int(Index.ItemCount), 2);
+        QVERIFY(QuestionEdit->toPlainText().isEmpty());
+        Type(QuestionEdit, QStringLiteral("Capital of France?"));
+        Type(AnswerEdit, QStringLiteral("Paris"));
+        Click(70);  // Home: the typed answer is committed before the move
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("What is 2+2?"));
+        Click(72);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("Capital of France?"));
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("Paris"));
+        Click(75);
+        QCOMPARE(int(ScreenState), int(Idle));
+        QVERIFY(QuestionEdit->toPlainText().isEmpty());
+        QVERIFY(!QuestionEdit->isEnabled());
+    }
+
+    void EditMenuGreysWithoutAFocusedPane() {
+        ClientArea->setFocus();
+        UpdateEditMenu();
+        for (int id : {IdUndo, IdCut, IdCopy, IdPaste}) QVERIFY(!Enabled(id));
+    }
+
+    void LearningWithButtonsAndKeys() {
+        Click(50);
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Show answer", "Cancel", "Last"}));
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("What is 2+2?"));
+        QVERIFY(AnswerEdit->toPlainText().isEmpty());
+        // In Learn mode the item commands follow the menu rules.
+        QVERIFY(!Enabled(IdDelete) && !Enabled(IdFind) && !Enabled(IdSwapAll));
+        QVERIFY(Enabled(IdAddNew) && Enabled(IdFonts));
+        Key(Qt::Key_Down);  // "Last" before any grade does nothing
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        Key(Qt::Key_Return);
+        QCOMPARE(int(ScreenState), int(LearnGrade));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Bright", "Good", "Pass", "Fail", "Bad", "Null"}));
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("4"));
+        Click(62);  // Pass
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("Capital of France?"));
+        Key(Qt::Key_Down);  // review the item graded last
+        QCOMPARE(int(ScreenState), int(LearnReview));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Next repetition", "Cancel learning"}));
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("4"));
+        Key(Qt::Key_Return);
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("Capital of France?"));
+        Click(80);
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("Paris"));
+        Script.Answers.push_back(true);  // "Final drill?"
+        Key(Qt::Key_2);                  // Fail: the item goes to the drill
+        QCOMPARE(Script.Messages.back(), std::string("Final drill?"));
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        QCOMPARE(int(ItemTable[CurrentItem].State), int(Drill));
+        Click(81);  // cancel on a drill item: straight to Idle, no question
+        QCOMPARE(int(ScreenState), int(Idle));
+        QCOMPARE(Script.Unanswered, 0);
+        QCOMPARE(int(ItemTable[0].State), int(Memorized));
+    }
+
+    void TextTypedBeforeLearnFromTheMenuIsKept() {
+        Click(51);
+        Click(70);
+        Type(QuestionEdit, QStringLiteral(" (sum)"));
+        MenuAction(IdLearn)->trigger();
+        QVERIFY(ScreenState & LearningBit);
+        Click(81);
+        QCOMPARE(int(ScreenState), int(Idle));
+    }
+
+    void QaSizesHideTheStatistics() {
+        const int statisticsHeight = QuestionBox->height();
+        MenuAction(IdStatistics + 1)->trigger();
+        QVERIFY(MenuAction(IdStatistics + 1)->isChecked());
+        QVERIFY(!MenuAction(IdStatistics)->isChecked());
+        QVERIFY(!StatisticsBox->isVisible());
+        QVERIFY(QuestionBox->height() > AnswerBox->height());
+        QVERIFY(QuestionBox->height() > statisticsHeight);
+        QVERIFY(QuestionBox->geometry().bottom() < AnswerBox->geometry().top());
+        QVERIFY(AnswerBox->geometry().bottom() < VisibleButton(50)->geometry().top());
+        MenuAction(IdStatistics)->trigger();
+        QVERIFY(StatisticsBox->isVisible());
+        QCOMPARE(QuestionBox->height(), statisticsHeight);
+        QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
+    }
+
+    void HtmlModeRendersAndLoadsNothingRemote() {
+        MenuAction(IdHtml)->trigger();
+        QVERIFY(MenuAction(IdHtml)->isChecked());
+        QVERIFY(QuestionView->isVisible() && !QuestionEdit->isVisible());
+        Click(51);
+        QVERIFY(QuestionView->toPlainText().startsWith(QStringLiteral("What is 2+2?")));
+        auto* browser = static_cast<QTextBrowser*>(QuestionView);
+        QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("http://127.0.0.1/x.png")).isNull());
+        QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("//127.0.0.1/x.png")).isNull());
+        QCOMPARE(PixelFontSizes("BODY { font-family: Tahoma; font-size: 13; font-weight: bold}"),
+                 QStringLiteral("BODY { font-family: Tahoma; font-size: 13px; font-weight: bold}"));
+        MenuAction(IdHtml)->trigger();
+        QVERIFY(QuestionEdit->isVisible() && !QuestionView->isVisible());
+        Click(75);
+    }
+
+    void CloseStoresEverything() {
+        StopWindow();
+        QVERIFY(!DatabaseOpen);
+        QCOMPARE(RecentFiles[0], base_);
+        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(LoadIndex());
+        QCOMPARE(int(Index.ItemCount), 2);
+        QVERIFY(LoadElement(0));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2? (sum)"));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("4"));
+        QVERIFY(LoadElement(1));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("Capital of France?"));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("Paris"));
+        CloseDatabase();
+    }
+
+    void StartAgainAndOpenFromTheRecentMenu() {
+        RecentFiles[0].clear();
+        StartWindow();
+        QCOMPARE(ButtonCaptions(), (QStringList{"deck"}));
+        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));
+        MenuAction(IdRecent1)->trigger();
+        QVERIFY(DatabaseOpen);
+        QCOMPARE(int(Index.ItemCount), 2);
+        QCOMPARE(int(ScreenState), int(Idle));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
