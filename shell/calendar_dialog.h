@@ -1,0 +1,45 @@
+// The "Repetitions calendar" dialog (dialog 132): one month of due counts,
+// painted as a grid of days and a bar chart, stepped with "<" and ">".
+//
+// For the shell: the command 40068 "Calendar..." calls CalendarDialog(mainWindow).
+#pragma once
+
+#include <QDialog>
+
+#include "learning/day_numbers.h"
+
+class QPainter;
+class QPushButton;
+
+namespace remnexa {
+
+// Runs the dialog modally over `owner`, opening on the month of Today(). It
+// reads the ItemTable and changes nothing.
+void CalendarDialog(QWidget* owner);
+
+// Paints the calendar of the month whose first day is `month` in the
+// picture's own pixels: the picture spans x 0 to 232 and y 0 to about 240,
+// with the painter's origin at its top left.
+void PaintCalendar(QPainter& painter, DayNumber month);
+
+// The dialog itself; CalendarDialog runs one. The picture and the two buttons
+// scale together to the dialog's size, keeping their proportions.
+class CalendarWindow : public QDialog {
+public:
+    explicit CalendarWindow(QWidget* owner);
+    DayNumber CalendarMonth() const { return calendarMonth_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void StepMonth(bool forward);
+
+    DayNumber calendarMonth_;
+    QPushButton* previous_;
+    QPushButton* next_;
+};
+
+}  // namespace remnexa

@@ -1,0 +1,144 @@
+#include "shell/fonts_dialog.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <iterator>
+
+#include "exchange/font_style.h"
+#include "shell/option_dialog.h"
+#include "shell/qt_text.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+
+namespace remnexa {
+
+namespace {
+
+inline constexpr int BoldWeight = 700;
+
+QString FaceOf(const FontRecord& font) {
+    std::u16string_view face(font.Face, FaceNameSize);
+    return ToQString(face.substr(0, face.find(u'\0')));
+}
+
+void SetFace(FontRecord& font, const QString& face) {
+    std::fill(std::begin(font.Face), std::end(font.Face), u'\0');
+    const std::u16string text = ToUtf16(face.left(FaceNameSize - 1));
+    std::copy(text.begin(), text.end(), font.Face);
+}
+
+// The dialog's controls and its two working copies (0 question, 1 answer).
+struct FontsForm {
+    QListWidget* list;
+    QLineEdit* size;
+    QCheckBox* bold;
+    QRadioButton* question;
+    FontRecord copies[2];
+    int shown = 0;
+};
+
+void SelectFace(FontsForm& form, const QString& face) {
+    const int count = form.list->count();
+    for (int i = 0; i < count; ++i) {
+        const int row = (2 + i) % count;
+        if (form.list->item(row)->text().startsWith(face, Qt::CaseInsensitive)) {
+            form.list->setCurrentRow(row);
+            form.list->scrollToItem(form.list->item(row));
+            return;
+        }
+    }
+}
+
+void ShowCopy(FontsForm& form, int copy) {
+    form.shown = copy;
+    const FontRecord& font = form.copies[copy];
+    SetFieldNumber(form.size, static_cast<uint32_t>(font.Size));
+    form.bold->setChecked(font.Weight == BoldWeight);
+    SelectFace(form, FaceOf(font));
+}
+
+void TakeShownValues(FontsForm& form) {
+    const QList<QListWidgetItem*> selected = form.list->selectedItems();
+    if (selected.isEmpty()) return;
+    FontRecord& font = form.copies[form.shown];
+    SetFace(font, selected.front()->text());
+    // Modular, so that every stored size, a negative one too, survives a round trip.
+    font.Size = static_cast<int32_t>(FieldNumber(form.size));
+    font.Weight = form.bold->isChecked() ? BoldWeight : 0;
+}
+
+QStringList SortedFaces(QStringList faces) {
+    std::stable_sort(faces.begin(), faces.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return faces;
+}
+
+void ApplyFont(QPlainTextEdit* pane, const FontRecord& record) {
+    if (!pane) return;
+    QFont font(FaceOf(record));
+    if (record.Size > 0) font.setPixelSize(record.Size);
+    // 0 asks for the normal weight; Qt takes weights from 1 to 1000.
+    font.setWeight(record.Weight <= 0 ? QFont::Normal
+                                      : static_cast<QFont::Weight>(std::min(record.Weight, 1000)));
+    pane->setFont(font);
+}
+
+}  // namespace
+
+int FontsDialog(QWidget* owner, const QStringList& faces) {
+    QDialog dialog(owner);
+    BuildOptionDialog(dialog, FontsDialogTemplate);
+    FontsForm form{OptionControlOf<QListWidget>(dialog, FontListId),
+                   OptionControlOf<QLineEdit>(dialog, FontSizeId),
+                   OptionControlOf<QCheckBox>(dialog, FontBoldId),
+                   OptionControlOf<QRadioButton>(dialog, FontQuestionId),
+                   {QuestionFont, AnswerFont}};
+    auto* answer = OptionControlOf<QRadioButton>(dialog, FontAnswerId);
+
+    form.question->setChecked(true);
+    OptionControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
+    form.list->addItems(SortedFaces(faces));
+    ShowCopy(form, 0);
+    form.list->setFocus();
+
+    for (QRadioButton* radio : {form.question, answer}) {
+        QObject::connect(radio, &QRadioButton::clicked, &dialog, [&form] {
+            TakeShownValues(form);
+            ShowCopy(form, form.question->isChecked() ? 0 : 1);
+        });
+    }
+    QObject::connect(OptionControlOf<QPushButton>(dialog, 1), &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(OptionControlOf<QPushButton>(dialog, 2), &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+
+    TakeShownValues(form);
+    QuestionFont = form.copies[0];
+    AnswerFont = form.copies[1];
+    return 1;
+}
+
+int FontsDialog(QWidget* owner) {
+    return FontsDialog(owner, QFontDatabase::families());
+}
+
+void FontsCommand(QWidget* owner) {
+    if (FontsDialog(owner) != 1) return;
+    CallApplyFonts();
+    if (HTML) CallRefreshDisplay(false);
+    SettingsDirty = true;
+}
+
+void ApplyFonts(QPlainTextEdit* questionEdit, QPlainTextEdit* answerEdit) {
+    ApplyFont(questionEdit, QuestionFont);
+    ApplyFont(answerEdit, AnswerFont);
+    BuildFontStyles();
+}
+
+}  // namespace remnexa

@@ -1,0 +1,166 @@
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "learning/day_numbers.h"
+#include "platform/clock.h"
+#include "shell/calendar_dialog.h"
+#include "shell/option_dialog.h"
+#include "store/database.h"
+#include "tests/shell/modal_helpers.h"
+
+using namespace remnexa;
+using remnexa::testing::WhenModal;
+
+namespace {
+
+// `count` items that fall due on `day`, from index `first` on.
+int AddDue(int first, int count, DayNumber day, uint16_t interval = 5, uint8_t state = Memorized) {
+    for (int i = first; i < first + count; ++i) {
+        ItemTable[i] = ItemRecord{};
+        ItemTable[i].Interval = interval;
+        ItemTable[i].LastRepetition = static_cast<uint16_t>(day - interval);
+        ItemTable[i].State = state;
+    }
+    Index.ItemCount = static_cast<uint16_t>(first + count);
+    return first + count;
+}
+
+QImage Picture(DayNumber month) {
+    QImage image(240, 245, QImage::Format_RGB32);
+    image.fill(QColor(212, 208, 200));
+    QPainter painter(&image);
+    PaintCalendar(painter, month);
+    return image;
+}
+
+// The colour of the text in a rectangle of white background: the densest
+// pixel with the white of its smoothed edge taken out (each colour the
+// calendar writes with has a channel at 0). Far from every colour when the
+// rectangle holds no text.
+QColor Ink(const QImage& image, const QRect& rect) {
+    QColor densest = Qt::white;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (p.red() + p.green() + p.blue() < densest.red() + densest.green() + densest.blue()) densest = p;
+        }
+    const double white = std::min({densest.red(), densest.green(), densest.blue()});
+    if (white >= 200) return QColor(255, 255, 255);
+    const double coverage = 1 - white / 255;
+    const auto ink = [&](int channel) { return static_cast<int>(std::lround((channel - white) / coverage)); };
+    return QColor(std::clamp(ink(densest.red()), 0, 255), std::clamp(ink(densest.green()), 0, 255),
+                  std::clamp(ink(densest.blue()), 0, 255));
+}
+
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 16;
+}
+
+bool Filled(const QImage& image, const QRect& rect, const QColor& colour) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y) != colour) return false;
+    return true;
+}
+
+// The bar of day `day`: 7 pixels wide from x = 1 + 7 (day - 1), standing on y 227.
+QRect Bar(int day, int height) { return QRect(1 + 7 * (day - 1), 227 - height, 7, height); }
+
+// Where the count of grid cell k (1-based) is written.
+QRect CountText(int k) { return QRect(((k - 1) % 7) * 33 + 17, ((k - 1) / 7) * 15 + 38, 18, 12); }
+QRect DayText(int k) { return QRect(((k - 1) % 7) * 33 + 4, ((k - 1) / 7) * 15 + 38, 13, 12); }
+
+const QColor Red(255, 0, 0), Blue(0, 0, 255), Green(0, 255, 0);
+
+}  // namespace
+
+class CalendarDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        platform::ClearFixedLocalTime();
+        Index.ItemCount = 0;
+    }
+
+    void opensOnTodaysMonthAndStepsOverTheYear() {
+        platform::SetFixedLocalTime({2007, 12, 15, 10, 0, 0});
+        AddDue(0, 3, DayFromDate(2007, 12, 20));
+        ItemRecord before[3];
+        std::memcpy(before, ItemTable, sizeof before);
+        DayNumber opened = 0, afterNext = 0, afterTwoPrevious = 0;
+        WhenModal([&](QDialog* dialog) {
+            auto* calendar = dynamic_cast<CalendarWindow*>(dialog);
+            QVERIFY(calendar);
+            QCOMPARE(calendar->windowTitle(), QStringLiteral("Repetitions calendar"));
+            opened = calendar->CalendarMonth();
+            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, NextMonthId), Qt::LeftButton);
+            afterNext = calendar->CalendarMonth();
+            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
+            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
+            afterTwoPrevious = calendar->CalendarMonth();
+            QTest::keyClick(calendar, Qt::Key_Escape);
+        });
+        CalendarDialog(nullptr);
+        QCOMPARE(opened, DayFromDate(2007, 12, 1));
+        QCOMPARE(afterNext, DayFromDate(2008, 1, 1));
+        QCOMPARE(afterTwoPrevious, DayFromDate(2007, 11, 1));
+        QCOMPARE(std::memcmp(before, ItemTable, sizeof before), 0);
+    }
+
+    void countsShowTheirColoursAndBars() {
+        // October 2007 begins on a Monday: day n sits in cell n.
+        const DayNumber month = DayFromDate(2007, 10, 1);
+        int next = AddDue(0, 120, DayFromDate(2007, 10, 3));
+        next = AddDue(next, 45, DayFromDate(2007, 10, 10));
+        next = AddDue(next, 10, DayFromDate(2007, 10, 31), 9, Drill);
+        next = AddDue(next, 61, DayFromDate(2007, 10, 12));
+        AddDue(next, 20, DayFromDate(2007, 10, 20), 0, Pending);  // Interval 0: never counted
+        const QImage image = Picture(month);
+
+        QVERIFY(Filled(image, Bar(3, 90), Red));  // 120 items: capped at 90 pixels
+        QVERIFY(!Filled(image, Bar(3, 91), Red));
+        QVERIFY(Near(Ink(image, CountText(3)), QColor(128, 0, 0)));
+        QVERIFY(Filled(image, Bar(10, 45), Blue));
+        QVERIFY(!Filled(image, Bar(10, 46), Blue));
+        QVERIFY(Near(Ink(image, CountText(10)), QColor(0, 0, 128)));
+        QVERIFY(Filled(image, Bar(12, 61), Red));
+        QVERIFY(Filled(image, Bar(31, 10), Green));
+        QVERIFY(Near(Ink(image, CountText(31)), QColor(0, 128, 0)));
+        QVERIFY(!Filled(image, Bar(20, 1), Green));
+        QCOMPARE(Ink(image, CountText(20)), QColor(Qt::white));
+    }
+
+    void countsFromOneHundredShowTheSameSign() {
+        const DayNumber month = DayFromDate(2007, 10, 1);
+        const DayNumber day = DayFromDate(2007, 10, 5);
+        AddDue(0, 99, day);
+        const QImage ninetyNine = Picture(month);
+        AddDue(0, 100, day);
+        const QImage hundred = Picture(month);
+        AddDue(0, 250, day);
+        const QImage many = Picture(month);
+        QVERIFY(ninetyNine != hundred);
+        QCOMPARE(many, hundred);
+    }
+
+    void dayOneSitsInTheCellOfItsWeekday() {
+        Index.ItemCount = 0;
+        const QImage monday = Picture(DayFromDate(2007, 10, 1));   // a Monday
+        const QImage sunday = Picture(DayFromDate(2007, 7, 1));    // a Sunday, 31 days: cell 37 used
+        const QColor black(0, 0, 0);
+        QVERIFY(Near(Ink(monday, DayText(1)), black));
+        QCOMPARE(Ink(sunday, DayText(1)), QColor(Qt::white));
+        QVERIFY(Near(Ink(sunday, DayText(7)), black));
+        QVERIFY(Near(Ink(sunday, DayText(37)), black));
+        QCOMPARE(Ink(monday, DayText(37)), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(CalendarDialogTest)
+#include "calendar_dialog_test.moc"

@@ -1,0 +1,145 @@
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "shell/pane_context_menu.h"
+
+using namespace remnexa;
+
+namespace {
+
+QList<int> Commands;
+void RecordCommand(int id) { Commands << id; }
+
+// Runs `step` on the popup menu as soon as one is open.
+void WhenPopup(std::function<void(QMenu*)> step) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, step] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll->stop();
+        poll->deleteLater();
+        step(menu);
+    });
+    poll->start(5);
+}
+
+// "Undo:0" for a greyed item, "-" for a separator.
+QStringList Items(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : QStringLiteral("%1:%2").arg(action->text()).arg(action->isEnabled()));
+    return items;
+}
+
+QAction* Item(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+void RightClick(QPlainTextEdit* pane) {
+    const QPoint point(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, pane->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(pane->viewport(), &event);
+}
+
+}  // namespace
+
+class PaneContextMenuTest : public QObject {
+    Q_OBJECT
+
+    QWidget window_;
+    QPlainTextEdit* question_ = nullptr;
+    QPlainTextEdit* answer_ = nullptr;
+
+private slots:
+    void initTestCase() {
+        auto* layout = new QVBoxLayout(&window_);
+        question_ = new QPlainTextEdit(&window_);
+        answer_ = new QPlainTextEdit(&window_);
+        layout->addWidget(question_);
+        layout->addWidget(answer_);
+        InstallPaneEditBehaviour(question_, answer_, RecordCommand);
+        window_.resize(300, 300);
+        window_.show();
+        window_.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window_));
+    }
+
+    void init() {
+        Commands.clear();
+        question_->clear();
+        answer_->clear();
+        question_->document()->clearUndoRedoStacks();
+        answer_->document()->clearUndoRedoStacks();
+    }
+
+    void noSelectionGreysCutAndCopy() {
+        QStringList items;
+        WhenPopup([&](QMenu* menu) {
+            items = Items(menu);
+            menu->close();
+        });
+        RightClick(question_);
+        QCOMPARE(items, (QStringList{"Undo:0", "-", "Cut:0", "Copy:0", "Paste:1"}));
+        QVERIFY(Commands.isEmpty());
+    }
+
+    void selectionAndEditsEnableEverythingAndTheChoiceIsACommand() {
+        answer_->setFocus();
+        QTest::keyClicks(answer_, "some text");
+        answer_->selectAll();
+        QStringList items;
+        WhenPopup([&](QMenu* menu) {
+            items = Items(menu);
+            Item(menu, "Copy")->trigger();
+            menu->close();
+        });
+        RightClick(answer_);
+        QCOMPARE(items, (QStringList{"Undo:1", "-", "Cut:1", "Copy:1", "Paste:1"}));
+        QCOMPARE(Commands, QList<int>{40121});
+    }
+
+    void longPressShowsTheMenuToo() {
+        question_->setPlainText("held");
+        bool shown = false;
+        WhenPopup([&](QMenu* menu) {
+            shown = true;
+            Item(menu, "Paste")->trigger();
+            menu->close();
+        });
+        QTest::mousePress(question_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTRY_VERIFY(shown);
+        QCOMPARE(Commands, QList<int>{40122});
+        // The press that became a long press leaves no drag selection behind.
+        QTest::mouseMove(question_->viewport(), QPoint(60, 5));
+        QVERIFY(!question_->textCursor().hasSelection());
+    }
+
+    void escapeMovesTheFocusToTheOtherPane() {
+        question_->setFocus();
+        QTRY_VERIFY(question_->hasFocus());
+        QTest::keyClick(question_, Qt::Key_Escape);
+        QVERIFY(answer_->hasFocus());
+        QTest::keyClick(answer_, Qt::Key_Escape);
+        QVERIFY(question_->hasFocus());
+    }
+
+    void plainClicksStillPlaceTheCaret() {
+        question_->setPlainText("abcdef");
+        question_->moveCursor(QTextCursor::End);
+        QTest::mouseClick(question_->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
+        QCOMPARE(question_->textCursor().position(), 0);
+        QVERIFY(Commands.isEmpty());
+    }
+};
+
+QTEST_MAIN(PaneContextMenuTest)
+#include "pane_context_menu_test.moc"
