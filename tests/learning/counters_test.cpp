@@ -1,0 +1,97 @@
+// The state counters and the due rule, recounted from a real ItemTable.
+#include <gtest/gtest.h>
+
+#include "learning/counters.h"
+#include "learning/day_numbers.h"
+#include "store/database.h"
+#include "store/settings_file.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
+
+namespace remnexa {
+namespace {
+
+using testing::ClearDatabaseState;
+using testing::FixedClock;
+using testing::RecordingScreen;
+
+// Pins the clock to the date of `day`.
+FixedClock ClockOn(DayNumber day) {
+    DateFromDay(day);
+    return FixedClock(DateScratch.Year, DateScratch.Month, DateScratch.Day);
+}
+
+TEST(IsDueTest, SumIsTakenWithoutWrap) {
+    const struct { uint16_t last, interval, today; bool due; } cases[] = {
+        {9900, 22, 9921, false},
+        {9900, 22, 9922, true},
+        {9900, 22, 9923, true},
+        {65000, 1000, 65535, false},  // 66000 is past every DayNumber
+        {65535, 0, 65535, true},
+        {0, 0, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDue(c.last, c.interval, c.today), c.due) << c.last << " + " << c.interval << " vs " << c.today;
+}
+
+class RecountTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearDatabaseState();
+        DatabaseOpen = true;
+        Ratio = 0;
+    }
+    void TearDown() override { ClearDatabaseState(); }
+    void Add(uint8_t state, uint16_t last = 0, uint16_t interval = 0) {
+        ItemTable[Index.ItemCount++] = ItemRecord{0, interval, last, 0, state, 0};
+    }
+};
+
+TEST_F(RecountTest, CountsEveryStateAndTurnsDueItemsIntoToRepeat) {
+    FixedClock today = ClockOn(9922);
+    Add(Pending);
+    Add(Drill);
+    Add(Memorized, 9900, 22);    // due today
+    Add(Memorized, 9900, 23);    // due tomorrow
+    Add(Memorized, 65000, 1000); // never due
+    Add(ToRepeat);
+    Add(Dismissed);
+    Add(Deleted);
+    RecordingScreen screen;
+    RecountItems();
+    EXPECT_EQ(MemorizedCount, 5);
+    EXPECT_EQ(ToRepeatCount, 2);
+    EXPECT_EQ(DrillCount, 1);
+    EXPECT_EQ(DismissedCount, 1);
+    EXPECT_EQ(ItemTable[2].State, ToRepeat);
+    EXPECT_EQ(ItemTable[3].State, Memorized);
+    EXPECT_EQ(ItemTable[4].State, Memorized);
+    EXPECT_EQ(screen.Count("ShowStatistics()"), 1);
+
+    RecountItems();  // a second recount finds the same
+    EXPECT_EQ(ToRepeatCount, 2);
+    EXPECT_EQ(MemorizedCount, 5);
+}
+
+TEST_F(RecountTest, EmptyDatabaseAndOnlyADeletedRecordCountNothing) {
+    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 9;
+    RecountItems();
+    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+    Add(Deleted);
+    RecountItems();
+    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+}
+
+TEST_F(RecountTest, NothingHappensWithoutAnOpenDatabase) {
+    FixedClock today = ClockOn(9922);
+    Add(Memorized, 9900, 22);
+    DatabaseOpen = false;
+    MemorizedCount = 7;
+    RecountItems();
+    EXPECT_EQ(MemorizedCount, 7);
+    EXPECT_EQ(ItemTable[0].State, Memorized);
+}
+
+}  // namespace
+}  // namespace remnexa
