@@ -74,8 +74,13 @@ public:
     }
 
 protected:
+    // Keys that a focused pane or button leaves unused also arrive here;
+    // only the window's own focus takes them.
     void keyPressEvent(QKeyEvent* event) override {
-        HandleKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+        if (hasFocus())
+            HandleKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+        else
+            QWidget::keyPressEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
         setFocus(Qt::MouseFocusReason);

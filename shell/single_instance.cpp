@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
+#include <unistd.h>
 
 namespace remnexa::shell {
 

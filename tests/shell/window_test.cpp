@@ -206,6 +206,7 @@ private slots:
         Click(51);
         Click(70);
         Type(QuestionEdit, QStringLiteral(" (sum)"));
+        Script.Answers.push_back(true);  // "Final drill?" for the item in the drill
         MenuAction(IdLearn)->trigger();
         QVERIFY(ScreenState & LearningBit);
         Click(81);
@@ -233,6 +234,7 @@ private slots:
         QVERIFY(MenuAction(IdHtml)->isChecked());
         QVERIFY(QuestionView->isVisible() && !QuestionEdit->isVisible());
         Click(51);
+        Click(70);
         QVERIFY(QuestionView->toPlainText().startsWith(QStringLiteral("What is 2+2?")));
         auto* browser = static_cast<QTextBrowser*>(QuestionView);
         QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("http://127.0.0.1/x.png")).isNull());
