@@ -1,5 +1,6 @@
 #include "exchange/exchange_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -52,6 +53,13 @@ bool StartNewDatabase() {
     return platform::FileSize(ElementFile, size) && size == 0 && platform::SeekFile(ElementFile, 0);
 }
 
+// Element records of an import are gathered here and written in blocks, so
+// that an import of many small items makes few system calls.
+uint8_t PendingRecords[1 << 16];
+size_t PendingBytes = 0;
+// Items whose records have all reached the element file.
+uint16_t WrittenItems = 0;
+
 }  // namespace
 
 bool WriteImportedElement() {
@@ -59,13 +67,28 @@ bool WriteImportedElement() {
     uint8_t* buffer = CurrentElement.ElementBuffer;
     header.QuestionLength = EncodeText(buffer, QuestionText());
     header.AnswerLength = EncodeText(buffer + header.QuestionLength, AnswerText());
-    uint8_t head[ElementHeaderSize];
-    EncodeElementHeader(header, head);
     uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
     if (extent > header.QuestionLength + header.AnswerLength) buffer[extent - 1] = 0;
-    return platform::WriteFile(ElementFile, head, ElementHeaderSize) == ElementHeaderSize &&
-           platform::WriteFile(ElementFile, buffer, extent) == extent;
+    if (PendingBytes + ElementHeaderSize + extent > sizeof PendingRecords && !FlushImportedElements()) return false;
+    EncodeElementHeader(header, PendingRecords + PendingBytes);
+    std::copy_n(buffer, extent, PendingRecords + PendingBytes + ElementHeaderSize);
+    PendingBytes += ElementHeaderSize + extent;
+    return true;
 }
+
+bool FlushImportedElements() {
+    size_t bytes = PendingBytes;
+    PendingBytes = 0;
+    if (bytes > 0 && platform::WriteFile(ElementFile, PendingRecords, bytes) != static_cast<int64_t>(bytes)) {
+        // The index keeps only the items whose records are whole in the file.
+        Index.ItemCount = WrittenItems;
+        return false;
+    }
+    WrittenItems = Index.ItemCount;
+    return true;
+}
+
+uint64_t PendingImportBytes() { return PendingBytes; }
 
 bool ImportDatabase(ExchangeFormat format, bool append) {
     append = append && format == ExchangeFormat::QaText;
@@ -84,7 +107,10 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
             ok = MarkIndexStale();
         }
     }
+    PendingBytes = 0;
+    WrittenItems = Index.ItemCount;
     if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
+    if (!FlushImportedElements()) ok = false;
     if (!ok) ReportFileError();
     CloseDatabase();
     if (ExchangeFile.IsOpen()) platform::CloseTextStream(ExchangeFile);

@@ -53,9 +53,17 @@ bool ImportDatabase(ExchangeFormat format, bool append);
 // what was written stays in the file.
 bool ExportDatabase(ExchangeFormat format);
 
-// Appends the CurrentElement (header fields set by the caller, texts in
-// QuestionText and AnswerText) as one element record at the element file's
-// current position; sets the two lengths. False when a write was short.
+// Adds the CurrentElement (header fields set by the caller, texts in
+// QuestionText and AnswerText) as one element record after the records written
+// so far from the element file's current position; sets the two lengths. The
+// records are gathered in a block of 64 KiB and written when it is full and by
+// FlushImportedElements. False when writing a block failed.
 bool WriteImportedElement();
+// Writes the records gathered so far. On a short write, ItemCount falls back to
+// the items whose records are whole in the file, and the result is false.
+bool FlushImportedElements();
+// Bytes gathered and not yet written: an append places the next record at the
+// end of the element file plus this.
+uint64_t PendingImportBytes();
 
 }  // namespace remnexa

@@ -101,7 +101,9 @@ bool ImportQaItems(bool append) {
             record = ItemRecord{};
             record.State = Pending;
             uint64_t position = 0;
-            if (!platform::SeekEnd(ElementFile, position) || position > UINT32_MAX - 1) return false;
+            if (!platform::SeekEnd(ElementFile, position)) return false;
+            position += PendingImportBytes();
+            if (position >= NeverStored) return false;
             record.Offset = static_cast<uint32_t>(position);
         }
         if (!WriteImportedElement()) return false;

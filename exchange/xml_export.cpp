@@ -1,6 +1,7 @@
 #include "exchange/xml_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -19,8 +20,8 @@ constexpr uint32_t ReplacementCharacter = 0xFFFD;
 
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
-    int n = std::snprintf(digits, sizeof digits, "%lld", value);
-    out.append(digits, n);
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
 void AppendReference(std::string& out, uint32_t code) {
@@ -31,9 +32,12 @@ void AppendReference(std::string& out, uint32_t code) {
 
 // A factor stored as an integer is written divided by 1000 with three decimals.
 void AppendFactor(std::string& out, unsigned value) {
-    char digits[24];
-    int n = std::snprintf(digits, sizeof digits, "%u.%03u", value / 1000, value % 1000);
-    out.append(digits, n);
+    AppendNumber(out, value / 1000);
+    unsigned rest = value % 1000;
+    out += '.';
+    out += static_cast<char>('0' + rest / 100);
+    out += static_cast<char>('0' + rest / 10 % 10);
+    out += static_cast<char>('0' + rest % 10);
 }
 
 void AppendField(std::string& out, const char* indent, const char* name, long long value) {

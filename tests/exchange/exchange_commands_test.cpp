@@ -1,0 +1,291 @@
+// The import and export commands and drivers, with the recording screen.
+#include "exchange/exchange_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/qa_text.h"
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "tests/exchange/exchange_fixture.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+
+namespace remnexa {
+namespace {
+
+using testing::Crlf;
+using testing::Item;
+using testing::MakeDatabase;
+using testing::ReadBytes;
+using testing::ReadDatabase;
+using testing::RecordingScreen;
+using testing::TempFolder;
+using testing::TestItem;
+using testing::WriteBytes;
+
+std::vector<TestItem> Numbered(int count) {
+    std::vector<TestItem> items;
+    for (int i = 0; i < count; ++i) items.push_back(Item(u"q" + std::u16string(1, u'0' + i % 10), u"a"));
+    return items;
+}
+
+void OpenForAppend(const std::string& base) {
+    DatabasePath = base;
+    OpenWithRebuild();
+    ASSERT_TRUE(DatabaseOpen);
+}
+
+TEST(ImportCommand, ReadsTheChosenFileIntoADatabaseNamedAfterIt) {
+    TempFolder folder;
+    RecordingScreen screen;
+    WriteBytes(folder.Path("words.dat"), "Q: one\r\nA: 1\r\n\r\nQ: two\r\nA: 2\r\n");
+    WriteBytes(folder.Path("words.txt"), "Q: wrong file\nA: x\n");
+    screen.ScriptFile(folder.Path("words.dat"), "Open Q&A file...");
+    ImportCommand(ExchangeFormat::QaText);
+    EXPECT_EQ(screen.Dialogs(), std::vector<std::string>{
+        "message MainWindow Information: File has been imported into:\r\n" + folder.Path("words") + ".rdb"});
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(platform::FileExists(folder.Path("words.rbi")));
+    std::vector<TestItem> items = ReadDatabase(folder.Path("words"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].question, u"two");
+    EXPECT_EQ(items[1].header.Ordinal, 1);
+    EXPECT_EQ(items[1].header.AFactor, NewItemAFactor);
+    EXPECT_EQ(items[1].header.State, Pending);
+}
+
+TEST(ImportCommand, AMissingFileLeavesTheOldDatabase) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("words"), Numbered(3));
+    screen.ScriptFile(folder.Path("words.dat"));
+    screen.ScriptYesNo(true, "Overwrite old data files?\r\n" + folder.Path("words") + ".rdb");
+    ImportCommand(ExchangeFormat::QaText);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!"));
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_EQ(ReadDatabase(folder.Path("words")).size(), 3u);
+}
+
+TEST(ImportCommand, NoToOverwriteChangesNothing) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("words"), Numbered(3));
+    WriteBytes(folder.Path("words.xml"), "<RemnexaElement><Content><Question>new</Question></Content></RemnexaElement>");
+    screen.ScriptFile(folder.Path("words.xml"), "Open XML file...");
+    screen.ScriptYesNo(false, "Overwrite old data files?\r\n" + folder.Path("words") + ".rdb");
+    ImportCommand(ExchangeFormat::Xml);
+    EXPECT_EQ(screen.Count("message "), 0);
+    EXPECT_EQ(ReadDatabase(folder.Path("words")).size(), 3u);
+}
+
+TEST(ImportCommand, SkippedCountsAreReported) {
+    TempFolder folder;
+    RecordingScreen screen;
+    WriteBytes(folder.Path("tags.txt"), "Q: a\nX: odd\nY: odd\nA: b\n");
+    screen.ScriptFile(folder.Path("tags.txt"));
+    ImportCommand(ExchangeFormat::QaText);
+    std::string xml = "<RemnexaElement><Content><Question>" + std::string(10000, 'x') +
+                      "</Question></Content></RemnexaElement><RemnexaElement><Content><Question>ok</Question>"
+                      "</Content></RemnexaElement>";
+    WriteBytes(folder.Path("long.xml"), xml);
+    screen.ScriptFile(folder.Path("long.xml"));
+    ImportCommand(ExchangeFormat::Xml);
+    EXPECT_EQ(screen.Dialogs(), (std::vector<std::string>{
+        "message MainWindow Warning: File has been imported into:\r\n" + folder.Path("tags") +
+            ".rdb\r\n\r\n2 item(s) was skipped because the Q&A file has included unknown tags.",
+        "message MainWindow Warning: File has been imported into:\r\n" + folder.Path("long") +
+            ".rdb\r\n\r\n1 item(s) was skipped because the HTML text length exceeded 10000 characters."}));
+    EXPECT_EQ(ReadDatabase(folder.Path("long")).size(), 1u);
+}
+
+TEST(ImportCommand, AnEmptyFileGivesAnEmptyDatabase) {
+    TempFolder folder;
+    RecordingScreen screen;
+    WriteBytes(folder.Path("empty.txt"), "");
+    screen.ScriptFile(folder.Path("empty.txt"));
+    ImportCommand(ExchangeFormat::QaText);
+    EXPECT_TRUE(screen.Saw("message MainWindow Information: File has been imported into:\r\n" +
+                           folder.Path("empty") + ".rdb"));
+    EXPECT_EQ(ReadBytes(folder.Path("empty.rdb")), "");
+}
+
+TEST(ImportCommand, AppendAddsItemsAfterTheEditedOne) {
+    TempFolder folder;
+    RecordingScreen screen;
+    screen.failOnUnscripted = false;
+    MakeDatabase(folder.Path("deck"), Numbered(100));
+    OpenForAppend(folder.Path("deck"));
+    uint16_t nextOrdinal = Index.NextOrdinal;
+    CurrentItem = 5;
+    ASSERT_TRUE(LoadElement(5));
+    testing::SetTexts(u"edited", u"edited answer");
+    CurrentElement.ElementDirty = true;
+    WriteBytes(folder.Path("more.txt"), "Q: new 1\nA: x\n\nQ: new 2\nA: y\n");
+    screen.ScriptYesNo(true, "Append to currently opened database?\r\n" + folder.Path("deck") + ".rdb");
+    screen.ScriptFile(folder.Path("more.txt"));
+    ImportCommand(ExchangeFormat::QaText);
+    EXPECT_TRUE(screen.Saw("message MainWindow Information: File has been imported into:\r\n" +
+                           folder.Path("deck") + ".rdb"));
+    EXPECT_FALSE(DatabaseOpen);
+    DatabasePath = folder.Path("deck");
+    OpenWithRebuild();
+    EXPECT_FALSE(IndexWasRebuilt);
+    EXPECT_EQ(Index.NextOrdinal, nextOrdinal + 2);
+    CloseDatabase();
+    std::vector<TestItem> items = ReadDatabase(folder.Path("deck"));
+    ASSERT_EQ(items.size(), 102u);
+    EXPECT_EQ(items[5].question, u"edited");
+    EXPECT_EQ(items[100].question, u"new 1");
+    EXPECT_EQ(items[100].header.Ordinal, 100);
+    EXPECT_EQ(items[101].header.Ordinal, 101);
+}
+
+// The database's files as they stood when the second item of an import had been read.
+std::string CrashBase;
+std::string CrashElements, CrashIndex;
+
+void SnapshotAtSecondItem(const std::string& text) {
+    if (text != "Question: 2  -  Answer: 2") return;
+    CrashElements = ReadBytes(CrashBase + ".rdb");
+    CrashIndex = ReadBytes(CrashBase + ".rbi");
+}
+
+// A crash in the middle of an append leaves an index that the next open rebuilds.
+TEST(ImportDatabase, AnAppendCutShortLeavesAnIndexThatIsRebuilt) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("deck"), Numbered(3));
+    OpenForAppend(folder.Path("deck"));
+    CloseDatabase();
+    OpenForAppend(folder.Path("deck"));
+    ASSERT_FALSE(IndexWasRebuilt);
+    ScreenSeam table = Screen;
+    table.SetBusyStatus = SnapshotAtSecondItem;
+    InstallScreen(table);
+    CrashBase = folder.Path("deck");
+    WriteBytes(folder.Path("more.txt"), "Q: new 1\nA: x\n\nQ: new 2\nA: y\n");
+    ImportPath = folder.Path("more.txt");
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, true));
+    ASSERT_FALSE(CrashElements.empty());
+
+    WriteBytes(folder.Path("crash.rdb"), CrashElements);
+    WriteBytes(folder.Path("crash.rbi"), CrashIndex);
+    DatabasePath = folder.Path("crash");
+    OpenWithRebuild();
+    EXPECT_TRUE(IndexWasRebuilt);
+    EXPECT_GE(Index.ItemCount, 3);
+    CloseDatabase();
+    EXPECT_EQ(ReadDatabase(folder.Path("deck")).size(), 5u);
+}
+
+TEST(ImportDatabase, StopsAtTheItemCapacity) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::string file;
+    for (int i = 0; i < Capacity + 5; ++i) file += "Q: " + std::to_string(i) + "\nA: a\n\n";
+    WriteBytes(folder.Path("many.txt"), file);
+    ImportPath = folder.Path("many.txt");
+    DatabasePath = folder.Path("many");
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, false));
+    std::vector<TestItem> items = ReadDatabase(folder.Path("many"));
+    ASSERT_EQ(items.size(), size_t(Capacity));
+    EXPECT_EQ(items.back().question, u"29999");
+}
+
+TEST(ExportCommand, ChoosesTheDatabaseAndTheFileAndReports) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("deck"), {Item(u"capital of France?", u"Paris"), Item(u"first line\r\nsecond line", u"answer"),
+                                        Item(u"third", u"")});
+    screen.ScriptFile(folder.Path("deck.rdb"), "Open database...");
+    screen.ScriptFile(folder.Path("out.txt"), "Save Q&A file...");
+    screen.ScriptExportRange(1, 2);
+    ExportCommand(ExchangeFormat::QaText);
+    EXPECT_TRUE(screen.Saw("export range: 3 1 3"));
+    EXPECT_TRUE(screen.Saw("message MainWindow Information: Database has been exported into:\r\n" +
+                           folder.Path("out.txt")));
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_EQ(ReadBytes(folder.Path("out.txt")),
+              Crlf("Q: capital of France?\nA: Paris\n\nQ: first line\nQ: second line\nA: answer\n\n"));
+}
+
+TEST(ExportDatabase, Ranges) {
+    struct RangeCase { uint16_t from, to; std::string file; };
+    const RangeCase cases[] = {
+        {2, 9, "Q: q1\nA: a\n\nQ: q2\nA: a\n\n"},
+        {0, 3, ""},
+        {3, 2, ""},
+        {3, 3, "Q: q2\nA: a\n\n"},
+    };
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("deck"), Numbered(3));
+    for (const RangeCase& c : cases) {
+        screen.ScriptExportRange(c.from, c.to);
+        DatabasePath = folder.Path("deck");
+        ExportPath = folder.Path("out.txt");
+        EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText));
+        EXPECT_EQ(ReadBytes(folder.Path("out.txt")), Crlf(c.file)) << c.from << ".." << c.to;
+    }
+}
+
+TEST(ExportDatabase, RefusesToWriteOverItsOwnDatabase) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("deck"), Numbered(3));
+    for (const char* target : {"deck.rdb", "deck.rbi"}) {
+        DatabasePath = folder.Path("deck");
+        ExportPath = folder.Path(target);
+        EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml)) << target;
+        EXPECT_EQ(ReadDatabase(folder.Path("deck")).size(), 3u);
+    }
+}
+
+TEST(ExportDatabase, AMissingDatabaseFailsAndCreatesNothing) {
+    TempFolder folder;
+    RecordingScreen screen;
+    DatabasePath = folder.Path("nothing");
+    ExportPath = folder.Path("nothing.xml");
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml));
+    EXPECT_FALSE(platform::FileExists(folder.Path("nothing.rdb")));
+    EXPECT_FALSE(platform::FileExists(folder.Path("nothing.xml")));
+}
+
+TEST(ExportDatabase, AnEmptyDatabaseGivesAnEmptyQaFile) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("empty"), {});
+    screen.ScriptExportRange(1, 0);
+    DatabasePath = folder.Path("empty");
+    ExportPath = folder.Path("empty.txt");
+    EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText));
+    EXPECT_EQ(ReadBytes(folder.Path("empty.txt")), "");
+}
+
+// Any bytes as a Q&A file: the import ends, and the items it stored read back.
+TEST(ImportDatabase, ArbitraryQaBytes) {
+    TempFolder folder;
+    RecordingScreen screen;
+    uint32_t state = 12345;
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 20000; ++i) {
+            state = state * 1103515245u + 12345u;
+            const char choices[] = {'Q', 'A', ':', ' ', '\n', '\r', 'x', '\xff', '\xc3', '\0'};
+            bytes += choices[(state >> 16) % sizeof choices];
+        }
+        WriteBytes(folder.Path("junk.txt"), bytes);
+        ImportPath = folder.Path("junk.txt");
+        DatabasePath = folder.Path("junk");
+        EXPECT_TRUE(ImportDatabase(ExchangeFormat::QaText, false));
+        ReadDatabase(folder.Path("junk"));
+    }
+}
+
+}  // namespace
+}  // namespace remnexa
