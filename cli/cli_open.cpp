@@ -28,7 +28,7 @@ std::string BasePathOf(const std::string& base) {
     return path.substr(0, path.size() - 4);
 }
 
-bool OpenForReading(const std::string& base) {
+bool OpenFilesForReading(const std::string& base) {
     // The same cut as the "Open..." command, applied to BASE + ".rdb", so
     // that a base path with a dot of its own stays whole.
     DatabasePath = ElementFilePath(base);
@@ -54,6 +54,11 @@ bool OpenForReading(const std::string& base) {
     }
     ReadSettingsFile(DatabasePath);
     DatabaseOpen = true;
+    return true;
+}
+
+bool OpenForReading(const std::string& base) {
+    if (!OpenFilesForReading(base)) return false;
     IndexWasRebuilt = false;
     if (!LoadIndex()) {
         IndexWasRebuilt = true;

@@ -13,6 +13,9 @@ namespace remnexa::cli {
 // file is created, and an index that is missing or invalid is rebuilt in
 // memory only. Fails when the element file does not exist.
 bool OpenForReading(const std::string& base);
+// The first half of OpenForReading: opens the files (a missing index file is
+// left closed) and reads the settings, loading nothing.
+bool OpenFilesForReading(const std::string& base);
 // Closes what OpenForReading opened, writing nothing.
 void CloseAfterReading();
 

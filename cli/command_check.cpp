@@ -1,10 +1,12 @@
 // remnexa-cli check: what is inconsistent between the index and the element
 // file, and the rebuild of the index with --repair.
 //
-// The check reads both files directly (ReadShared, nothing written): it walks
-// the element file record by record as the rebuild does, then holds every
-// ItemRecord of the index against the records found.
+// The check opens both files ReadShared and writes nothing: it reads the index
+// as stored and holds every ItemRecord against the element record it points
+// at; then it rebuilds the table in memory from the element file and names
+// every live record that the stored index does not reach.
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,15 +41,10 @@ bool ReadAt(platform::File& file, uint64_t offset, uint8_t* buffer, uint64_t siz
     return platform::SeekFile(file, offset) && platform::ReadFile(file, buffer, size) == static_cast<int64_t>(size);
 }
 
-struct ScannedRecord {
-    ElementHeader header;
-    bool reached = false;
-};
-
 struct Check {
-    platform::File element, index;
     uint64_t elementSize = 0;
-    std::map<uint64_t, ScannedRecord> records;  // by offset
+    uint16_t itemCount = 0;  // of the stored index
+    std::map<uint64_t, uint64_t> claimed;  // records the index points at: offset to end
     int problems = 0;
 
     void Problem(const std::string& text) {
@@ -55,41 +52,6 @@ struct Check {
         ++problems;
     }
 };
-
-// Walks the element file from offset 0 as the rebuild does: a plausible
-// header starts a record and its texts are stepped over; bytes that hold no
-// header (slack, a zero-filled gap) are passed two at a time.
-void ScanElementFile(Check& check) {
-    uint64_t position = 0, strayStart = 0, strayBytes = 0;
-    uint8_t bytes[ElementHeaderSize];
-    auto reportStray = [&] {
-        if (strayBytes > 0)
-            std::printf("note: %llu bytes at offset %llu of the element file hold no record\n",
-                        static_cast<unsigned long long>(strayBytes), static_cast<unsigned long long>(strayStart));
-        strayBytes = 0;
-    };
-    while (position + ElementHeaderSize <= check.elementSize) {
-        if (!ReadAt(check.element, position, bytes, ElementHeaderSize)) break;
-        ElementHeader header = DecodeElementHeader(bytes);
-        if (!IsPlausibleElementHeader(header)) {
-            if (strayBytes == 0) strayStart = position;
-            strayBytes += 2;
-            position += 2;
-            continue;
-        }
-        reportStray();
-        check.records[position].header = header;
-        uint64_t end = position + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
-        if (end > check.elementSize) {
-            // A torn append: the rebuild still makes an item of it, loading it fails.
-            std::printf("note: the element record at offset %llu runs past the end of the file\n",
-                        static_cast<unsigned long long>(position));
-            return;
-        }
-        position = end;
-    }
-    reportStray();
-}
 
 bool ValidState(uint8_t state) { return state <= Dismissed || state == Deleted; }
 
@@ -105,109 +67,124 @@ void CheckItem(Check& check, int i, const ItemRecord& record, std::map<uint64_t,
     if (!ValidState(record.State)) check.Problem(item + "unknown state " + std::to_string(record.State) + " in the index");
     if (record.Offset == NeverStored) return;
     const uint64_t offset = record.Offset;
+    const std::string at = " (offset " + std::to_string(offset) + ")";
     if (offset + ElementHeaderSize > check.elementSize) {
         check.Problem(item + "offset " + std::to_string(offset) + " is out of range (element file of " +
                       std::to_string(check.elementSize) + " bytes)");
         return;
     }
-    if (auto [owner, fresh] = owners.emplace(offset, i); !fresh)
-        check.Problem(item + "shares the element record at offset " + std::to_string(offset) + " with item " +
-                      std::to_string(owner->second));
-    auto found = check.records.find(offset);
-    ElementHeader header;
-    if (found != check.records.end()) {
-        found->second.reached = true;
-        header = found->second.header;
-    } else {
-        check.Problem(item + "offset " + std::to_string(offset) + " is not the start of an element record");
-        uint8_t bytes[ElementHeaderSize];
-        if (!ReadAt(check.element, offset, bytes, ElementHeaderSize)) return;
-        header = DecodeElementHeader(bytes);
+    if (auto [owner, fresh] = owners.emplace(offset, i); !fresh) {
+        check.Problem(item + "shares its element record with item " + std::to_string(owner->second) + at);
+        return;
+    }
+    uint8_t bytes[ElementHeaderSize];
+    if (!ReadAt(ElementFile, offset, bytes, ElementHeaderSize)) {
+        check.Problem(item + "its element record cannot be read" + at);
+        return;
+    }
+    ElementHeader header = DecodeElementHeader(bytes);
+    if (!IsPlausibleElementHeader(header)) {
+        check.Problem(item + "no element record starts at its offset" + at);
+        check.claimed[offset] = 0;  // its end is unknown: up to the next record claimed
+        return;
     }
     uint64_t end = offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
-    if (end > check.elementSize)
-        check.Problem(item + "the texts of the record at offset " + std::to_string(offset) +
-                      " run past the end of the element file");
+    check.claimed[offset] = end;
+    if (end > check.elementSize) check.Problem(item + "its texts run past the end of the element file" + at);
     if (header.Ordinal == AbandonedOrdinal)
-        check.Problem(item + "points at an abandoned record (offset " + std::to_string(offset) + ")");
+        check.Problem(item + "points at an abandoned record" + at);
     else if (header.State == Deleted && record.State != Deleted)
-        check.Problem(item + "points at the record of a deleted item (offset " + std::to_string(offset) + ")");
+        check.Problem(item + "points at the record of a deleted item" + at);
     else if (StatesDiffer(record.State, header.State))
         check.Problem(item + "state " + StateName(record.State) + " in the index, " + StateName(header.State) +
                       " in the element file");
 }
 
-void CheckIndex(Check& check, const std::string& indexPath) {
+// True when the record found at `offset` lies inside a record the index
+// points at: text bytes that a scan thrown off by damage took for a header.
+bool InsideClaimedRecord(const Check& check, uint64_t offset) {
+    auto after = check.claimed.upper_bound(offset);
+    if (after == check.claimed.begin()) return false;
+    auto claimed = std::prev(after);
+    return claimed->first == offset || offset < claimed->second;
+}
+
+// False when the index is unusable as a whole (reported already).
+bool CheckIndex(Check& check, const std::string& indexPath) {
     uint8_t bytes[IndexHeaderSize];
     uint64_t indexSize = 0;
-    platform::FileSize(check.index, indexSize);
-    if (indexSize < IndexHeaderSize || !ReadAt(check.index, 0, bytes, IndexHeaderSize)) {
+    platform::FileSize(IndexFile, indexSize);
+    if (indexSize < IndexHeaderSize || !ReadAt(IndexFile, 0, bytes, IndexHeaderSize)) {
         check.Problem("the index file " + indexPath + " is shorter than its header (" + std::to_string(indexSize) +
                       " bytes)");
-        return;
+        return false;
     }
     IndexHeader header = DecodeIndexHeader(bytes);
     if (header.HeaderSize == IndexHeaderSize && header.RecordSize == 0) {
         check.Problem("the index file " + indexPath +
                       " is marked stale: the database was not closed properly (the next open rebuilds it)");
-        return;
+        return false;
     }
     if (header.HeaderSize != IndexHeaderSize || header.RecordSize != ItemRecordSize ||
         header.ElementHeaderSize != ElementHeaderSize || header.ItemCount > Capacity) {
         check.Problem("the index file " + indexPath + " has an invalid header");
-        return;
+        return false;
     }
     uint64_t needed = IndexHeaderSize + uint64_t{ItemRecordSize} * header.ItemCount;
     if (indexSize < needed) {
         check.Problem("the index file holds " + std::to_string((indexSize - IndexHeaderSize) / ItemRecordSize) +
                       " records, its header counts " + std::to_string(header.ItemCount));
-        return;
+        return false;
     }
     std::vector<uint8_t> table(needed - IndexHeaderSize);
-    if (!table.empty() && !ReadAt(check.index, IndexHeaderSize, table.data(), table.size())) {
+    if (!table.empty() && !ReadAt(IndexFile, IndexHeaderSize, table.data(), table.size())) {
         check.Problem("the index file cannot be read");
-        return;
+        return false;
     }
+    check.itemCount = header.ItemCount;
     std::map<uint64_t, int> owners;
     for (int i = 0; i < header.ItemCount; ++i)
         CheckItem(check, i, DecodeItemRecord(table.data() + i * ItemRecordSize), owners);
-    for (const auto& [offset, record] : check.records)
-        if (!record.reached && record.header.Ordinal != AbandonedOrdinal && record.header.State != Deleted)
-            check.Problem("the element record at offset " + std::to_string(offset) + " (ordinal " +
-                          std::to_string(record.header.Ordinal) + ") is not reached by the index");
-    if (check.problems == 0)
-        std::printf("%u items; the index and the element file agree\n", unsigned{header.ItemCount});
+    for (auto claimed = check.claimed.begin(); claimed != check.claimed.end(); ++claimed)
+        if (claimed->second == 0)
+            claimed->second = std::next(claimed) == check.claimed.end() ? check.elementSize : std::next(claimed)->first;
+    return true;
+}
+
+// The live records a rebuild finds that the stored index does not reach.
+void CheckReach(Check& check) {
+    platform::SeekFile(ElementFile, 0);
+    if (!RebuildIndex()) {
+        check.Problem("the element file cannot be read to the end");
+        return;
+    }
+    for (int i = 0; i < Index.ItemCount; ++i) {
+        uint64_t offset = ItemTable[i].Offset;
+        if (offset == NeverStored || InsideClaimedRecord(check, offset)) continue;
+        uint8_t bytes[ElementHeaderSize];
+        std::string ordinal;
+        if (ReadAt(ElementFile, offset, bytes, ElementHeaderSize))
+            ordinal = " (ordinal " + std::to_string(DecodeElementHeader(bytes).Ordinal) + ")";
+        check.Problem("the element record at offset " + std::to_string(offset) + ordinal +
+                      " is not reached by the index");
+    }
 }
 
 int RunCheckOnly(const std::string& base) {
-    std::string basePath = BasePathOf(base);
+    if (!OpenFilesForReading(base)) return 1;
     Check check;
-    if (!platform::OpenFile(check.element, basePath + ".rdb", platform::OpenMode::ReadShared)) {
-        if (platform::LastError() == platform::ErrorFileNotFound) {
-            PrintMessage("No database: " + basePath + ".rdb does not exist.");
-        } else {
-            ReportFileError();
-            ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
-        }
-        return 1;
+    std::string indexPath = DatabasePath + ".rbi";
+    if (!platform::FileSize(ElementFile, check.elementSize)) {
+        check.Problem("the element file cannot be read");
+    } else if (!IndexFile.IsOpen()) {
+        check.Problem("the index file " + indexPath + " is missing");
+    } else if (CheckIndex(check, indexPath)) {
+        CheckReach(check);
+        if (check.problems == 0)
+            std::printf("%u items; the index and the element file agree\n", unsigned{check.itemCount});
     }
-    int code = 1;
-    std::string indexPath = basePath + ".rbi";
-    if (!platform::OpenFile(check.index, indexPath, platform::OpenMode::ReadShared)) {
-        if (platform::LastError() == platform::ErrorFileNotFound) {
-            check.Problem("the index file " + indexPath + " is missing");
-        } else {
-            ReportFileError();
-            ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
-        }
-    } else if (platform::FileSize(check.element, check.elementSize)) {
-        ScanElementFile(check);
-        CheckIndex(check, indexPath);
-        code = check.problems > 0 ? 1 : 0;
-    }
-    platform::CloseFile(check.index);
-    platform::CloseFile(check.element);
-    return code;
+    CloseAfterReading();
+    return check.problems > 0 ? 1 : 0;
 }
 
 int RunRepair(const std::string& base) {

@@ -106,7 +106,7 @@ TEST_F(CliFilesTest, CheckReportsWhatTheIndexGetsWrongAndRepairMendsIt) {
         {"offset out of range", outOfRange, "item 1: offset 100000 is out of range"},
         {"record not reached", missing, "(ordinal 2) is not reached by the index"},
         {"state differs", stateDiffers, "item 2: state Dismissed in the index, Pending in the element file"},
-        {"shared record", shared, "item 1: shares the element record at offset 0 with item 0"},
+        {"shared record", shared, "item 1: shares its element record with item 0 (offset 0)"},
         {"missing index", "", "is missing"},
     };
     for (const Case& c : cases) {
