@@ -11,6 +11,10 @@ std::string DocumentsFolder();
 // $XDG_CONFIG_HOME/remnexa, default ~/.config/remnexa (not created here).
 std::string ConfigFolder();
 
+// Creates the folder and any missing parents with `mode` (less the umask);
+// true when the path is a folder afterwards.
+bool CreateFolders(const std::string& path, unsigned mode = 0700);
+
 // Tests point both at a temporary folder; an empty text returns to the default.
 void SetDocumentsFolder(const std::string& path);
 void SetConfigFolder(const std::string& path);
