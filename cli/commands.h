@@ -19,5 +19,9 @@ int RunRemember(int argc, char** argv);
 int RunDismiss(int argc, char** argv);
 int RunReset(int argc, char** argv);
 int RunSwapAll(int argc, char** argv);
+int RunImportQa(int argc, char** argv);
+int RunImportXml(int argc, char** argv);
+int RunExportQa(int argc, char** argv);
+int RunExportXml(int argc, char** argv);
 
 }  // namespace remnexa::cli

@@ -30,6 +30,10 @@ const std::vector<Command> Commands = {
     {"dismiss", remnexa::cli::RunDismiss, "leave an item out of learning"},
     {"reset", remnexa::cli::RunReset, "make every item new again"},
     {"swap-all", remnexa::cli::RunSwapAll, "exchange question and answer of every item"},
+    {"import-qa", remnexa::cli::RunImportQa, "import a Q&A text file into a database"},
+    {"import-xml", remnexa::cli::RunImportXml, "import an XML file into a new database"},
+    {"export-qa", remnexa::cli::RunExportQa, "export items of a database to a Q&A text file"},
+    {"export-xml", remnexa::cli::RunExportXml, "export a database to an XML file"},
 };
 
 void PrintUsage(std::FILE* out) {

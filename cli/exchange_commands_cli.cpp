@@ -1,0 +1,147 @@
+// remnexa-cli import-qa, import-xml, export-qa and export-xml: the import and
+// export commands of the program, with the files named on the command line in
+// place of the file dialogs.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
+#include "cli/cli_screen.h"
+#include "cli/commands.h"
+#include "exchange/exchange_commands.h"
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/screen_seam.h"
+
+namespace remnexa::cli {
+
+namespace {
+
+const CommandSpec ImportQaSpec = {
+    "import-qa FILE BASE [--append] [--yes]",
+    "Imports the Q&A text file FILE ('Q: ' and 'A: ' lines, an empty line after each item)\n"
+    "into a new database BASE, or adds its items to the existing BASE with --append.\n"
+    "An existing database is only replaced with --yes.",
+    {{"--append", nullptr, "add the items to the existing database BASE"},
+     {"--yes", nullptr, "replace an existing database"}},
+    2,
+    2,
+};
+
+const CommandSpec ImportXmlSpec = {
+    "import-xml FILE BASE [--yes]",
+    "Imports the XML file FILE, texts and learning data, into a new database BASE.\n"
+    "An existing database is only replaced with --yes.",
+    {{"--yes", nullptr, "replace an existing database"}},
+    2,
+    2,
+};
+
+const CommandSpec ExportQaSpec = {
+    "export-qa BASE FILE [--from N] [--to M] [--yes]",
+    "Writes the items N to M (counted from 1; default all) of the database BASE into the\n"
+    "Q&A text file FILE. An existing FILE is only replaced with --yes.",
+    {{"--from", "N", "first item, counted from 1"},
+     {"--to", "M", "last item"},
+     {"--yes", nullptr, "replace an existing FILE"}},
+    2,
+    2,
+};
+
+const CommandSpec ExportXmlSpec = {
+    "export-xml BASE FILE [--yes]",
+    "Writes every item of the database BASE, texts and learning data, into the XML file FILE.\n"
+    "An existing FILE is only replaced with --yes.",
+    {{"--yes", nullptr, "replace an existing FILE"}},
+    2,
+    2,
+};
+
+// The range the export dialog returns: --from and --to, else what it proposes.
+bool HasFrom = false, HasTo = false;
+uint16_t RangeFrom = 0, RangeTo = 0;
+
+void CliExportRange(uint16_t, uint16_t& from, uint16_t& to) {
+    if (HasFrom) from = RangeFrom;
+    if (HasTo) to = RangeTo;
+}
+
+// A number for --from or --to; false when the text is none.
+bool ParseRangeValue(const std::string& text, uint16_t& value) {
+    if (text.empty() || text.size() > 5) return false;
+    unsigned long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (number > 65535) return false;
+    value = static_cast<uint16_t>(number);
+    return true;
+}
+
+int Declined(const std::string& what) {
+    PrintMessage(DeclinedQuestion() + "\nNo: " + what + " (--yes answers Yes).");
+    return 1;
+}
+
+int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSpec& spec) {
+    Args args;
+    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    const std::string& file = args.positional[0];
+    const std::string& base = args.positional[1];
+    if (!NamesDatabase(base)) return UsageError(spec, "BASE names no database file");
+    bool append = args.Has("--append");
+    InstallCliScreen(args.Has("--yes"));
+    if (!platform::FileExists(file)) {
+        PrintMessage("remnexa-cli: cannot read " + file);
+        return 1;
+    }
+    ImportPath = file;
+    if (append) {
+        if (!OpenForWriting(base, true)) return 1;
+    } else {
+        DatabasePath = BasePathOf(base);
+    }
+    if (ImportChosenFile(format, append)) return 0;
+    if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
+    return 1;
+}
+
+int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSpec& spec) {
+    Args args;
+    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    const std::string& base = args.positional[0];
+    const std::string& file = args.positional[1];
+    if (!NamesDatabase(base)) return UsageError(spec, "BASE names no database file");
+    HasFrom = args.values.count("--from") > 0;
+    HasTo = args.values.count("--to") > 0;
+    if (HasFrom && !ParseRangeValue(args.values["--from"], RangeFrom))
+        return UsageError(spec, "--from takes a number from 0 to 65535");
+    if (HasTo && !ParseRangeValue(args.values["--to"], RangeTo))
+        return UsageError(spec, "--to takes a number from 0 to 65535");
+    InstallCliScreen(args.Has("--yes"));
+    ScreenSeam table = Screen;
+    table.ExportRangeDialog = CliExportRange;
+    InstallScreen(table);
+    DatabasePath = BasePathOf(base);
+    if (!platform::FileExists(DatabasePath + ".rdb")) {
+        PrintMessage("remnexa-cli: no database " + DatabasePath + ".rdb");
+        return 1;
+    }
+    // The save dialog asks before replacing a file.
+    if (platform::FileExists(file) &&
+        !AskYesNo(MessageOwner::MainWindow, file + " already exists.\r\nDo you want to replace it?")) {
+        return Declined("nothing was exported");
+    }
+    ExportPath = file;
+    return ExportChosenDatabase(format) ? 0 : 1;
+}
+
+}  // namespace
+
+int RunImportQa(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::QaText, ImportQaSpec); }
+int RunImportXml(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::Xml, ImportXmlSpec); }
+int RunExportQa(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::QaText, ExportQaSpec); }
+int RunExportXml(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::Xml, ExportXmlSpec); }
+
+}  // namespace remnexa::cli
