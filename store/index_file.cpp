@@ -150,26 +150,28 @@ bool ScanElementFile(std::vector<FoundRecord>& found) {
         return plausibleAt(offset, header) &&
                (header.AFactor >= MinimumResyncAFactor || header.Ordinal == AbandonedOrdinal);
     };
-    auto followed = [&](uint64_t offset, const ElementHeader& header) {
-        ElementHeader next;
+    // `next` receives the header that follows, when there is one.
+    auto followed = [&](uint64_t offset, const ElementHeader& header, ElementHeader& next) {
         uint64_t end = RecordEnd(offset, header);
         return end == fileSize || plausibleAt(end, next);
     };
     auto chains = [&](uint64_t offset) {
-        ElementHeader header;
-        return candidateAt(offset, header) && followed(offset, header);
+        ElementHeader header, next;
+        return candidateAt(offset, header) && followed(offset, header, next);
     };
 
     uint64_t position = 0;
-    ElementHeader header;
+    ElementHeader header, next;
+    bool known = false;  // `header` already holds the header at `position`, plausible
     while (position + ElementHeaderSize <= limit) {
-        if (!reader.HeaderAt(position, header)) break;
-        if (!IsPlausibleElementHeader(header)) {
+        if (!known && !reader.HeaderAt(position, header)) break;
+        if (!known && !IsPlausibleElementHeader(header)) {
             position += 2;
             while (position + ElementHeaderSize <= limit && !candidateAt(position, header)) position += 2;
             if (position + ElementHeaderSize > limit) break;
         }
-        if (!followed(position, header)) {
+        known = followed(position, header, next);
+        if (!known) {
             uint64_t end = RecordEnd(position, header);
             for (uint64_t inner = position + 2; inner < end && inner + ElementHeaderSize <= limit; inner += 2) {
                 if (chains(inner)) {
@@ -189,6 +191,7 @@ bool ScanElementFile(std::vector<FoundRecord>& found) {
             break;
         }
         position = end;
+        header = next;
     }
     return !reader.failed;
 }
@@ -324,6 +327,7 @@ bool RebuildIndex() {
     IndexMarked = false;
     SetFixedHeaderFields();
     std::vector<FoundRecord> found;
+    found.reserve(Capacity);
     bool scanned = ElementFile.IsOpen() && ScanElementFile(found);
 
     std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});

@@ -1,0 +1,121 @@
+// Store benchmark: a 30000-item database with an element file of about 10 MB.
+//
+// Prints, beside the time to read the element file once sequentially:
+//   open     LoadIndex (one header read, one table read) and the recount
+//   rebuild  RebuildIndex from the element file
+//   load all LoadElement of every item once
+// Each figure is the best of five runs, with the files in the page cache.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/records.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+
+namespace {
+
+double BestMilliseconds(const std::function<void()>& run) {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        run();
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+// Element records of 30000 items, Unicode texts of 80 and 90 characters.
+std::string MakeElementFile() {
+    std::string file;
+    for (int i = 0; i < Capacity; ++i) {
+        std::string question, answer;
+        for (int c = 0; c < 80; ++c) {
+            question.push_back(char('a' + (i + c) % 26));
+            question.push_back('\0');
+        }
+        for (int c = 0; c < 90; ++c) {
+            answer.push_back(char('A' + (i * 7 + c) % 26));
+            answer.push_back('\0');
+        }
+        ElementHeader header;
+        header.QuestionLength = uint16_t(question.size());
+        header.AnswerLength = uint16_t(answer.size());
+        header.AFactor = NewItemAFactor;
+        header.Ordinal = uint16_t(i);
+        header.State = i % 3 == 0 ? Memorized : Pending;
+        header.Interval = uint16_t(i % 40);
+        header.LastRepetition = uint16_t(9000 + i % 100);
+        uint8_t bytes[ElementHeaderSize];
+        EncodeElementHeader(header, bytes);
+        file.append(reinterpret_cast<const char*>(bytes), ElementHeaderSize);
+        file += question + answer;
+    }
+    return file;
+}
+
+}  // namespace
+
+int main() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    std::string base = pattern + "/deck";
+    std::string elements = MakeElementFile();
+    if (!platform::ReplaceFileAtomically(base + ".rdb", elements)) {
+        std::fprintf(stderr, "cannot write %s.rdb\n", base.c_str());
+        return 1;
+    }
+    UTF8 = 1;
+    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenExisting) ||
+        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+        std::fprintf(stderr, "cannot open %s\n", base.c_str());
+        return 1;
+    }
+    DatabaseOpen = true;
+    bool ok = RebuildIndex() && Index.ItemCount == Capacity && SaveIndex();
+
+    static uint8_t chunk[1 << 20];
+    double read = BestMilliseconds([] {
+        platform::SeekFile(ElementFile, 0);
+        while (platform::ReadFile(ElementFile, chunk, sizeof chunk) > 0) {
+        }
+    });
+    double open = BestMilliseconds([&] { ok = LoadIndex() && ok; });
+    double rebuild = BestMilliseconds([&] { ok = RebuildIndex() && ok; });
+    double loadAll = BestMilliseconds([&] {
+        for (int i = 0; i < Index.ItemCount; ++i) ok = LoadElement(int16_t(i)) && ok;
+    });
+
+    std::printf("element file: %.1f MB, %d items\n", elements.size() / 1e6, int(Index.ItemCount));
+    std::printf("sequential read   %8.2f ms\n", read);
+    std::printf("open (index+count)%8.2f ms  (%.2fx the read)\n", open, open / read);
+    std::printf("rebuild           %8.2f ms  (%.2fx the read)\n", rebuild, rebuild / read);
+    std::printf("load every item   %8.2f ms  (%.2fx the read)\n", loadAll, loadAll / read);
+
+    platform::CloseFile(ElementFile);
+    platform::CloseFile(IndexFile);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    if (!ok) {
+        std::fprintf(stderr, "a store operation failed\n");
+        return 1;
+    }
+    return 0;
+}
