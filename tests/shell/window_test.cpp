@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
@@ -23,46 +22,12 @@
 #include "store/recent_files.h"
 #include "store/screen_seam.h"
 #include "store/settings_file.h"
+#include "window_driver.h"
 
 using namespace remnexa;
 using namespace remnexa::shell;
+using namespace remnexa::shell::testing;
 
-namespace {
-
-QPushButton* VisibleButton(int id) {
-    auto* button = ClientArea->findChild<QPushButton*>(QStringLiteral("Button%1").arg(id));
-    return button && button->isVisible() ? button : nullptr;
-}
-
-QStringList ButtonCaptions() {
-    QStringList captions;
-    for (int id : {50, 51, 60, 61, 62, 63, 64, 65, 70, 71, 72, 73, 74, 75, 80, 81, 82, 90, 91, 100, 101, 102})
-        if (QPushButton* button = VisibleButton(id)) captions << button->text();
-    return captions;
-}
-
-void Click(int id) {
-    QPushButton* button = VisibleButton(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(QPlainTextEdit* pane, const QString& text) {
-    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
-    QVERIFY(pane->hasFocus());
-    QTest::keyClicks(pane, text);
-}
-
-void Key(int key) {
-    ClientArea->setFocus();
-    QTest::keyClick(ClientArea, static_cast<Qt::Key>(key));
-}
-
-QString Stored(const char16_t* text) { return QString::fromStdU16String(std::u16string(text)); }
-
-bool Enabled(int id) { return MenuAction(id) && MenuAction(id)->isEnabled(); }
-
-}  // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT

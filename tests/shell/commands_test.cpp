@@ -1,0 +1,273 @@
+// Commands and keys of the main window, each on a fresh window with a new
+// database of three items typed in Edit mode.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <filesystem>
+
+#include "learning/learning_cycle.h"
+#include "platform/folders.h"
+#include "resources/menu_resource.h"
+#include "shell/busy_box.h"
+#include "shell/prompt_dialog.h"
+#include "shell/test_script.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+#include "modal_helpers.h"
+#include "window_driver.h"
+
+using namespace remnexa;
+using namespace remnexa::shell;
+using namespace remnexa::shell::testing;
+
+namespace {
+
+std::vector<std::string> BusyTexts;
+bool BusyBoxUpForEveryText = true;
+void (*ShellBusyStatus)(const std::string&) = nullptr;
+
+void RecordBusyStatus(const std::string& text) {
+    BusyTexts.push_back(text);
+    BusyBoxUpForEveryText = BusyBoxUpForEveryText && BusyBox && BusyBox->isVisible();
+    ShellBusyStatus(text);
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* folder_ = nullptr;
+    QMainWindow* window_ = nullptr;
+    std::string base_;
+
+    void StopWindow() {
+        window_->close();
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void ReopenStore() {
+        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(LoadIndex());
+    }
+
+private slots:
+    void init() {
+        folder_ = new QTemporaryDir;
+        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
+        std::filesystem::create_directories(documents);
+        platform::SetDocumentsFolder(documents);
+        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
+        base_ = documents + "/deck";
+        Script = ShellScript();
+        Script.Enabled = true;
+        window_ = CreateMainWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        Script.Prompts.push_back(u"deck");
+        RunCommand(IdNew);
+        QVERIFY(DatabaseOpen);
+        Click(51);
+        const QString items[3][2] = {{"one", "uno"}, {"two", "dos"}, {"three", "tres"}};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) Click(74);
+            Type(QuestionEdit, items[i][0]);
+            Type(AnswerEdit, items[i][1]);
+        }
+        Click(70);
+        QCOMPARE(int(Index.ItemCount), 3);
+    }
+
+    void cleanup() {
+        if (window_) StopWindow();
+        CloseDatabase();
+        platform::SetDocumentsFolder("");
+        platform::SetConfigFolder("");
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    void SwapAllShowsTheBusyBoxWithItsProgress() {
+        BusyTexts.clear();
+        ShellBusyStatus = Screen.SetBusyStatus;
+        Screen.SetBusyStatus = &RecordBusyStatus;
+        Script.Answers.push_back(true);
+        MenuAction(IdSwapAll)->trigger();
+        Screen.SetBusyStatus = ShellBusyStatus;
+        QCOMPARE(Script.Messages.back(), std::string("Do you want swap all items in database?"));
+        QCOMPARE(BusyTexts, (std::vector<std::string>{"Q <-> A: 0", "Q <-> A: 1", "Q <-> A: 2"}));
+        QVERIFY(BusyBoxUpForEveryText);
+        QVERIFY(!BusyBox);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("uno"));
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("one"));
+    }
+
+    void PromptTakesAtMost255Characters() {
+        std::u16string text = u"old";
+        remnexa::testing::WhenModal([](QDialog* dialog) {
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Find what"));
+            auto* field = dialog->findChild<QLineEdit*>();
+            QCOMPARE(field->text(), QStringLiteral("old"));
+            field->setText(QString(300, 'x'));
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        QCOMPARE(RunPromptDialog("Find what", text), 255);
+        QCOMPARE(text, std::u16string(255, u'x'));
+        QCOMPARE(Script.Messages.back(), std::string("String is too long!"));
+
+        remnexa::testing::WhenModal([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>()->setText(QStringLiteral("new"));
+            dialog->reject();
+        });
+        QCOMPARE(RunPromptDialog("Find what", text), 0);
+        QCOMPARE(text, std::u16string(255, u'x'));
+    }
+
+    void ClipboardCommandsReachOnlyAFocusedPane() {
+        Type(QuestionEdit, QString());
+        QuestionEdit->selectAll();
+        RunCommand(IdCut);
+        QVERIFY(QuestionEdit->toPlainText().isEmpty());
+        RunCommand(IdUndo);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one"));
+        Type(AnswerEdit, QString());
+        AnswerEdit->selectAll();
+        RunCommand(IdPaste);
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("one"));
+        ClientArea->setFocus();
+        RunCommand(IdPaste);
+        QCOMPARE(AnswerEdit->toPlainText(), QStringLiteral("one"));
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one"));
+    }
+
+    void EditMenuFollowsTheFocusedPane() {
+        Type(QuestionEdit, QStringLiteral("!"));
+        UpdateEditMenu();
+        QVERIFY(Enabled(IdUndo) && Enabled(IdPaste));
+        QVERIFY(!Enabled(IdCut) && !Enabled(IdCopy));
+        QuestionEdit->selectAll();
+        UpdateEditMenu();
+        QVERIFY(Enabled(IdCut) && Enabled(IdCopy));
+    }
+
+    void KeysInEditMode() {
+        Key(Qt::Key_Right);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("two"));
+        Key(Qt::Key_End);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("three"));
+        Key(Qt::Key_Left);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("two"));
+        Key(Qt::Key_Home);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one"));
+        Key(Qt::Key_Return);  // nothing in Edit mode
+        QCOMPARE(int(ScreenState), int(Editing));
+        // A key typed in a pane stays in the pane.
+        Type(QuestionEdit, QString());
+        QTest::keyClick(QuestionEdit, Qt::Key_End);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one"));
+        QCOMPARE(int(CurrentItem), 0);
+    }
+
+    void KeysWhileLearning() {
+        Click(75);
+        Click(50);
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        const int learned = CurrentItem;
+        Key(Qt::Key_Home);  // does not change the item being learned
+        QCOMPARE(int(CurrentItem), learned);
+        Key(Qt::Key_Return);
+        QCOMPARE(int(ScreenState), int(LearnGrade));
+        Key(Qt::Key_4, Qt::KeypadModifier);  // the numeric keypad does not grade
+        QCOMPARE(int(ScreenState), int(LearnGrade));
+        QCOMPARE(int(LastGradedItem), int(NoItem));
+        Key(Qt::Key_4);
+        QCOMPARE(int(LastGradedItem), learned);
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        Key(Qt::Key_Right);  // cancel learning: no drill item, straight to Idle
+        QCOMPARE(int(ScreenState), int(Idle));
+    }
+
+    void AnswerEditsInReviewAreNotKept() {
+        Click(75);
+        Click(50);
+        Click(80);
+        Click(62);
+        Click(82);
+        QCOMPARE(int(ScreenState), int(LearnReview));
+        Type(AnswerEdit, QStringLiteral(" changed"));
+        Click(90);
+        StopWindow();
+        ReopenStore();
+        QVERIFY(LoadElement(0));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("uno"));
+    }
+
+    void ClosingWhileTypingKeepsTheText() {
+        Type(AnswerEdit, QStringLiteral("!"));
+        StopWindow();
+        ReopenStore();
+        QVERIFY(LoadElement(0));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("uno!"));
+    }
+
+    void SwitchingBetweenQaSizesKeepsTheButtons() {
+        RunCommand(IdStatistics + 1);
+        QPushButton* next = VisibleButton(72);
+        QVERIFY(next);
+        RunCommand(IdStatistics + 2);
+        QCOMPARE(VisibleButton(72), next);
+        RunCommand(IdStatistics);
+        QVERIFY(VisibleButton(72) != next);
+        QVERIFY(SettingsDirty);
+    }
+
+    void ResizesLayTheWindowOutAgainAndKeepTypedText() {
+        Type(QuestionEdit, QStringLiteral(" typed"));
+        window_->resize(520, 780);
+        QApplication::processEvents();
+        QVERIFY(Metrics.Portrait);
+        QCOMPARE(QuestionBox->width(), ClientArea->width() - 4);
+        QCOMPARE(VisibleButton(75)->geometry().right() + 1, ButtonRow.X + ButtonRow.Width + 1);
+        window_->resize(900, 500);
+        QApplication::processEvents();
+        QVERIFY(!Metrics.Portrait);
+        QCOMPARE(StatisticsBox->geometry(), QRect(2, 0, 24 * Metrics.CharWidth, StatisticsBox->height()));
+        QCOMPARE(VisibleButton(70)->x(), 24 * Metrics.CharWidth + 4);
+        QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one typed"));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("one"));  // not committed by a resize
+    }
+
+    void OpenUsesTheFileDialogAndGoesToTheFirstItem() {
+        Click(72);
+        Script.Files.push_back(base_ + ".rdb");
+        RunCommand(IdOpen);
+        QVERIFY(DatabaseOpen);
+        QCOMPARE(DatabasePath, base_);
+        QCOMPARE(int(CurrentItem), 0);
+        QCOMPARE(int(ScreenState), int(Idle));
+        QVERIFY(std::find(Script.Messages.begin(), Script.Messages.end(), "Open database...") != Script.Messages.end());
+        Script.Files.push_back(std::nullopt);
+        RunCommand(IdOpen);  // cancelled: the database stays open
+        QVERIFY(DatabaseOpen);
+        QCOMPARE(DatabasePath, base_);
+    }
+
+    void NewWithCancelledPromptKeepsTheOpenDatabase() {
+        Script.Prompts.push_back(std::nullopt);
+        RunCommand(IdNew);
+        QVERIFY(DatabaseOpen);
+        QCOMPARE(DatabasePath, base_);
+        QCOMPARE(int(ScreenState), int(Idle));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
