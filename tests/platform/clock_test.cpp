@@ -66,11 +66,28 @@ TEST(FormatShortDate, GivesTheLocaleFormatAsUtf8WhateverItsCharset) {
     ScratchFolder locales;
     if (!BuildLocale(locales.Path(), "ko_KR", "EUC-KR", "ko_KR.EUC-KR"))
         GTEST_SKIP() << "cannot build a locale here";
-    EnvironmentGuard environment;
-    environment.Set("LOCPATH", locales.Path());
-    environment.Set("LC_ALL", std::nullopt);
-    environment.Set("LC_TIME", "ko_KR.EUC-KR");
-    EXPECT_EQ(FormatShortDate(2007, 3, 1), "2007\xEB\x85\x84 03\xEC\x9B\x94 01\xEC\x9D\xBC");
+    // In a child: the C library keeps a locale loaded from LOCPATH for good,
+    // which the leak checker would count against this program.
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(result[0]);
+        setenv("LOCPATH", locales.Path().c_str(), 1);
+        unsetenv("LC_ALL");
+        setenv("LC_TIME", "ko_KR.EUC-KR", 1);
+        const std::string date = FormatShortDate(2007, 3, 1);
+        (void)!write(result[1], date.data(), date.size());
+        _exit(0);
+    }
+    close(result[1]);
+    std::string date;
+    char chunk[256];
+    for (ssize_t got; (got = read(result[0], chunk, sizeof chunk)) > 0;) date.append(chunk, static_cast<size_t>(got));
+    close(result[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(date, "2007\xEB\x85\x84 03\xEC\x9B\x94 01\xEC\x9D\xBC");
 }
 
 }  // namespace
