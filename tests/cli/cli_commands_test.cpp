@@ -110,11 +110,27 @@ TEST_F(CliTest, AddNeedsAnExistingDatabase) {
 TEST_F(CliTest, AddRefusesATextOverTheItemLimit) {
     std::string base = Base();
     ASSERT_EQ(Run({"new", base}).code, 0);
-    EXPECT_EQ(Run({"add", base, std::string(9999, 'q'), "a"}).code, 0);
-    CliResult result = Run({"add", base, std::string(10000, 'q'), "a"});
+    const std::string longest(9999, 'q');
+    EXPECT_EQ(Run({"add", base, longest, "a"}).code, 0);
+    CliResult result = Run({"add", base, longest + "q", "a"});
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.err.find("Item is too long!"), std::string::npos) << result.err;
-    EXPECT_NE(Run({"info", base}).out.find("Items: 1\n"), std::string::npos);
+    CliResult listed = Run({"list", base});
+    EXPECT_EQ(Lines(listed.out).size(), 2u);
+    EXPECT_NE(listed.out.find("\t" + longest + "\ta\n"), std::string::npos);
+}
+
+TEST_F(CliTest, AddRefusesAFullDatabase) {
+    std::string base = Base();
+    ASSERT_EQ(Run({"new", base}).code, 0);
+    // An index of 30000 items that were added and never stored.
+    std::string index = std::string("\x0c\x00\x0c\x00\x12\x00", 6) + "\x30\x75" + std::string(4, '\0');
+    for (int i = 0; i < 30000; ++i) index += std::string("\xff\xff\xff\xff", 4) + std::string(8, '\0');
+    WriteBytes(base + ".rbi", index);
+    CliResult result = Run({"add", base, "q", "a"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "Too many items!\n");
+    EXPECT_EQ(ReadBytes(base + ".rdb"), "");
 }
 
 TEST_F(CliTest, ListJsonHasExactlyTheItemKeysAndEscapesTexts) {

@@ -78,6 +78,8 @@ TEST_F(CliFilesTest, DamagedFilesGiveAMessageNeverACrash) {
             CliResult result = Run({command, base, "--json"});
             if (std::string(command) == "check") result = Run({command, base});
             EXPECT_EQ(result.signal, 0) << c.name << ": " << command;
+            EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << c.name << ": " << result.err;
+            EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << c.name << ": " << result.err;
             EXPECT_TRUE(result.code == 0 || result.code == 1) << c.name << ": " << command << "\n" << result.err;
         }
         EXPECT_EQ(SnapshotFolder(folder.root), before) << c.name;
