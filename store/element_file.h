@@ -10,10 +10,20 @@
 namespace remnexa {
 
 // Loads the element of ItemTable[index] into the CurrentElement (after
-// FlushElement). An item never stored loads as an empty item.
+// FlushElement). An item never stored (Offset NeverStored) loads as an empty
+// item: empty texts, the header of a new item with the ItemRecord's State,
+// Interval and LastRepetition; the result is true. A record that cannot be read
+// whole (cut off, a text length above MaxEncodedTextLength, more characters
+// than a text buffer holds) fails: the texts read as empty, the header keeps
+// what could be read (else that of a new item), and the next StoreElement of
+// the item appends a new record instead of writing over the damaged one.
 bool LoadElement(int16_t index);
-// Writes the CurrentElement as the element of ItemTable[index]: in place when
-// it fits, else appended (the old copy is marked abandoned).
+// Writes the CurrentElement as the element of ItemTable[index] and syncs the
+// element file; marks the index stale first (MarkIndexStale). In place when the
+// texts keep their extent, or shrink by at least a header's size (the freed
+// room becomes an abandoned filler record). Otherwise appended at the end of
+// the file, and only then is the old copy marked abandoned. The ItemRecord's
+// Offset changes only once the new record is written whole.
 bool StoreElement(int16_t index);
 // Stores the CurrentElement as LoadedItem when ElementDirty; then clears
 // ElementDirty and sets LoadedItem to CurrentItem.

@@ -286,7 +286,8 @@ bool LoadIndex() {
 bool SaveIndex() {
     SetFixedHeaderFields();
     if (!IndexFile.IsOpen()) return false;
-    // Table first, under a stale header; the valid header goes last.
+    // Table first, under a stale header written now; the valid header goes last.
+    IndexMarked = false;
     if (!MarkIndexStale()) return false;
     uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
@@ -320,6 +321,8 @@ bool MarkIndexStale() {
     std::memcpy(MarkedHeader, bytes, IndexHeaderSize);
     return true;
 }
+
+void ForgetIndexMark() { IndexMarked = false; }
 
 bool RebuildIndex() {
     bool showedBusyBox = !BusyBoxShown();

@@ -12,5 +12,9 @@ void CompactItemTable();
 // the index file on disk so that the next open rebuilds it unless the database
 // is closed properly (SaveIndex makes it valid again). Cheap after the first call.
 bool MarkIndexStale();
+// Forgets that the index file of this session was marked, so that the next
+// MarkIndexStale writes the mark again. For whoever opens or drops database
+// files without LoadIndex, RebuildIndex or SaveIndex (which do it themselves).
+void ForgetIndexMark();
 
 }  // namespace remnexa

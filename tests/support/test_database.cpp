@@ -7,6 +7,7 @@
 
 #include "store/database.h"
 #include "store/element_file.h"
+#include "store/index_file.h"
 
 namespace remnexa::testing {
 
@@ -45,6 +46,7 @@ bool OpenDatabaseFiles(const std::string& base) {
 void DropDatabase() {
     if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
     if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+    ForgetIndexMark();
     ClearDatabaseState();
 }
 

@@ -23,7 +23,8 @@ void ClearDatabaseState();
 // cannot be opened.
 bool OpenDatabaseFiles(const std::string& base);
 
-// Like a kill: closes both files without writing anything, then clears the state.
+// Like a kill: closes both files without writing anything, then clears the
+// state (and forgets that the index was marked stale, ForgetIndexMark).
 void DropDatabase();
 
 // Appends an item with these texts to the open database and stores it
