@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/utf.h"
@@ -290,6 +291,39 @@ TEST_F(LifecycleTest, RecentEntriesAreOpenedAsTheBasePathsTheyAre) {
     EXPECT_EQ(DatabaseName, "deck.v2");
     EXPECT_TRUE(platform::FileExists(base + ".rdb"));
     EXPECT_FALSE(platform::FileExists(folder.Path("deck.rdb")));
+}
+
+TEST(ReportFileErrorTest, NamesOnlySharingAndAccessErrors) {
+    struct Case { uint32_t code; std::vector<std::string> dialogs; };
+    const Case cases[] = {
+        {platform::ErrorSharingViolation, {SharingMessage}},
+        {platform::ErrorAccessDenied,
+         {"message None Information: Access denied! Probably file has\nread-only attribute set."}},
+        {platform::ErrorFileNotFound, {}},
+        {platform::ErrorNone, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingScreen screen;
+        platform::SetLastError(c.code);
+        ReportFileError();
+        EXPECT_EQ(screen.Dialogs(), c.dialogs) << c.code;
+    }
+}
+
+TEST_F(LifecycleTest, AnOpenForImportWritesNoIndexAndTheNextOpenRebuilds) {
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    OpenPath(base);
+    AddStoredItem(u"q", u"a");
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase(base, true));
+    EXPECT_FALSE(platform::FileExists(base + ".rbi"));
+    EXPECT_FALSE(IndexFile.IsOpen());
+    CloseDatabase();
+    EXPECT_FALSE(platform::FileExists(base + ".rbi"));
+    OpenPath(base);
+    EXPECT_TRUE(IndexWasRebuilt);
+    EXPECT_EQ(Index.ItemCount, 1);
 }
 
 TEST_F(LifecycleTest, DeletingADatabaseKeepsItsSettingsFile) {
