@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "resources/menu_resource.h"
+#include "shell/menus.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -44,7 +45,7 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
     for (const QString& caption : captions) ButtonCaptionLengths.push_back(static_cast<int>(caption.size()));
     const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
     for (int j = 0; j < captions.size(); ++j) {
-        auto* button = new QPushButton(captions[j], ClientArea);
+        auto* button = new QPushButton(EscapeAmpersands(captions[j]), ClientArea);
         const int id = firstId + j;
         button->setObjectName(QStringLiteral("Button%1").arg(id));
         button->setProperty("remnexaCommand", id);

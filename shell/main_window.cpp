@@ -96,8 +96,12 @@ class Window : public QMainWindow {
 public:
     Window() {
         recount_.setInterval(RecountInterval);
+        // No recount while learning; none either inside a running command
+        // (a question or dialog open, the busy box up): the next tick does it.
         connect(&recount_, &QTimer::timeout, this, [] {
-            if (!(ScreenState & LearningBit)) RecountItems();
+            if (ScreenState & LearningBit) return;
+            if (BusyBoxShown() || QApplication::activeModalWidget()) return;
+            RecountItems();
         });
         recount_.start();
     }

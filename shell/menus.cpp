@@ -3,6 +3,7 @@
 #include "shell/menus.h"
 
 #include <QMainWindow>
+#include <QString>
 #include <QMenu>
 #include <QMenuBar>
 #include <map>
@@ -72,7 +73,11 @@ size_t BuildEntries(QMenu* menu, size_t at, uint8_t level) {
         action->setData(id);
         action->setEnabled(!entry.Grayed);
         action->setCheckable(IsCheckable(id));
-        QObject::connect(action, &QAction::triggered, action, [id] { RunCommand(id); });
+        // A tick is set by the command's own rules, not by Qt's toggle.
+        QObject::connect(action, &QAction::triggered, action, [action, id](bool checked) {
+            if (action->isCheckable()) action->setChecked(!checked);
+            RunCommand(id);
+        });
         Actions[id] = action;
         ++i;
     }
@@ -87,9 +92,10 @@ std::vector<size_t> PopupStarts() {
     return starts;
 }
 
-QString EscapeAmpersands(QString text) { return text.replace('&', QStringLiteral("&&")); }
 
 }  // namespace
+
+QString EscapeAmpersands(QString text) { return text.replace('&', QStringLiteral("&&")); }
 
 void AddMnemonics(QString* texts[], int count) {
     QString used;

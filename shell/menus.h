@@ -26,6 +26,9 @@ void RefreshRecentMenu();
 // The Edit popup's items for the focused pane (run when the popup opens).
 void UpdateEditMenu();
 
+// A text shown as it is in a menu or on a button ("&" doubled).
+QString EscapeAmpersands(QString text);
+
 // "&" before one letter of each text that has no mnemonic yet, a letter not
 // taken by another text of the same menu where there is one.
 void AddMnemonics(QString* texts[], int count);

@@ -206,6 +206,15 @@ private slots:
         QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("//127.0.0.1/x.png")).isNull());
         QCOMPARE(PixelFontSizes("BODY { font-family: Tahoma; font-size: 13; font-weight: bold}"),
                  QStringLiteral("BODY { font-family: Tahoma; font-size: 13px; font-weight: bold}"));
+        // A clicked link reports the target as the item writes it.
+        static QString clicked;
+        auto* const shellHandler = HtmlView::LinkHandler;
+        HtmlView::LinkHandler = [](const QString& target) { clicked = target; };
+        QuestionView->ShowHtml(QString(), QStringLiteral("<a href=\"file:///My Documents/pic%20a.JPG\">picture</a>"));
+        const QPoint onLink = QuestionView->cursorRect(QTextCursor(QuestionView->document())).center() + QPoint(4, 0);
+        QTest::mouseClick(QuestionView->viewport(), Qt::LeftButton, {}, onLink);
+        HtmlView::LinkHandler = shellHandler;
+        QCOMPARE(clicked, QStringLiteral("file:///My Documents/pic%20a.JPG"));
         MenuAction(IdHtml)->trigger();
         QVERIFY(QuestionEdit->isVisible() && !QuestionView->isVisible());
         Click(75);
