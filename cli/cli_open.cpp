@@ -70,6 +70,7 @@ bool OpenForReading(const std::string& base) {
 }
 
 void CloseAfterReading() {
+    ForgetIndexMark();
     platform::CloseFile(IndexFile);
     platform::CloseFile(ElementFile);
     DatabaseOpen = false;

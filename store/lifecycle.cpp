@@ -109,6 +109,8 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
         CloseDatabase();
         return false;
     }
+    // A mark written into the files of the database before does not cover these.
+    ForgetIndexMark();
     ReadSettingsFile(basePath);
     DatabaseOpen = true;
     return true;
