@@ -50,6 +50,8 @@ TEST(ImportCommand, ReadsTheChosenFileIntoADatabaseNamedAfterIt) {
     EXPECT_EQ(screen.Dialogs(), std::vector<std::string>{
         "message MainWindow Information: File has been imported into:\r\n" + folder.Path("words") + ".rdb"});
     EXPECT_FALSE(DatabaseOpen);
+    EXPECT_TRUE(screen.Saw("SetBusyStatus(Question: 2  -  Answer: 2)"));
+    EXPECT_TRUE(screen.Saw("HideBusyBox()"));
     EXPECT_FALSE(platform::FileExists(folder.Path("words.rbi")));
     std::vector<TestItem> items = ReadDatabase(folder.Path("words"));
     ASSERT_EQ(items.size(), 2u);
@@ -100,6 +102,8 @@ TEST(ImportCommand, SkippedCountsAreReported) {
             ".rdb\r\n\r\n2 item(s) was skipped because the Q&A file has included unknown tags.",
         "message MainWindow Warning: File has been imported into:\r\n" + folder.Path("long") +
             ".rdb\r\n\r\n1 item(s) was skipped because the HTML text length exceeded 10000 characters."}));
+    EXPECT_TRUE(screen.Saw("SetBusyStatus(XML Passed: 0    Skipped: 1)"));
+    EXPECT_TRUE(screen.Saw("SetBusyStatus(XML Passed: 1    Skipped: 1)"));
     EXPECT_EQ(ReadDatabase(folder.Path("long")).size(), 1u);
 }
 

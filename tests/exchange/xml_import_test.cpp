@@ -163,6 +163,7 @@ TEST(XmlImport, ScannerCases) {
          {{u"deep", u"x"}}, 0},
         {"a field given twice keeps the last", Collection(Element(content("one", "a") + content("two", "b"))), {{u"two", u"b"}}, 0},
         {"an over-long tag cuts the field", Collection(Element(content("a<" + std::string(300, 't') + ">b", "x"))), {{u"a", u"x"}}, 0},
+        {"an empty tag cuts the field", Collection(Element(content("a<>b", "x"))), {{u"a", u"x"}}, 0},
         {"outside the basic plane", Collection(Element(content("&#128512; &#55357;&#56832;", "&#x1F600;"))), {{u"😀 😀", u"😀"}}, 0},
         {"invalid UTF-8", Collection(Element(content("a\xff\xfe" "b", "c\xe2\x82"))), {{u"a\uFFFD\uFFFDb", u"c\uFFFD"}}, 0},
         {"cut off at the end", "<RemnexaCollection><RemnexaElement><Content><Question>q</Question><Answer>half", {{u"q", u"half"}}, 0},
