@@ -16,7 +16,7 @@ const OptionSpec* FindOption(const CommandSpec& spec, const std::string& name) {
 
 void PrintHelp(const CommandSpec& spec) {
     std::printf("usage: remnexa-cli %s\n\n%s\n", spec.usage, spec.summary);
-    if (!spec.options.empty()) std::printf("\noptions:\n");
+    std::printf("\noptions:\n");
     for (const OptionSpec& option : spec.options) {
         std::string left = option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
