@@ -129,6 +129,22 @@ TEST_F(ElementFileTest, SmallShrinkAndGrowthMoveTheElementToTheEnd) {
     }
 }
 
+// The room a store may use is that of the record on disk, whatever header the
+// CurrentElement holds: storing item 1 with the header of a longer item 0 must
+// not spill into item 2.
+TEST_F(ElementFileTest, StoreNeverSpillsIntoTheNextRecord) {
+    AddStoredItem(std::u16string(200, u'l'), u"long");
+    AddStoredItem(u"short", u"1");
+    AddStoredItem(u"third", u"2");
+    ASSERT_TRUE(LoadElement(0));
+    SetTexts(u"short, now longer", u"1");
+    ASSERT_TRUE(StoreElement(1));
+    ASSERT_TRUE(LoadElement(2));
+    EXPECT_EQ(std::u16string(QuestionText()), u"third");
+    ASSERT_TRUE(LoadElement(1));
+    EXPECT_EQ(std::u16string(QuestionText()), u"short, now longer");
+}
+
 TEST_F(ElementFileTest, LongTextsLoadInFullAndSurviveALoadAndStore) {
     const struct { uint8_t utf8; std::u16string text; } cases[] = {
         {1, std::u16string(MaxTextLength, u'a')},       // 19998 bytes
