@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 #include "platform/folders.h"
 #include "resources/menu_resource.h"
+#include "shell/about_box.h"
+#include "shell/busy_box.h"
+#include "shell/prompt_dialog.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
 #include "store/screen_seam.h"
@@ -31,6 +36,19 @@ void Save(const char* name) {
     const QString path = QDir(Output).filePath(QString::fromUtf8(name) + ".png");
     if (!Window->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     else std::printf("%s\n", qPrintable(path));
+}
+
+// Grabs the modal dialog that `run` opens, then closes it.
+template <class Run>
+void SaveDialog(const char* name, Run run) {
+    QTimer::singleShot(50, [name] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        const QString path = QDir(Output).filePath(QString::fromUtf8(name) + ".png");
+        if (dialog->grab().save(path)) std::printf("%s\n", qPrintable(path));
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    run();
 }
 
 void TypeItem(const QString& question, const QString& answer) {
@@ -98,6 +116,16 @@ int main(int argc, char** argv) {
     Window->resize(PreferredWindowSize());
     RunCommand(IdClose);
     Save("12-idle-recent");
+    SaveDialog("13-prompt", [] {
+        std::u16string text = u"French vocabulary";
+        RunPromptDialog("Create database...", text);
+    });
+    SaveDialog("14-about", [] { RunAboutBox(); });
+    ShowBusyBox();
+    SetBusyStatus("Q <-> A: 42");
+    Settle();
+    if (BusyBox) BusyBox->grab().save(QDir(Output).filePath(QStringLiteral("15-busy.png")));
+    HideBusyBox();
     Window->close();
     delete Window;
     return 0;
