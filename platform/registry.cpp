@@ -117,8 +117,15 @@ bool LoadStore(RegistryStore& store) {
 bool SaveStore(const RegistryStore& store) {
     std::string text = "# Remnexa registry store, format 1 (see docs/registry_store.md)\n";
     for (const auto& [key, values] : store) {
-        text += "[" + Escape(key, "") + "]\n";
-        for (const auto& [name, data] : values) text += Escape(name, "=[#") + "=" + Escape(data, "") + "\n";
+        text += '[';
+        text += Escape(key, "");
+        text += "]\n";
+        for (const auto& [name, data] : values) {
+            text += Escape(name, "=[#");
+            text += '=';
+            text += Escape(data, "");
+            text += '\n';
+        }
     }
     // Never write what the reader would cut.
     if (text.size() >= StoreLimit) {
