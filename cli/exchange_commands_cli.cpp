@@ -134,7 +134,10 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSpec& s
         return Declined("nothing was exported");
     }
     ExportPath = file;
-    return ExportChosenDatabase(format) ? 0 : 1;
+    if (ExportChosenDatabase(format)) return 0;
+    if (UnreadableCount > 0)
+        PrintMessage(std::to_string(UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
+    return 1;
 }
 
 }  // namespace

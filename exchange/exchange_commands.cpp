@@ -21,6 +21,7 @@
 namespace remnexa {
 
 int32_t SkippedCount = 0;
+int32_t UnreadableCount = 0;
 std::string ImportPath;
 std::string ExportPath;
 platform::TextStream ExchangeFile;
@@ -121,6 +122,7 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
 
 bool ExportDatabase(ExchangeFormat format) {
     bool ok = false;
+    UnreadableCount = 0;
     if (IsDatabaseFile(ExportPath, DatabasePath) || !DatabaseExists(DatabasePath)) {
         platform::SetLastError(platform::ErrorOther);
     } else {
@@ -137,8 +139,13 @@ bool ExportDatabase(ExchangeFormat format) {
         ShowBusyBox();
         if (format == ExchangeFormat::Xml) {
             ok = WriteXmlPrologue();
-            for (uint16_t index = 0; ok && index < Index.ItemCount; ++index)
-                ok = LoadElement(static_cast<int16_t>(index)) && WriteXmlElement();
+            for (uint16_t index = 0; ok && index < Index.ItemCount; ++index) {
+                if (LoadElement(static_cast<int16_t>(index))) {
+                    ok = WriteXmlElement();
+                } else {
+                    ++UnreadableCount;
+                }
+            }
         } else {
             ok = ExportQaRange();
         }
@@ -149,7 +156,7 @@ bool ExportDatabase(ExchangeFormat format) {
     if (ok && format == ExchangeFormat::Xml) ok = WriteXmlEpilogue();
     if (ExchangeFile.IsOpen()) ok = platform::CloseTextStream(ExchangeFile) && ok;
     RefreshStatistics();
-    return ok;
+    return ok && UnreadableCount == 0;
 }
 
 bool ImportChosenFile(ExchangeFormat format, bool append) {

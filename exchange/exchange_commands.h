@@ -22,6 +22,10 @@ extern int32_t SkippedCount;
 extern std::string ImportPath;
 // The file to write on export (UTF-8 path).
 extern std::string ExportPath;
+// Items of the last export that could not be loaded (damaged element
+// records): they are left out of the file, the rest is written, and the
+// export reports failure.
+extern int32_t UnreadableCount;
 // The open import or export file while a driver runs.
 extern platform::TextStream ExchangeFile;
 
@@ -49,8 +53,9 @@ bool ExportChosenDatabase(ExchangeFormat format);
 bool ImportDatabase(ExchangeFormat format, bool append);
 // Writes the items of the database DatabasePath into ExportPath (the Q&A
 // range comes from the range dialog). False when the database does not exist,
-// ExportPath is one of its own files, or anything cannot be read or written;
-// what was written stays in the file.
+// ExportPath is one of its own files, it cannot be opened, a write fails (the
+// export stops there; what was written stays in the file) or an item cannot
+// be loaded (that item is left out and the export goes on).
 bool ExportDatabase(ExchangeFormat format);
 
 // Adds the CurrentElement (header fields set by the caller, texts in

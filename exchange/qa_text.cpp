@@ -143,7 +143,10 @@ bool ExportQaRange() {
     uint16_t index = static_cast<uint16_t>(ExportFrom - 1);
     uint16_t end = std::min(ExportTo, Index.ItemCount);
     for (; index < end; ++index) {
-        if (!LoadElement(static_cast<int16_t>(index))) return false;
+        if (!LoadElement(static_cast<int16_t>(index))) {
+            ++UnreadableCount;
+            continue;
+        }
         if (!WriteQaText(u'Q') || !WriteQaText(u'A')) return false;
         if (!platform::WriteText(ExchangeFile, std::string_view("\n"))) return false;
     }

@@ -23,7 +23,8 @@ bool ImportQaItems(bool append);
 // one "X: " line per line of the text; false when a write failed.
 bool WriteQaText(char16_t tag);
 // Writes the items ExportFrom to ExportTo (at most ItemCount), each followed by
-// an empty line; false when an item cannot be loaded or a write failed.
+// an empty line; false when a write failed. An item that cannot be loaded is
+// left out and counted in UnreadableCount.
 bool ExportQaRange();
 
 }  // namespace remnexa

@@ -250,6 +250,34 @@ TEST(ExportDatabase, RefusesToWriteOverItsOwnDatabase) {
     }
 }
 
+// A damaged element record is left out; the other items are written and the
+// export reports the failure.
+TEST(ExportDatabase, ADamagedItemIsLeftOutAndReported) {
+    TempFolder folder;
+    RecordingScreen screen;
+    screen.failOnUnscripted = false;
+    MakeDatabase(folder.Path("deck"), Numbered(3));
+    OpenForAppend(folder.Path("deck"));  // saves a valid index at the close
+    CloseDatabase();
+    std::string index = ReadBytes(folder.Path("deck.rbi"));
+    ASSERT_GE(index.size(), size_t(IndexHeaderSize + 2 * ItemRecordSize));
+    ItemRecord second = DecodeItemRecord(reinterpret_cast<const uint8_t*>(index.data()) + IndexHeaderSize + ItemRecordSize);
+    std::string elements = ReadBytes(folder.Path("deck.rdb"));
+    ASSERT_LT(second.Offset + 4, elements.size());
+    elements[second.Offset + 1] = '\x7f';  // QuestionLength far beyond any text
+    WriteBytes(folder.Path("deck.rdb"), elements);
+
+    DatabasePath = folder.Path("deck");
+    ExportPath = folder.Path("deck.txt");
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::QaText));
+    EXPECT_EQ(UnreadableCount, 1);
+    EXPECT_EQ(ReadBytes(folder.Path("deck.txt")), Crlf("Q: q0\nA: a\n\nQ: q2\nA: a\n\n"));
+    ExportPath = folder.Path("deck.xml");
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml));
+    EXPECT_EQ(UnreadableCount, 1);
+    EXPECT_NE(ReadBytes(folder.Path("deck.xml")).find("</RemnexaCollection>"), std::string::npos);
+}
+
 TEST(ExportDatabase, AMissingDatabaseFailsAndCreatesNothing) {
     TempFolder folder;
     RecordingScreen screen;
