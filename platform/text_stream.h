@@ -14,24 +14,28 @@ namespace remnexa::platform {
 struct TextStream {
     std::FILE* file = nullptr;
     bool writing = false;
-    bool failed = false;        // a write failed
+    bool failed = false;        // a write (or a read) failed
     char16_t pendingLow = 0;    // second half of a surrogate pair still to deliver
     char16_t pendingHigh = 0;   // high surrogate written, waiting for its low half
     bool IsOpen() const { return file != nullptr; }
 };
 
-// mode "rt" or "wt"; false when the file cannot be opened (LastError set).
+// mode "rt" or "wt" ("wt" creates the file or empties it); false when the
+// file cannot be opened (LastError set). Only regular files are opened, as
+// with OpenFile.
 bool OpenTextStream(TextStream& stream, const std::string& path, const char* mode);
-// Closes; false when a write or the final flush failed.
+// Closes; a written file is brought to the disk first. False when a write,
+// the final flush or the sync failed.
 bool CloseTextStream(TextStream& stream);
 
 // Next UTF-16 code unit, or -1 at the end of the file (fgetwc).
 int32_t ReadTextChar(TextStream& stream);
 // Reads at most limit - 1 code units up to and including a line feed into
 // `buffer` and terminates it (fgetws). False at the end of the file when
-// nothing was read.
+// nothing was read, and for a limit below 2 (no room for a character).
 bool ReadTextLine(TextStream& stream, char16_t* buffer, size_t limit);
-// Writes the text (line feeds become CR LF); false on failure.
+// Writes the text (line feeds become CR LF); false on failure. A surrogate
+// pair may be split over two calls; a lone surrogate is written as U+FFFD.
 bool WriteText(TextStream& stream, std::u16string_view text);
 bool WriteText(TextStream& stream, std::string_view asciiOrUtf8);
 
