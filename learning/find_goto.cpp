@@ -1,14 +1,23 @@
-// Find and Go to. Both walk the items by loading each element in turn: there
-// is no index of texts or ElementIds.
+// Find and Go to. There is no index of texts or ElementIds: the search walks
+// the items in table order. Loading every element one by one costs two reads
+// each, so the search first reads the element file through a large window and
+// decodes the texts there; only an item whose texts hold the text there is
+// loaded, and the match is confirmed on the loaded texts, so the result is the
+// one the item-by-item walk gives.
 #include "learning/find_goto.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
+#include "platform/file.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/screen_seam.h"
+#include "store/settings_file.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -22,6 +31,90 @@ size_t Find(const char16_t* buffer, const std::u16string& text) {
     return std::u16string_view(buffer, static_cast<size_t>(end - buffer)).find(text);
 }
 
+// The element file seen through a window of whole blocks. The block buffer
+// is kept from one search to the next.
+std::vector<uint8_t> WindowBytes;
+
+struct ElementWindow {
+    static constexpr uint64_t Size = 1u << 20;
+    uint64_t start = 0, filled = 0;
+
+    // The `length` bytes at `offset`, or nullptr when the file ends before them.
+    const uint8_t* At(uint64_t offset, uint64_t length) {
+        if (offset >= start && offset + length <= start + filled) return WindowBytes.data() + (offset - start);
+        if (WindowBytes.size() < std::max<uint64_t>(Size, length)) WindowBytes.resize(std::max<uint64_t>(Size, length));
+        start = offset;
+        filled = 0;
+        if (!platform::SeekFile(ElementFile, offset)) return nullptr;
+        const int64_t n = platform::ReadFile(ElementFile, WindowBytes.data(), WindowBytes.size());
+        filled = n > 0 ? static_cast<uint64_t>(n) : 0;
+        return length <= filled ? WindowBytes.data() : nullptr;
+    }
+};
+
+// Scratch for the texts of the window's records: every text decodes to at
+// most MaxTextLength units, and the decoder may read one byte past the texts.
+uint8_t RecordTexts[ElementBufferSize + 2];
+char16_t ScratchQuestion[TextBufferSize];
+char16_t ScratchAnswer[TextBufferSize];
+
+// True when the UTF-16LE bytes `pattern` occur at an even offset of
+// [begin, begin + size): in "Unicode" every unit of a text is the byte pair
+// at an even offset, so a text holding the pattern holds these bytes there.
+bool HoldsUnits(const uint8_t* begin, size_t size, const std::string& pattern) {
+    const size_t length = pattern.size();
+    if (length == 0) return true;
+    if (length > size) return false;
+    // The first two units (or the only one) are compared before the rest.
+    const auto* units = reinterpret_cast<const uint8_t*>(pattern.data());
+    const size_t lead = std::min<size_t>(length, 4);
+    for (size_t at = 0; at + length <= size; at += 2) {
+        if (begin[at] != units[0] || begin[at + 1] != units[1]) continue;
+        if (lead == 4 && (begin[at + 2] != units[2] || begin[at + 3] != units[3])) continue;
+        if (std::memcmp(begin + at + lead, units + lead, length - lead) == 0) return true;
+    }
+    return false;
+}
+
+// False only when item i cannot hold `text`: its record lies beyond the file
+// (a load fails too, and a failed load never matches) or its texts lack `text`.
+// `pattern` is `text` as UTF-16LE bytes.
+bool MayHold(ElementWindow& window, int i, const std::u16string& text, const std::string& pattern) {
+    const ItemRecord& record = ItemTable[i];
+    if (record.Offset == NeverStored) return text.empty();
+    const uint8_t* head = window.At(record.Offset, ElementHeaderSize);
+    if (head == nullptr) return false;
+    // Only the lengths matter here (they bound the reads); any other damage
+    // the load finds itself.
+    const ElementHeader header = DecodeElementHeader(head);
+    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength)
+        return false;
+    const uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
+    const uint8_t* texts = window.At(uint64_t{record.Offset} + ElementHeaderSize, extent);
+    if (texts == nullptr) return false;
+    if (UTF8 != 0) {
+        // Each text decodes from its whole byte pairs: search the bytes themselves.
+        return HoldsUnits(texts, header.QuestionLength & ~1u, pattern) ||
+               HoldsUnits(texts + header.QuestionLength, header.AnswerLength & ~1u, pattern);
+    }
+    std::copy_n(texts, extent, RecordTexts);
+    RecordTexts[extent] = 0;
+    RecordTexts[extent + 1] = 0;
+    const uint8_t* next = DecodeText(ScratchQuestion, RecordTexts, header.QuestionLength);
+    DecodeText(ScratchAnswer, next, header.AnswerLength);
+    return Find(ScratchQuestion, text) != std::u16string_view::npos ||
+           Find(ScratchAnswer, text) != std::u16string_view::npos;
+}
+
+std::string UnitBytes(const std::u16string& text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
 // Loads item i as CurrentItem.
 bool LoadAsCurrent(int i) {
     CurrentItem = static_cast<uint16_t>(i);
@@ -32,8 +125,11 @@ bool LoadAsCurrent(int i) {
 
 bool FindFrom(int start) {
     const uint16_t saved = CurrentItem;
+    FlushElement();  // a changed element is searched as stored
+    ElementWindow window;
+    const std::string pattern = UnitBytes(PromptText);
     for (int i = std::max(start, 0); i < Index.ItemCount; ++i) {
-        if (!LoadAsCurrent(i)) continue;
+        if (!MayHold(window, i, PromptText, pattern) || !LoadAsCurrent(i)) continue;
         Pane pane = Pane::Question;
         size_t at = Find(QuestionText(), PromptText);
         if (at == std::u16string_view::npos) {
@@ -91,8 +187,11 @@ void GoToItem() {
 std::vector<uint16_t> FindAllItems(const std::u16string& text) {
     std::vector<uint16_t> found;
     const uint16_t saved = CurrentItem;
+    FlushElement();
+    ElementWindow window;
+    const std::string pattern = UnitBytes(text);
     for (int i = 0; i < Index.ItemCount; ++i) {
-        if (!LoadAsCurrent(i)) continue;
+        if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;
         if (Find(QuestionText(), text) != std::u16string_view::npos ||
             Find(AnswerText(), text) != std::u16string_view::npos) {
             found.push_back(static_cast<uint16_t>(i));

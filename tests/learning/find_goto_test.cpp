@@ -107,3 +107,51 @@ TEST_F(FindGoToTest, GoToFindsAnElementIdUntilTheFirstItemWithoutOne) {
 
 }  // namespace
 }  // namespace remnexa::testing
+
+namespace remnexa::testing {
+namespace {
+
+// The search through the read-ahead window finds exactly what loading every
+// element and searching its texts finds, in both encodings.
+TEST_F(FindGoToTest, TheWindowedSearchAgreesWithLoadingEveryItem) {
+    const char16_t* texts[][2] = {
+        {u"\u4100\u4200\u4300", u"x"},  // "AB" only as bytes at an odd offset
+        {u"xxA", u"Bxx"},               // "AB" only across question and answer
+        {u"AB", u""},
+        {u"", u"zzAB"},
+        {u"\u00e9t\u00e9 AB", u"\u4e2d"},
+        {u"ab", u"aB"},
+    };
+    const std::u16string patterns[] = {u"AB", u"\u4200", u"t\u00e9", u"\u4e2d", u"x", u"", u"zzz"};
+    for (uint8_t utf8 : {uint8_t{1}, uint8_t{0}}) {
+        DropDatabase();
+        ASSERT_TRUE(OpenDatabaseFiles(folder.Path("enc" + std::to_string(utf8))));
+        UTF8 = utf8;
+        for (const auto& pair : texts) {
+            Add(Pending);
+            std::u16string(pair[0]).copy(QuestionText(), std::u16string(pair[0]).size());
+            QuestionText()[std::u16string(pair[0]).size()] = u'\0';
+            std::u16string(pair[1]).copy(AnswerText(), std::u16string(pair[1]).size());
+            AnswerText()[std::u16string(pair[1]).size()] = u'\0';
+            StoreElement(static_cast<int16_t>(CurrentItem));
+        }
+        ItemTable[3].Offset = 1u << 30;  // one record that cannot be read
+        for (const std::u16string& pattern : patterns) {
+            std::vector<uint16_t> expected;
+            for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+                CurrentItem = i;
+                if (!LoadElement(static_cast<int16_t>(i))) continue;
+                if (std::u16string(QuestionText()).find(pattern) != std::u16string::npos ||
+                    std::u16string(AnswerText()).find(pattern) != std::u16string::npos)
+                    expected.push_back(i);
+            }
+            CurrentItem = 0;
+            EXPECT_EQ(expected, FindAllItems(pattern))
+                << "UTF8 " << int{utf8} << " pattern " << platform::Utf16ToUtf8(pattern);
+        }
+    }
+    UTF8 = 1;
+}
+
+}  // namespace
+}  // namespace remnexa::testing

@@ -34,6 +34,7 @@ struct LearningTest : ::testing::Test {
     void SetUp() override {
         platform::ResetRandom();
         Ratio = 0;
+        UTF8 = 1;
         ScreenState = Idle;
         LastGradedItem = NoItem;
         ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
