@@ -53,7 +53,7 @@ int64_t ThousandthsOf(const char16_t* text) {
 }
 
 // Reads "%hu.%hu.%hu" as day, month and year. A date that cannot be read
-// whole, or is no day from 1 January 1980 on that a DayNumber holds, gives 0.
+// whole, or that no DayNumber holds, gives 0 (no date).
 DayNumber LastRepetitionOf(const char16_t* text) {
     unsigned parts[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -65,14 +65,8 @@ DayNumber LastRepetitionOf(const char16_t* text) {
         for (; IsDigit(*text); ++text) value = std::min(value * 10 + (*text - u'0'), 65536u);
         parts[i] = value;
     }
-    unsigned day = parts[0], month = parts[1], year = parts[2];
-    if (year < 1980 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
-    DayNumber result = DayFromDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
-    // A day past the month's end or past the DayNumber range comes back as
-    // another date.
-    DateFromDay(result);
-    if (result == 0 || DateScratch.Day != day || DateScratch.Month != month || DateScratch.Year != year) return 0;
-    return result;
+    // DayFromDate gives 0 for an impossible date or one outside the DayNumbers.
+    return DayFromDate(static_cast<int>(parts[2]), static_cast<int>(parts[1]), static_cast<int>(parts[0]));
 }
 
 // Appends the character of a reference; false when the code is no character.

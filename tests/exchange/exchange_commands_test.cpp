@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "exchange/qa_text.h"
 #include "platform/file.h"
+#include "platform/utf.h"
 #include "store/database.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
@@ -185,6 +191,47 @@ TEST(ImportDatabase, AnAppendCutShortLeavesAnIndexThatIsRebuilt) {
     EXPECT_GE(Index.ItemCount, 3);
     CloseDatabase();
     EXPECT_EQ(ReadDatabase(folder.Path("deck")).size(), 5u);
+}
+
+// The element file stops growing part-way through an append (a full disk):
+// the import fails, and every item the index keeps is whole and readable.
+TEST(ImportDatabase, AFailedWriteKeepsWhatWasStoredReadable) {
+    TempFolder folder;
+    RecordingScreen screen;
+    screen.failOnUnscripted = false;
+    MakeDatabase(folder.Path("deck"), Numbered(3));
+    OpenForAppend(folder.Path("deck"));
+    CloseDatabase();
+    std::string file;
+    for (int i = 0; i < 3000; ++i) file += "Q: question " + std::to_string(i) + "\nA: " + std::string(100, 'a') + "\n\n";
+    WriteBytes(folder.Path("more.txt"), file);
+    uint64_t limit = ReadBytes(folder.Path("deck.rdb")).size() + 150000;
+
+    pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        DatabasePath = folder.Path("deck");
+        OpenWithRebuild();
+        ImportPath = folder.Path("more.txt");
+        _exit(DatabaseOpen && !ImportDatabase(ExchangeFormat::QaText, true) ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the import did not fail as it should";
+
+    DatabasePath = folder.Path("deck");
+    OpenWithRebuild();
+    EXPECT_FALSE(IndexWasRebuilt);
+    uint16_t count = Index.ItemCount;
+    EXPECT_GT(count, 3);
+    EXPECT_LT(count, 3003);
+    for (uint16_t i = 3; i < count; ++i) {
+        ASSERT_TRUE(LoadElement(static_cast<int16_t>(i))) << i;
+        EXPECT_EQ(std::u16string(QuestionText()), u"question " + platform::Utf8ToUtf16(std::to_string(i - 3)));
+    }
+    CloseDatabase();
 }
 
 TEST(ImportDatabase, StopsAtTheItemCapacity) {
