@@ -39,6 +39,8 @@ struct ReadCase {
     std::u16string units;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class TextStreamReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(TextStreamReading, DeliversTheExpectedUnits) {

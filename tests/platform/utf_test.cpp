@@ -11,6 +11,8 @@ struct DecodeCase {
     std::u16string utf16;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
 class Utf8Decoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Utf8Decoding, GivesTheExpectedUnits) {
