@@ -194,6 +194,17 @@ TEST(XmlImport, ElementIds) {
         EXPECT_EQ(JoinElementId(items[i].header.ElementIdLow, items[i].header.ElementIdHigh), expected[i]);
 }
 
+TEST(XmlImport, StopsAtTheItemCapacity) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::string xml;
+    for (int i = 0; i < Capacity + 2; ++i) xml += Element("<Content><Question>" + std::to_string(i) + "</Question></Content>");
+    std::vector<TestItem> items = ImportXml(folder, Collection(xml));
+    ASSERT_EQ(items.size(), size_t(Capacity));
+    EXPECT_EQ(items.back().question, u"29999");
+    EXPECT_EQ(SkippedCount, 0);
+}
+
 // An export read back gives the same texts, ids and learning data.
 TEST(XmlImport, RoundTripOfAnExport) {
     TempFolder folder;
