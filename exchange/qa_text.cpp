@@ -115,11 +115,12 @@ bool WriteQaText(char16_t tag) {
     static std::u16string out;
     const char16_t* text = tag == u'Q' ? QuestionText() : AnswerText();
     out.clear();
-    // Lines end at each carriage return; the line feed of a CR LF pair goes
-    // with it. The last piece is a line even when empty.
+    // Lines end at each CR LF pair, and at a carriage return or a line feed
+    // standing alone, so that no character of the text is lost and every line
+    // becomes a tag line. The last piece is a line even when empty.
     for (;;) {
         const char16_t* end = text;
-        while (*end != 0 && *end != u'\r') ++end;
+        while (*end != 0 && *end != u'\r' && *end != u'\n') ++end;
         size_t lineLength = std::min<size_t>(end - text, MaxTextLength);
         out += tag;
         out += u": ";
@@ -127,7 +128,7 @@ bool WriteQaText(char16_t tag) {
         out += u'\n';
         if (*end == 0) break;
         text = end + 1;
-        if (*text == u'\n') ++text;
+        if (*end == u'\r' && *text == u'\n') ++text;
     }
     if (!platform::WriteText(ExchangeFile, std::u16string_view(out))) return false;
     if (tag == u'Q') {

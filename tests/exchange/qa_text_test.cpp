@@ -102,6 +102,7 @@ TEST(QaTextWrite, TextsBecomeTagLines) {
         {"a final line break gives an empty line", u"q", u"x\r\n", "Q: q\nA: x\nA: \n"},
         {"an empty first line", u"\r\nb", u"x", "Q: \nQ: b\nA: x\n"},
         {"a lone carriage return keeps the next character", u"a\rb", u"x\r", "Q: a\nQ: b\nA: x\nA: \n"},
+        {"a lone line feed ends a line too", u"a\nb", u"x\n\ny", "Q: a\nQ: b\nA: x\nA: \nA: y\n"},
         {"non-ASCII passes through", u"Français 😀", u"東京", "Q: Fran\xc3\xa7" "ais \xf0\x9f\x98\x80\nA: \xe6\x9d\xb1\xe4\xba\xac\n"},
     };
     TempFolder folder;
