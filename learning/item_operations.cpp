@@ -26,6 +26,7 @@ void StepForward(int step) {
 }
 
 // Backward steps of 10 or 100 move only when CurrentItem is above the step.
+// A current item beyond the table (a damaged index) lands inside it.
 void StepBack(int step) {
     if (ScreenState != Editing || CurrentItem <= step) return;
     ShowItem(std::min<int>(CurrentItem - step, std::max<int>(Index.ItemCount - 1, 0)));
