@@ -127,8 +127,9 @@ uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
 // A plausible header is taken at once when it is followed by another plausible
 // header or exactly by the end of the file. One that is not (the last record
 // before slack, a torn record, or slack that looks like a header) is taken
-// only when no chaining candidate lies inside its extent; otherwise that
-// candidate is the record. This keeps slack, and windows made of the last
+// only when no chaining candidate lies inside its extent (otherwise that
+// candidate is the record) and it holds an AFactor of 1000 or more or is
+// abandoned. This keeps slack, and windows made of the last
 // bytes of slack and the first bytes of a real header, from swallowing records.
 bool ScanElementFile(std::vector<FoundRecord>& found) {
     uint64_t fileSize = 0;
@@ -172,12 +173,18 @@ bool ScanElementFile(std::vector<FoundRecord>& found) {
         }
         known = followed(position, header, next);
         if (!known) {
+            uint64_t start = position;
             uint64_t end = RecordEnd(position, header);
             for (uint64_t inner = position + 2; inner < end && inner + ElementHeaderSize <= limit; inner += 2) {
                 if (chains(inner)) {
                     position = inner;
                     break;
                 }
+            }
+            if (position == start && header.AFactor < MinimumResyncAFactor && header.Ordinal != AbandonedOrdinal) {
+                // Neither chained nor like a learned item: slack, not a record.
+                position += 2;
+                continue;
             }
             if (!reader.HeaderAt(position, header)) break;
         }
