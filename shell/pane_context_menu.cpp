@@ -51,6 +51,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A disabled pane (Idle) takes no taps, so it shows no menu either.
+        if (!pane_->isEnabled()) return QObject::eventFilter(watched, event);
         switch (event->type()) {
             case QEvent::ContextMenu: {
                 const auto* menuEvent = static_cast<QContextMenuEvent*>(event);

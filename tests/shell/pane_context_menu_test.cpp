@@ -2,6 +2,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,8 +17,9 @@ namespace {
 QList<int> Commands;
 void RecordCommand(int id) { Commands << id; }
 
-// Runs `step` on the popup menu as soon as one is open.
-void WhenPopup(std::function<void(QMenu*)> step) {
+// Runs `step` on the popup menu as soon as one is open; deleting the returned
+// timer gives up waiting.
+QPointer<QTimer> WhenPopup(std::function<void(QMenu*)> step) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, step] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -27,6 +29,7 @@ void WhenPopup(std::function<void(QMenu*)> step) {
         step(menu);
     });
     poll->start(5);
+    return poll;
 }
 
 // "Undo:0" for a greyed item, "-" for a separator.
@@ -79,6 +82,9 @@ private slots:
         answer_->clear();
         question_->document()->clearUndoRedoStacks();
         answer_->document()->clearUndoRedoStacks();
+        // A closed menu may leave no window active on the offscreen platform.
+        window_.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window_));
     }
 
     void noSelectionGreysCutAndCopy() {
@@ -121,6 +127,19 @@ private slots:
         // The press that became a long press leaves no drag selection behind.
         QTest::mouseMove(question_->viewport(), QPoint(60, 5));
         QVERIFY(!question_->textCursor().hasSelection());
+    }
+
+    void disabledPaneShowsNoMenu() {
+        bool shown = false;
+        QPointer<QTimer> poll = WhenPopup([&](QMenu* menu) {
+            shown = true;
+            menu->close();
+        });
+        question_->setEnabled(false);
+        RightClick(question_);
+        question_->setEnabled(true);
+        delete poll.data();
+        QVERIFY(!shown);
     }
 
     void escapeMovesTheFocusToTheOtherPane() {
