@@ -35,6 +35,7 @@ test: build
 screenshots: build
 	cmake --build build -j$(JOBS) --target remnexa-screenshots
 	QT_QPA_PLATFORM=offscreen build/bin/remnexa-screenshots build/screenshots
+	REMNEXA_SCREENSHOTS=build/screenshots QT_QPA_PLATFORM=offscreen build/bin/shell_dialog_screenshots_test
 
 bench-startup: build
 	cmake --build build -j$(JOBS) --target remnexa-startup-bench
