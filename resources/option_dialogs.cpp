@@ -13,9 +13,9 @@ const OptionControl GoToControls[] = {
     {K::Button, "Cancel", 2, 39, 18, 33, 12},
 };
 
-// The month title, the weekday names and the day cells of the device's
-// template lie under the painted surface and are never written, so they are
-// left out: everything shown is painted.
+// Controls for the month title, the weekday names and the day cells would lie
+// under the painted surface and never be written, so they are left out:
+// everything shown is painted.
 const OptionControl CalendarControls[] = {
     {K::Surface, "", CalendarSurfaceId, 2, 2, 157, 148},
     {K::Button, "<", PreviousMonthId, 37, 1, 14, 9},

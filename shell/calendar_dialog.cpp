@@ -17,11 +17,11 @@ namespace remnexa {
 
 namespace {
 
-// The template is in dialog units of an 8-point dialog font; these are the
-// pixels per unit of the device's screen, where the picture's pixel
-// coordinates were made to fit the surface control.
-inline constexpr double DevicePixelsPerUnitX = 1.5;
-inline constexpr double DevicePixelsPerUnitY = 1.625;
+// The picture's pixel coordinates fit the template's surface at these pixels
+// per dialog unit (an 8-point dialog font on a small screen). The picture and
+// the buttons are laid out in those pixels, then scaled to the dialog.
+inline constexpr double PicturePixelsPerUnitX = 1.5;
+inline constexpr double PicturePixelsPerUnitY = 1.625;
 inline constexpr double DefaultScale = 2.0;
 
 const QColor DarkGreen(0, 128, 0);
@@ -36,15 +36,15 @@ QFont CalendarFont(bool bold) {
     return font;
 }
 
-// Text placed as the device places it: (x, y) is the top left of the line.
+// Text placed by its top left corner (x, y), not by its baseline.
 void TextAt(QPainter& painter, double x, double y, const QString& text, const QColor& colour) {
     painter.setPen(colour);
     painter.drawText(QPointF(x, y + QFontMetricsF(painter.font()).ascent()), text);
 }
 
 QRectF UnitRect(const OptionControl& control) {
-    return QRectF(control.X * DevicePixelsPerUnitX, control.Y * DevicePixelsPerUnitY,
-                  control.Width * DevicePixelsPerUnitX, control.Height * DevicePixelsPerUnitY);
+    return QRectF(control.X * PicturePixelsPerUnitX, control.Y * PicturePixelsPerUnitY,
+                  control.Width * PicturePixelsPerUnitX, control.Height * PicturePixelsPerUnitY);
 }
 
 const OptionControl& TemplateControl(uint16_t id) {
@@ -53,17 +53,17 @@ const OptionControl& TemplateControl(uint16_t id) {
                          [id](const OptionControl& control) { return control.Id == id; });
 }
 
-QSizeF DeviceClientSize() {
-    return QSizeF(CalendarDialogTemplate.Width * DevicePixelsPerUnitX,
-                  CalendarDialogTemplate.Height * DevicePixelsPerUnitY);
+QSizeF PictureClientSize() {
+    return QSizeF(CalendarDialogTemplate.Width * PicturePixelsPerUnitX,
+                  CalendarDialogTemplate.Height * PicturePixelsPerUnitY);
 }
 
-// The scale that fits the device's client area into the dialog, and where
+// The scale that fits the template's client area into the dialog, and where
 // that area starts so that it is centred.
 double FitScale(const QSize& size, QPointF& origin) {
-    const QSizeF device = DeviceClientSize();
-    const double scale = std::min(size.width() / device.width(), size.height() / device.height());
-    origin = QPointF((size.width() - device.width() * scale) / 2, (size.height() - device.height() * scale) / 2);
+    const QSizeF picture = PictureClientSize();
+    const double scale = std::min(size.width() / picture.width(), size.height() / picture.height());
+    origin = QPointF((size.width() - picture.width() * scale) / 2, (size.height() - picture.height() * scale) / 2);
     return scale;
 }
 
@@ -131,9 +131,9 @@ CalendarWindow::CalendarWindow(QWidget* owner)
     for (QPushButton* button : {previous_, next_}) button->setAutoDefault(false);
     connect(previous_, &QPushButton::clicked, this, [this] { StepMonth(false); });
     connect(next_, &QPushButton::clicked, this, [this] { StepMonth(true); });
-    const QSizeF device = DeviceClientSize();
-    setMinimumSize(device.toSize());
-    resize((device * DefaultScale).toSize());
+    const QSizeF picture = PictureClientSize();
+    setMinimumSize(picture.toSize());
+    resize((picture * DefaultScale).toSize());
 }
 
 void CalendarWindow::StepMonth(bool forward) {
@@ -166,7 +166,7 @@ void CalendarWindow::resizeEvent(QResizeEvent*) {
 }
 
 void CalendarWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter ends the dialog as OK does on the device; Escape as Cancel.
+    // Enter ends the dialog as OK would, Escape as Cancel.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         accept();
         return;

@@ -10,7 +10,7 @@ namespace remnexa {
 
 namespace {
 
-// The device's dialog handles no Cancel, so Escape and closing are ignored.
+// The dialog has no Cancel: Escape and closing are ignored, "Start" is the way out.
 class StartOnlyDialog : public QDialog {
 public:
     explicit StartOnlyDialog(QWidget* owner)

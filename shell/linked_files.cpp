@@ -6,8 +6,8 @@ namespace remnexa {
 
 namespace {
 
-// The device had one viewer per kind of file; on the desktop its opener
-// chooses the program for every kind.
+// The kinds of file that open; the desktop's opener chooses the program for
+// each.
 const char* const ViewerExtensions[] = {
     ".xls", ".pps", ".doc", ".rtf", ".wav", ".wma", ".wmv", ".mp3", ".jpg", ".gif", ".bmp",
 };
