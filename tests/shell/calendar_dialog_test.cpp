@@ -159,6 +159,13 @@ private slots:
         QVERIFY(Near(Ink(sunday, DayText(7)), black));
         QVERIFY(Near(Ink(sunday, DayText(37)), black));
         QCOMPARE(Ink(monday, DayText(37)), QColor(Qt::white));
+
+        // Every year divisible by 4 is a leap year here, 2100 too.
+        const DayNumber february = DayFromDate(2100, 2, 1);
+        const QImage leap = Picture(february);
+        const int first = DayOfWeek(february);
+        QVERIFY(Near(Ink(leap, DayText(first + 28)), black));
+        QCOMPARE(Ink(leap, DayText(first + 29)), QColor(Qt::white));
     }
 };
 
