@@ -24,12 +24,6 @@ void AppendNumber(std::string& out, long long value) {
     out.append(digits, end);
 }
 
-void AppendReference(std::string& out, uint32_t code) {
-    out += "&#";
-    AppendNumber(out, code);
-    out += ';';
-}
-
 // A factor stored as an integer is written divided by 1000 with three decimals.
 void AppendFactor(std::string& out, unsigned value) {
     AppendNumber(out, value / 1000);
@@ -66,28 +60,39 @@ uint16_t ExportUFactor(uint16_t afactor, uint8_t repetitions) {
 }
 
 void EscapeText(const char16_t* source, std::string& destination) {
+    // No character takes more than eight: "&#65535;", or "&#1114111;" for a
+    // surrogate pair.
+    size_t start = destination.size();
+    destination.resize(start + 8 * std::char_traits<char16_t>::length(source));
+    char* out = destination.data() + start;
+    auto reference = [&out](uint32_t code) {
+        *out++ = '&';
+        *out++ = '#';
+        out = std::to_chars(out, out + 7, code).ptr;
+        *out++ = ';';
+    };
     for (const char16_t* p = source; *p != 0; ++p) {
         char16_t c = *p;
         if (c == u'<') {
-            destination += "&lt;";
+            out = std::copy_n("&lt;", 4, out);
         } else if (c == u'>') {
-            destination += "&gt;";
+            out = std::copy_n("&gt;", 4, out);
         } else if (c == u'&') {
-            destination += "&amp;";
+            out = std::copy_n("&amp;", 5, out);
         } else if (c < 128) {
-            destination += static_cast<char>(c);
+            *out++ = static_cast<char>(c);
         } else if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             // One reference per character: a reference to a surrogate is not
             // a character and would make the file ill-formed.
-            uint32_t code = 0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (p[1] - 0xDC00);
-            AppendReference(destination, code);
+            reference(0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (p[1] - 0xDC00));
             ++p;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
-            AppendReference(destination, ReplacementCharacter);
+            reference(ReplacementCharacter);
         } else {
-            AppendReference(destination, c);
+            reference(c);
         }
     }
+    destination.resize(out - destination.data());
 }
 
 bool WriteXmlPrologue() {
