@@ -1,6 +1,7 @@
 #include "shell/option_dialog.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,6 +83,11 @@ QString OptionControlName(uint16_t id) {
 }
 
 void BuildOptionDialog(QDialog& dialog, const OptionDialogTemplate& dialogTemplate) {
+    // The templates' font is Tahoma 8, as for the main window's dialogs; where
+    // it is missing the application font keeps the texts readable.
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    if (QFontInfo(font).exactMatch()) dialog.setFont(font);
     const auto pixels = [&dialog](int x, int y, int width, int height) {
         return shell::DialogUnitsToPixels(dialog.font(), x, y, width, height);
     };
