@@ -90,6 +90,25 @@ private slots:
         QVERIFY(MenuAction(IdImportQa)->text().contains(QStringLiteral("&&")));
     }
 
+    // Every text of a popup has its own keyboard letter.
+    void MenusHaveDistinctMnemonics() {
+        QList<QMenu*> menus = MenuBar->findChildren<QMenu*>();
+        menus.removeIf([](QMenu* menu) { return menu->title().remove('&') == QStringLiteral("Recent"); });
+        QVERIFY(menus.size() >= 9);
+        for (QMenu* menu : menus) {
+            QString letters;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                const QString text = action->text().replace(QStringLiteral("&&"), QString());
+                const int at = text.indexOf('&');
+                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(action->text()));
+                const QChar letter = text[at + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(action->text()));
+                letters += letter;
+            }
+        }
+    }
+
     void NewCreatesTheDatabaseInTheDocumentsFolder() {
         Script.Prompts.push_back(u"deck");
         MenuAction(IdNew)->trigger();
