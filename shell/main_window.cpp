@@ -95,15 +95,17 @@ protected:
 class Window : public QMainWindow {
 public:
     Window() {
-        recount_.setInterval(RecountInterval);
+        auto* recount = new QTimer(this);
+        recount->setObjectName(QStringLiteral("RecountTimer"));
+        recount->setInterval(RecountInterval);
         // No recount while learning; none either inside a running command
         // (a question or dialog open, the busy box up): the next tick does it.
-        connect(&recount_, &QTimer::timeout, this, [] {
+        connect(recount, &QTimer::timeout, this, [] {
             if (ScreenState & LearningBit) return;
             if (BusyBoxShown() || QApplication::activeModalWidget()) return;
             RecountItems();
         });
-        recount_.start();
+        recount->start();
     }
 
     // The seam and the window roles must not outlive the widgets.
@@ -126,12 +128,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override {
         CloseMainWindow();
-        recount_.stop();
+        if (auto* recount = findChild<QTimer*>(QStringLiteral("RecountTimer"))) recount->stop();
         event->accept();
     }
-
-private:
-    QTimer recount_;
 };
 
 QLabel* NewLabel(const char* text, QWidget* parent, bool right) {

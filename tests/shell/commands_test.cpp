@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "learning/learning_cycle.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/busy_box.h"
@@ -216,6 +217,30 @@ private slots:
         ReopenStore();
         QVERIFY(LoadElement(0));
         QCOMPARE(Stored(AnswerText()), QStringLiteral("uno!"));
+    }
+
+    void RecountTimerWaitsUntilLearningEnds() {
+        auto* timer = window_->findChild<QTimer*>(QStringLiteral("RecountTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 600000);
+        Click(75);
+        Click(50);
+        Click(80);
+        Click(60);  // Bright: the first item is memorized for some days
+        Click(81);
+        QCOMPARE(int(ItemTable[0].State), int(Memorized));
+        const QDate later = QDate::currentDate().addDays(60);
+        platform::SetFixedLocalTime({later.year(), later.month(), later.day(), 12, 0, 0});
+        Click(50);
+        QVERIFY(ScreenState & LearningBit);
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(int(ToRepeatCount), 0);
+        Click(81);
+        QCOMPARE(int(ScreenState), int(Idle));
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        platform::ClearFixedLocalTime();
+        QCOMPARE(int(ToRepeatCount), 1);
+        QCOMPARE(int(ItemTable[0].State), int(ToRepeat));
     }
 
     void SwitchingBetweenQaSizesKeepsTheButtons() {
