@@ -3,6 +3,7 @@
 // so a second open of a database in this process is refused just like one
 // from another process, and they vanish when the descriptor is closed.
 #include "platform/file.h"
+#include "platform/fault_injection.h"
 
 #include <cerrno>
 #include <climits>
@@ -28,6 +29,12 @@ bool UsablePath(const std::string& path) {
 
 bool Fail() {
     SetLastError(ErrorFromErrno(errno));
+    return false;
+}
+
+// A fault of the test hook reads as an I/O error of the device.
+bool InjectedFault() {
+    SetLastError(ErrorOther);
     return false;
 }
 
@@ -87,6 +94,10 @@ uint32_t ErrorFromErrno(int error) {
 
 int OpenRegularFile(const std::string& path, int flags) {
     if (!UsablePath(path)) return -1;
+    if (FileFaultDue(FileFault::Open)) {
+        InjectedFault();
+        return -1;
+    }
     // Non-blocking only while checking, so that a pipe cannot hold the open.
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
@@ -135,16 +146,19 @@ bool SeekFile(File& file, uint64_t offset) {
         SetLastError(ErrorOther);
         return false;
     }
+    if (FileFaultDue(FileFault::Seek)) return InjectedFault();
     if (lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return Fail();
     return true;
 }
 
 bool SeekRelative(File& file, int64_t delta) {
+    if (FileFaultDue(FileFault::Seek)) return InjectedFault();
     if (lseek(file.fd, static_cast<off_t>(delta), SEEK_CUR) < 0) return Fail();
     return true;
 }
 
 bool SeekEnd(File& file, uint64_t& position) {
+    if (FileFaultDue(FileFault::Seek)) return InjectedFault();
     const off_t end = lseek(file.fd, 0, SEEK_END);
     if (end < 0) return Fail();
     position = static_cast<uint64_t>(end);
@@ -166,6 +180,10 @@ bool FileSize(File& file, uint64_t& size) {
 }
 
 int64_t ReadFile(File& file, void* buffer, uint64_t size) {
+    if (FileFaultDue(FileFault::Read)) {
+        InjectedFault();
+        return -1;
+    }
     auto* bytes = static_cast<char*>(buffer);
     uint64_t done = 0;
     while (done < size) {
@@ -183,6 +201,12 @@ int64_t ReadFile(File& file, void* buffer, uint64_t size) {
 }
 
 int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
+    if (bool partial; FileFaultDue(FileFault::Write, partial)) {
+        // A full disk takes the first part of the block, then refuses.
+        if (partial) WriteAll(file.fd, static_cast<const char*>(buffer), size / 2);
+        InjectedFault();
+        return -1;
+    }
     if (!WriteAll(file.fd, static_cast<const char*>(buffer), size)) {
         Fail();
         return -1;
@@ -191,6 +215,7 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
 }
 
 bool SyncFile(File& file) {
+    if (FileFaultDue(FileFault::Sync)) return InjectedFault();
     if (fsync(file.fd) != 0) return Fail();
     return true;
 }
@@ -213,6 +238,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
     // A name of our own beside the target: a rename within one folder is
     // atomic, so readers see either the old file or the whole new one.
     static std::atomic<unsigned> counter{0};
+    if (FileFaultDue(FileFault::Open)) return InjectedFault();
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -223,7 +249,18 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
     if (fd < 0) return Fail();
     struct stat old {};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    if (!WriteAll(fd, contents.data(), contents.size()) || fsync(fd) != 0) {
+    bool partial = false;
+    bool failed = true;
+    if (FileFaultDue(FileFault::Write, partial)) {
+        if (partial) WriteAll(fd, contents.data(), contents.size() / 2);
+        errno = EIO;
+    } else if (!WriteAll(fd, contents.data(), contents.size())) {
+    } else if (FileFaultDue(FileFault::Sync)) {
+        errno = EIO;
+    } else {
+        failed = fsync(fd) != 0;
+    }
+    if (failed) {
         Fail();
         close(fd);
         unlink(temporary.c_str());
@@ -255,7 +292,7 @@ bool ReadWholeFile(const std::string& path, std::string& contents, uint64_t limi
     char chunk[65536];
     while (contents.size() < limit) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, limit - contents.size()));
-        const ssize_t got = read(fd, chunk, want);
+        const ssize_t got = FileFaultDue(FileFault::Read) ? (errno = EIO, -1) : read(fd, chunk, want);
         if (got < 0) {
             if (errno == EINTR) continue;
             Fail();

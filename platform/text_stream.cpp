@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/fault_injection.h"
 #include "platform/file.h"
 #include "platform/utf.h"
 
@@ -109,7 +110,8 @@ bool CloseTextStream(TextStream& stream) {
     if (stream.writing) {
         FlushPendingHigh(stream);
         // The data is on the disk before the caller counts it as stored.
-        if (std::fflush(stream.file) != 0 || fsync(fileno(stream.file)) != 0) stream.failed = true;
+        if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0)
+            stream.failed = true;
     }
     if (std::fclose(stream.file) != 0) stream.failed = true;
     stream.file = nullptr;
@@ -120,6 +122,10 @@ bool CloseTextStream(TextStream& stream) {
 
 int32_t ReadTextChar(TextStream& stream) {
     if (stream.file == nullptr || stream.writing) return -1;
+    if (FileFaultDue(FileFault::Read)) {
+        stream.failed = true;
+        return -1;
+    }
     if (stream.pendingLow != 0) {
         const char16_t low = stream.pendingLow;
         stream.pendingLow = 0;
@@ -159,6 +165,12 @@ bool ReadTextLine(TextStream& stream, char16_t* buffer, size_t limit) {
 
 bool WriteText(TextStream& stream, std::u16string_view text) {
     if (stream.file == nullptr || !stream.writing) return false;
+    if (bool partial; FileFaultDue(FileFault::Write, partial)) {
+        // A full disk: part of the text is written, then the stream fails.
+        if (partial) WriteText(stream, text.substr(0, text.size() / 2));
+        stream.failed = true;
+        return false;
+    }
     for (const char16_t unit : text) {
         if (stream.pendingHigh != 0 && IsLowSurrogate(unit)) {
             const char32_t code = 0x10000 + ((char32_t(stream.pendingHigh) - 0xD800) << 10) + (unit - 0xDC00);
@@ -178,6 +190,11 @@ bool WriteText(TextStream& stream, std::u16string_view text) {
 
 bool WriteText(TextStream& stream, std::string_view asciiOrUtf8) {
     if (stream.file == nullptr || !stream.writing) return false;
+    if (bool partial; FileFaultDue(FileFault::Write, partial)) {
+        if (partial) WriteText(stream, asciiOrUtf8.substr(0, asciiOrUtf8.size() / 2));
+        stream.failed = true;
+        return false;
+    }
     if (!FlushPendingHigh(stream)) return false;
     for (const char byte : asciiOrUtf8) {
         if (byte == '\n' && !PutByte(stream, '\r')) return false;
