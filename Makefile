@@ -2,8 +2,10 @@
 # packages the build needs when they are missing, then configure and build.
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev libgl-dev libxml2-utils xdg-user-dirs
+            qt6-base-dev libgl-dev libxml2-utils xdg-user-dirs \
+            clang-14 libclang-rt-14-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test screenshots bench bench-startup fuzz clean
@@ -31,11 +33,15 @@ test: build
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
+	JOBS=$(JOBS) fuzz/run_all.sh 3
 
 screenshots: build
 	cmake --build build -j$(JOBS) --target remnexa-screenshots
 	QT_QPA_PLATFORM=offscreen build/bin/remnexa-screenshots build/screenshots
 	REMNEXA_SCREENSHOTS=build/screenshots QT_QPA_PLATFORM=offscreen build/bin/shell_dialog_screenshots_test
+
+fuzz: deps
+	JOBS=$(JOBS) fuzz/run_all.sh $(FUZZ_SECONDS)
 
 bench-startup: build
 	cmake --build build -j$(JOBS) --target remnexa-startup-bench

@@ -1,0 +1,52 @@
+// The index load: an index file and an element file, opened as the program
+// opens a database. A refused index is rebuilt, as at every open; then every
+// item is loaded, the index saved, and the saved index must load again with
+// the same table.
+//
+// Input: two bytes (little-endian) with the length of the index file, the
+// index file, then the element file.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "store/database.h"
+#include "store/index_file.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    size_t indexSize = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
+    const std::string base = fuzz::FuzzPath("deck");
+    fuzz::ResetDatabase();
+    fuzz::WriteInput(base + ".rbi", data + 2, indexSize);
+    fuzz::WriteInput(base + ".rdb", data + 2 + indexSize, size - 2 - indexSize);
+    // Both text encodings, chosen by the input.
+    UTF8 = indexSize & 1;
+
+    fuzz::OpenFiles(base);
+    if (!LoadIndex()) fuzz::Check(RebuildIndex(), "the rebuild failed on a readable element file");
+    fuzz::LoadEveryItem();
+
+    // What the close writes, the next open must take.
+    std::vector<ItemRecord> table(ItemTable, ItemTable + Index.ItemCount);
+    IndexHeader header = Index;
+    fuzz::Check(SaveIndex(), "the index could not be saved");
+    fuzz::ResetDatabase();
+    fuzz::OpenFiles(base);
+    fuzz::Check(LoadIndex(), "a saved index was refused");
+    fuzz::Check(Index.ItemCount == header.ItemCount && Index.NextOrdinal == header.NextOrdinal &&
+                    Index.FirstLearningDay == header.FirstLearningDay,
+                "the saved index header changed");
+    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+        const ItemRecord& a = table[i];
+        const ItemRecord& b = ItemTable[i];
+        fuzz::Check(a.Offset == b.Offset && a.Interval == b.Interval && a.LastRepetition == b.LastRepetition &&
+                        a.State == b.State,
+                    "a saved item record changed");
+    }
+    fuzz::ResetDatabase();
+    return 0;
+}

@@ -1,0 +1,56 @@
+#!/bin/sh
+# Regenerates the seed corpora in fuzz/corpus/ from small databases and
+# exchange files made with remnexa-cli, plus hand-written settings and
+# registry files. Usage: fuzz/make_corpus.sh PATH-OF-remnexa-cli
+set -eu
+cli=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export XDG_CONFIG_HOME="$work/config"
+
+# A database in Unicode with learned, dismissed and deleted items.
+"$cli" new deck >/dev/null
+"$cli" add deck "What is 2+2?" "4" >/dev/null
+"$cli" add deck "Größe – ünïcode ✓" "Zeile 1
+Zeile 2" >/dev/null
+"$cli" add deck "<b>bold</b> & co" "a&lt;b 𝄞" >/dev/null
+"$cli" add deck "" "empty question" >/dev/null
+"$cli" remember deck 1 --yes >/dev/null
+"$cli" dismiss deck 3 --yes >/dev/null
+printf '\n4\n\n2\n\n5\n' | "$cli" learn deck >/dev/null 2>&1 || true
+"$cli" delete deck 4 --yes >/dev/null
+# A database in Compressed Unicode whose items were rewritten.
+printf 'QuestionFont Tahoma 13 700\r\nAnswerFont Courier_New 9 0\r\nUTF8 0\r\nHTML 1\r\nRatio 3\r\n' > deck2.cfg
+"$cli" new deck2 >/dev/null
+"$cli" add deck2 "Compressed Größe ✓" "Ans 𝄞 two" >/dev/null
+"$cli" add deck2 "plain" "text" >/dev/null
+"$cli" swap-all deck2 --yes >/dev/null
+"$cli" new empty >/dev/null
+for d in deck deck2; do
+  "$cli" export-qa $d $d.txt >/dev/null 2>&1
+  "$cli" export-xml $d $d.xml >/dev/null 2>&1
+done
+
+out="$here/corpus"
+rm -rf "$out"
+mkdir -p "$out/index" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
+# index: two bytes of index length (little-endian), the index file, the element file.
+for d in deck deck2 empty; do
+  python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
+import sys
+index = open(sys.argv[1], 'rb').read()
+element = open(sys.argv[2], 'rb').read()
+open(sys.argv[3], 'wb').write(len(index).to_bytes(2, 'little') + index + element)
+PY
+  cp $d.rdb "$out/rebuild/$d.rdb"
+done
+cp deck.cfg "$out/settings/deck.cfg"
+cp deck2.cfg "$out/settings/deck2.cfg"
+printf '\357\273\277Q 這是 40 400\nAnsw Sym 7\nU 0\nH 1\nR 9\n' > "$out/settings/short_keys.cfg"
+cp deck.txt deck2.txt "$out/qa/"
+printf 'Q: one\nQ: two lines\nA: answer\nX: unknown tag\n\nQ:\nA: after an empty question\n\n' > "$out/qa/tags.txt"
+cp deck.xml deck2.xml "$out/xml/"
+printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
+printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"

@@ -1,0 +1,53 @@
+// The Q&A reader: a Q&A file imported into a new database, then appended to
+// it once more. After each import the database is opened as the program
+// opens it and every item imported must load.
+//
+// Input: the Q&A file.
+#include "exchange/exchange_commands.h"
+#include "fuzz/fuzz_support.h"
+#include "store/database.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+
+namespace {
+
+// Opens the database at `base` as the "Open..." command does (index, else a
+// rebuild) and loads every item; returns the number of items.
+int OpenAndLoadAll(const std::string& base, bool indexExpected) {
+    fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
+    bool loaded = LoadIndex();
+    fuzz::Check(loaded || !indexExpected, "the index saved after an append was refused");
+    if (!loaded) fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");
+    fuzz::Check(fuzz::LoadEveryItem() == Index.ItemCount, "an imported item does not load");
+    return Index.ItemCount;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string base = fuzz::FuzzPath("deck");
+    fuzz::ResetDatabase();
+    // A settings file is there, so that no close has to write one; the
+    // encoding follows the input.
+    const std::string settings = size & 1 ? "UTF8 1\r\n" : "UTF8 0\r\n";
+    fuzz::WriteInput(base + ".cfg", reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
+    ImportPath = fuzz::FuzzPath("input.txt");
+    fuzz::WriteInput(ImportPath, data, size);
+
+    DatabasePath = base;
+    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, false), "the import failed");
+    const int imported = Index.ItemCount;
+    fuzz::Check(OpenAndLoadAll(base, false) == imported, "the reopened database lost items");
+
+    // Append the same file to the open database; the close saves the index.
+    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true), "the append failed");
+    const int appended = Index.ItemCount;
+    fuzz::Check(appended == std::min(2 * imported, Capacity), "the append counted wrong");
+    fuzz::Check(OpenAndLoadAll(base, true) == appended, "the reopened database lost appended items");
+    CloseDatabase();
+    fuzz::ResetDatabase();
+    return 0;
+}

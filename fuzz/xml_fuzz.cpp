@@ -1,0 +1,36 @@
+// The XML reader: an XML file imported into a new database. The database is
+// then opened as the program opens it and every item imported must load.
+//
+// Input: the XML file.
+#include "exchange/exchange_commands.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/clock.h"
+#include "store/database.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/settings_file.h"
+
+using namespace remnexa;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string base = fuzz::FuzzPath("deck");
+    fuzz::ResetDatabase();
+    const std::string settings = size & 1 ? "UTF8 1\r\n" : "UTF8 0\r\n";
+    fuzz::WriteInput(base + ".cfg", reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
+    ImportPath = fuzz::FuzzPath("input.xml");
+    fuzz::WriteInput(ImportPath, data, size);
+
+    // The states of imported items depend on today: keep runs repeatable.
+    platform::SetFixedLocalTime({2026, 12, 22, 12, 0, 0});
+    DatabasePath = base;
+    fuzz::Check(ImportDatabase(ExchangeFormat::Xml, false), "the import failed");
+    const int imported = Index.ItemCount;
+    fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
+    fuzz::Check(!LoadIndex(), "an import into a new database left an index behind");
+    fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");
+    fuzz::Check(Index.ItemCount == imported, "the reopened database lost items");
+    fuzz::Check(fuzz::LoadEveryItem() == imported, "an imported item does not load");
+    CloseDatabase();
+    fuzz::ResetDatabase();
+    return 0;
+}
