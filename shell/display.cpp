@@ -146,9 +146,12 @@ void SelectInPane(Pane pane, int start, int end) {
     edit->setTextCursor(cursor);
 }
 
+// The raw text keeps non-breaking spaces (toPlainText would turn them into
+// plain ones); paragraph and line separators are the pane's line breaks.
 std::u16string PaneText(Pane pane) {
-    QString text = EditOf(pane)->toPlainText();
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QString text = EditOf(pane)->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return ToUtf16(text);
 }
 

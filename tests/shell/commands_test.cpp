@@ -213,10 +213,15 @@ private slots:
 
     void ClosingWhileTypingKeepsTheText() {
         Type(AnswerEdit, QStringLiteral("!"));
+        QTest::keyClick(AnswerEdit, Qt::Key_Return);
+        QTest::keyClicks(AnswerEdit, QStringLiteral("a\u00a0b"));
+        QTest::keyClick(AnswerEdit, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(AnswerEdit, QStringLiteral("c"));
         StopWindow();
         ReopenStore();
         QVERIFY(LoadElement(0));
-        QCOMPARE(Stored(AnswerText()), QStringLiteral("uno!"));
+        // Line breaks are stored as CR LF; a non-breaking space stays one.
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("uno!\r\na\u00a0b\r\nc"));
     }
 
     void RecountTimerWaitsUntilLearningEnds() {
