@@ -290,6 +290,27 @@ private slots:
         QCOMPARE(DatabasePath, base_);
     }
 
+    void ExportAndImportXmlThroughTheMenus() {
+        const std::string xml = folder_->filePath(QStringLiteral("Documents/copy.xml")).toStdString();
+        Script.Files.push_back(xml);
+        MenuAction(IdExportXml)->trigger();
+        QVERIFY(!DatabaseOpen);
+        QCOMPARE(Script.Messages.back(), "Database has been exported into:\r\n" + xml);
+        QVERIFY(ButtonCaptions() == QStringList{"deck"});
+        Script.Files.push_back(xml);
+        MenuAction(IdImportXml)->trigger();
+        const std::string copy = folder_->filePath(QStringLiteral("Documents/copy")).toStdString();
+        QCOMPARE(Script.Messages.back(), "File has been imported into:\r\n" + copy + ".rdb");
+        QCOMPARE(Script.Unanswered, 0);
+        QVERIFY(OpenDatabase(copy, false));
+        QVERIFY(LoadIndex() || RebuildIndex());
+        QCOMPARE(int(Index.ItemCount), 3);
+        QVERIFY(LoadElement(2));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("three"));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("tres"));
+        CloseDatabase();
+    }
+
     void NewWithCancelledPromptKeepsTheOpenDatabase() {
         Script.Prompts.push_back(std::nullopt);
         RunCommand(IdNew);
