@@ -201,6 +201,7 @@ QMainWindow* CreateMainWindow() {
     DatabaseOpen = false;
     PromptText.clear();
 
+    window->setMinimumSize(240, 320);
     window->resize(PreferredWindowSize());
     LayoutWindow();
     ApplyRatio(false);

@@ -159,6 +159,32 @@ private slots:
         QVERIFY(Enabled(IdCut) && Enabled(IdCopy));
     }
 
+    // The item commands fit the current item's state.
+    void ItemMenuFollowsTheItemState_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("forget");
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<bool>("dismiss");
+        QTest::newRow("Pending") << int(Pending) << false << true << true;
+        QTest::newRow("Memorized") << int(Memorized) << true << false << true;
+        QTest::newRow("Dismissed") << int(Dismissed) << true << true << false;
+        QTest::newRow("Drill") << int(Drill) << true << true << true;
+        QTest::newRow("ToRepeat") << int(ToRepeat) << true << true << true;
+    }
+    void ItemMenuFollowsTheItemState() {
+        QFETCH(int, state);
+        QFETCH(bool, forget);
+        QFETCH(bool, remember);
+        QFETCH(bool, dismiss);
+        ItemTable[CurrentItem].State = static_cast<uint8_t>(state);
+        Click(72);
+        Click(71);
+        QCOMPARE(Enabled(IdForget), forget);
+        QCOMPARE(Enabled(IdRemember), remember);
+        QCOMPARE(Enabled(IdDismiss), dismiss);
+        ItemTable[CurrentItem].State = Pending;
+    }
+
     void KeysInEditMode() {
         Key(Qt::Key_Right);
         QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("two"));
