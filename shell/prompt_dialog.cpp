@@ -20,6 +20,13 @@ int RunPromptDialog(const std::string& caption, std::u16string& text) {
     auto* field = qobject_cast<QLineEdit*>(DialogItem(dialog.get(), PromptFieldId));
     auto* ok = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdOk));
     auto* cancel = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdCancel));
+    // The template is narrow; widen the box and its field so that a window
+    // manager's title bar can show the caption whole.
+    const int wanted = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 96;
+    if (wanted > dialog->width()) {
+        field->resize(field->width() + wanted - dialog->width(), field->height());
+        dialog->setFixedSize(wanted, dialog->height());
+    }
     field->setText(ToQString(std::u16string_view(text)));
     field->selectAll();
     int result = 0;
