@@ -298,14 +298,15 @@ bool SaveIndex() {
     if (!MarkIndexStale()) return false;
     uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
-    if (!WriteAt(IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize)) return false;
-    platform::SyncFile(IndexFile);
+    // A table that may not be on the disk must not get a valid header.
+    if (!WriteAt(IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
+        !platform::SyncFile(IndexFile))
+        return false;
     uint8_t bytes[IndexHeaderSize];
     IndexHeader header = Index;
     header.ItemCount = count;
     EncodeIndexHeader(header, bytes);
-    if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize)) return false;
-    platform::SyncFile(IndexFile);
+    if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize) || !platform::SyncFile(IndexFile)) return false;
     IndexMarked = false;
     return true;
 }
@@ -323,7 +324,7 @@ bool MarkIndexStale() {
     if (IndexMarked && std::memcmp(bytes, MarkedHeader, IndexHeaderSize) == 0) return true;
     if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize)) return false;
     // The mark must be on disk before the first change of the element file is.
-    if (!IndexMarked) platform::SyncFile(IndexFile);
+    if (!IndexMarked && !platform::SyncFile(IndexFile)) return false;
     IndexMarked = true;
     std::memcpy(MarkedHeader, bytes, IndexHeaderSize);
     return true;
