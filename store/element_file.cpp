@@ -9,7 +9,11 @@
 // - an element that grows is appended first; only then is the old copy marked
 //   abandoned (a kill between leaves a duplicate, never a loss);
 // - a record that could not be loaded is never written over: the next store of
-//   its item appends a new record and leaves the old bytes as they are.
+//   its item appends a new record and leaves the old bytes as they are;
+// - a record whose load was refused by the device (a failed seek or read) may
+//   be whole: its item is not stored until a load succeeds, or the texts read
+//   as empty would take the place of the stored ones;
+// - a store whose mark, write or sync fails reports failure.
 #include "store/element_file.h"
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 
 #include "store/database.h"
 #include "store/index_file.h"
+#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "store/text_codec.h"
 
@@ -26,22 +31,25 @@ namespace {
 
 // The Offset of the record the last LoadElement could not read, or NeverStored.
 uint32_t DamagedOffset = NeverStored;
+// Set with DamagedOffset when a seek or a read failed rather than the record.
+bool DamageIsReadError = false;
 
 // One record (header and both texts) and a filler header, written in one call.
 uint8_t StoreBuffer[ElementHeaderSize + ElementBufferSize + ElementHeaderSize];
-
-bool ReadAt(platform::File& file, uint64_t offset, void* buffer, uint64_t size) {
-    return platform::SeekFile(file, offset) && platform::ReadFile(file, buffer, size) == int64_t(size);
-}
 
 bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t size) {
     return platform::SeekFile(file, offset) &&
            platform::WriteFile(file, buffer, size) == int64_t(size);
 }
 
-bool ReadStoredHeader(uint32_t offset, ElementHeader& header) {
+// `readError` is set when the device failed the seek or the read, and left
+// alone when the file merely ends early.
+bool ReadStoredHeader(uint32_t offset, ElementHeader& header, bool& readError) {
     uint8_t bytes[ElementHeaderSize];
-    if (!ReadAt(ElementFile, offset, bytes, ElementHeaderSize)) return false;
+    int64_t got = -1;
+    if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, bytes, ElementHeaderSize);
+    if (got < 0) readError = true;
+    if (got != ElementHeaderSize) return false;
     header = DecodeElementHeader(bytes);
     return true;
 }
@@ -129,6 +137,7 @@ bool IsPlausibleElementHeader(const ElementHeader& header) {
 bool LoadElement(int16_t index) {
     FlushElement();
     DamagedOffset = NeverStored;
+    DamageIsReadError = false;
     CurrentElement.Header = ElementHeader{};
     if (!DatabaseOpen || index < 0 || index >= Capacity) {
         ClearTexts();
@@ -142,12 +151,15 @@ bool LoadElement(int16_t index) {
     }
 
     ElementHeader header;
-    bool headerRead = ReadStoredHeader(record.Offset, header) && IsPlausibleElementHeader(header);
+    bool readError = false;
+    bool headerRead = ReadStoredHeader(record.Offset, header, readError) && IsPlausibleElementHeader(header);
     bool loaded = false;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
         uint8_t* buffer = CurrentElement.ElementBuffer;
-        if (platform::ReadFile(ElementFile, buffer, extent) == extent) {
+        const int64_t got = platform::ReadFile(ElementFile, buffer, extent);
+        if (got < 0) readError = true;
+        if (got == extent) {
             // The decoder may read one byte past a cut pair: give it defined bytes.
             buffer[extent] = 0;
             buffer[extent + 1] = 0;
@@ -162,6 +174,7 @@ bool LoadElement(int16_t index) {
         CurrentElement.Header.AnswerLength = 0;
         ClearTexts();
         DamagedOffset = record.Offset;
+        DamageIsReadError = readError;
         return false;
     }
     CurrentElement.Header = header;
@@ -173,8 +186,11 @@ bool LoadElement(int16_t index) {
 
 bool StoreElement(int16_t index) {
     if (!DatabaseOpen || !ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
-    MarkIndexStale();
     ItemRecord& record = ItemTable[index];
+    // The CurrentElement does not hold what the record holds: keep the record.
+    if (DamageIsReadError && record.Offset == DamagedOffset) return false;
+    // Without the mark on disk a kill would leave a valid index behind the change.
+    if (!MarkIndexStale()) return false;
     ElementHeader& header = CurrentElement.Header;
 
     // The buffers are zero-terminated whatever a caller left in them.
@@ -197,9 +213,12 @@ bool StoreElement(int16_t index) {
     // belongs to another record can never make a write spill into a neighbour.
     bool append = record.Offset == NeverStored || record.Offset == DamagedOffset;
     ElementHeader stored;
-    if (!append && (!ReadStoredHeader(record.Offset, stored) || !IsPlausibleElementHeader(stored) ||
+    bool readError = false;
+    if (!append && (!ReadStoredHeader(record.Offset, stored, readError) || !IsPlausibleElementHeader(stored) ||
                     stored.Ordinal == AbandonedOrdinal))
         append = true;
+    // An old copy that could not be read cannot be retired: it would stay live beside the new one.
+    if (readError) return false;
     uint32_t oldExtent = append ? 0 : TextExtent(stored.QuestionLength, stored.AnswerLength);
     uint32_t freed = oldExtent > extent ? oldExtent - extent : 0;
     bool moveOld = !append && (extent > oldExtent || (freed > 0 && freed < ElementHeaderSize));
@@ -210,15 +229,13 @@ bool StoreElement(int16_t index) {
             EncodeFiller(freed, StoreBuffer + recordSize);
             size += ElementHeaderSize;
         }
-        bool written = WriteAt(ElementFile, record.Offset, StoreBuffer, size);
-        platform::SyncFile(ElementFile);
-        return written;
+        return WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile);
     }
 
     uint32_t offset = 0;
-    if (!AppendPosition(recordSize, offset) || !WriteAt(ElementFile, offset, StoreBuffer, recordSize))
+    if (!AppendPosition(recordSize, offset) || !WriteAt(ElementFile, offset, StoreBuffer, recordSize) ||
+        !platform::SyncFile(ElementFile))
         return false;
-    platform::SyncFile(ElementFile);
     uint32_t oldOffset = record.Offset;
     record.Offset = offset;
     if (DamagedOffset == oldOffset) DamagedOffset = NeverStored;
@@ -233,10 +250,12 @@ bool StoreElement(int16_t index) {
 }
 
 void FlushElement() {
-    if (CurrentElement.ElementDirty) StoreElement(int16_t(CurrentElement.LoadedItem));
+    if (CurrentElement.ElementDirty && !StoreElement(int16_t(CurrentElement.LoadedItem))) ShowStoreError();
     CurrentElement.ElementDirty = false;
     CurrentElement.LoadedItem = CurrentItem;
 }
+
+void ShowStoreError() { ShowMessage(MessageOwner::MainWindow, "Error while storing the item!", MessageIcon::Error); }
 
 bool DatabaseExists(const std::string& basePath) {
     platform::File file;

@@ -23,11 +23,17 @@ bool LoadElement(int16_t index);
 // texts keep their extent, or shrink by at least a header's size (the freed
 // room becomes an abandoned filler record). Otherwise appended at the end of
 // the file, and only then is the old copy marked abandoned. The ItemRecord's
-// Offset changes only once the new record is written whole.
+// Offset changes only once the new record is written whole. False, with
+// nothing written, when the mark cannot be written, or when the item's record
+// was refused by a failed seek or read at its last load (the CurrentElement
+// then does not hold its texts); false too when a write or the sync fails.
 bool StoreElement(int16_t index);
-// Stores the CurrentElement as LoadedItem when ElementDirty; then clears
-// ElementDirty and sets LoadedItem to CurrentItem.
+// Stores the CurrentElement as LoadedItem when ElementDirty (ShowStoreError
+// when that fails); then clears ElementDirty and sets LoadedItem to CurrentItem.
 void FlushElement();
+// "Error while storing the item!" (MainWindow, error icon): what the commands
+// show when StoreElement fails.
+void ShowStoreError();
 // True when base path + ".rdb" exists (opened read-only for a moment).
 bool DatabaseExists(const std::string& basePath);
 
