@@ -108,7 +108,7 @@ void DeleteItem() {
     UncountState(record.State);
     record.State = Deleted;
     CurrentElement.Header.State = Deleted;
-    StoreElement(static_cast<int16_t>(CurrentItem));
+    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
     CurrentElement.ElementDirty = false;
     CompactItemTable();
     // The deleted record, still in slot 0, stays as the only entry.

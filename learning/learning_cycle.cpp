@@ -68,7 +68,7 @@ int ReasonFor(uint8_t oldState) {
 
 // What Forget, Remember and Dismiss share after the new state is set.
 void FinishLearningCommand(int reason) {
-    StoreElement(static_cast<int16_t>(CurrentItem));
+    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
     RefreshStatistics();
     CallUpdateItemMenu();
     if (LearningRuns()) ContinueLearning(reason);
@@ -191,7 +191,7 @@ void GradeCurrentItem(uint8_t grade) {
         RefreshStatistics();
         ScreenState = LearnQuestion;
         CallRebuildButtonRow(false);
-        StoreElement(static_cast<int16_t>(CurrentItem));
+        if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
         if (ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);
             if (item != NoItem) {
@@ -224,7 +224,7 @@ void GradeCurrentItem(uint8_t grade) {
         header.State = Memorized;
         CountState(Memorized);
     }
-    StoreElement(static_cast<int16_t>(CurrentItem));
+    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
     uint16_t item = DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
     if (item == NoItem && ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
     if (item != NoItem) {

@@ -15,6 +15,7 @@ int SwapAllItems() {
     if (!DatabaseOpen) return -1;
     if (!AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
     int unreadable = 0;
+    bool storeFailed = false;
     ShowBusyBox();
     for (int i = 0; i < Index.ItemCount; ++i) {
         // A failed load leaves the texts of the item before: storing them
@@ -25,9 +26,10 @@ int SwapAllItems() {
         }
         std::swap_ranges(QuestionText(), QuestionText() + TextBufferSize, AnswerText());
         SetBusyStatus("Q <-> A: " + std::to_string(i));
-        StoreElement(static_cast<int16_t>(i));
+        if (!StoreElement(static_cast<int16_t>(i))) storeFailed = true;
     }
     HideBusyBox();
+    if (storeFailed) ShowStoreError();
     // The CurrentElement must hold the current item again in every mode, or
     // a later store of CurrentItem would write the last item's texts into it.
     if (Index.ItemCount > 0) {

@@ -190,6 +190,7 @@ void CloseCurrent() {
 
 void ResetDatabase() {
     if (!DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
+    bool storeFailed = false;
     for (int i = 0; i < Index.ItemCount; ++i) {
         ItemRecord& record = ItemTable[i];
         record.State = Pending;
@@ -204,8 +205,9 @@ void ResetDatabase() {
         header.Lapses = 0;
         header.LastRepetition = 0;
         header.AFactor = NewItemAFactor;
-        StoreElement(static_cast<int16_t>(i));
+        if (!StoreElement(static_cast<int16_t>(i))) storeFailed = true;
     }
+    if (storeFailed) ShowStoreError();
     DismissedCount = MemorizedCount = ToRepeatCount = DrillCount = 0;
     Index.FirstLearningDay = 0;
     LoadElement(static_cast<int16_t>(CurrentItem));
