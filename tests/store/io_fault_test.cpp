@@ -1,0 +1,232 @@
+// Failing reads, writes, seeks, syncs and opens under the program's own
+// commands: open, edit, add, delete, grade, reset and close. Every I/O call of
+// each command is made to fail in turn (a write also after writing half of
+// its block, as on a full disk). The command never crashes, a failure that
+// leaves the command undone is told through the screen, and after the fault is
+// cleared the database opens with every item stored before.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "learning/item_operations.h"
+#include "learning/learn_commands.h"
+#include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
+#include "platform/fault_injection.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/lifecycle.h"
+#include "store/settings_file.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
+
+namespace remnexa::testing {
+namespace {
+
+using platform::FileFault;
+
+struct Texts {
+    std::u16string question, answer;
+    uint8_t state;
+    bool operator==(const Texts&) const = default;
+};
+
+const char* const KindNames[] = {"open", "read", "write", "seek", "sync"};
+
+struct Command {
+    const char* name;
+    std::function<void(RecordingScreen&)> run;
+    // The question of the item the command deletes or edits, and the
+    // question it gets from an edit or an add.
+    std::u16string changes, brings;
+    bool deletes = false;
+};
+
+struct IoFaultTest : ::testing::Test {
+    TempFolder folder;
+    FixedClock clock{2026, 12, 22};
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    std::map<std::string, std::string> files;  // the stored database, by extension
+    std::vector<Texts> stored;
+
+    void SetUp() override {
+        screen.failOnUnscripted = false;
+        UTF8 = 1;
+        OpenRecent(base);
+        ASSERT_TRUE(DatabaseOpen);
+        EnterEditing();  // adds the first item of the empty database
+        const char16_t* questions[] = {u"zero", u"one", u"two", u"three"};
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) {
+                screen.questionPane = QuestionText();
+                screen.answerPane = AnswerText();
+                AddItem();
+            }
+            screen.questionPane = questions[i];
+            screen.answerPane = std::u16string(u"answer ") + questions[i];
+            CommitPaneText(Pane::Question, QuestionText());
+            CommitPaneText(Pane::Answer, AnswerText());
+        }
+        CloseCurrent();
+        // One item learned, so that the reset and the grade have data to change.
+        OpenRecent(base);
+        ContinueLearning(StartOrNext);
+        ShowAnswer();
+        GradeCurrentItem(5);
+        CloseCurrent();
+        for (const char* extension : {".rdb", ".rbi", ".cfg"}) files[extension] = ReadBytes(base + extension);
+        stored = ReadItems("the stored database");
+        ASSERT_EQ(stored.size(), 4u);
+        screen.Clear();
+    }
+    void TearDown() override {
+        platform::ClearFileFault();
+        CloseCurrent();
+        ScreenState = Idle;
+    }
+
+    void RestoreFiles() {
+        for (const auto& [extension, bytes] : files) WriteBytes(base + extension, bytes);
+    }
+
+    // Every item of the database, as a fresh open finds it; no message expected.
+    std::vector<Texts> ReadItems(const std::string& context) {
+        screen.Clear();
+        OpenRecent(base);
+        EXPECT_TRUE(DatabaseOpen) << context;
+        std::vector<Texts> items;
+        for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i) {
+            EXPECT_TRUE(LoadElement(int16_t(i))) << context << ": item " << i;
+            items.push_back({QuestionText(), AnswerText(), ItemTable[i].State});
+        }
+        EXPECT_TRUE(screen.Dialogs().empty()) << context << "\n" << screen.Log();
+        CloseCurrent();
+        return items;
+    }
+
+    // Runs `command` with the n-th call of `kind` failing, for every n the
+    // command makes, then checks the database.
+    void WalkFaults(const Command& command) {
+        RestoreFiles();
+        platform::CountFileCalls();
+        command.run(screen);
+        CloseCurrent();
+        uint64_t counts[size_t(FileFault::KindCount)];
+        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind)
+            counts[kind] = platform::FileCallCount(FileFault(kind));
+        platform::ClearFileFault();
+        const std::vector<Texts> done = ReadItems(std::string(command.name) + " without a fault");
+
+        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind) {
+            for (bool partial : {false, true}) {
+                if (partial && FileFault(kind) != FileFault::Write) continue;
+                for (uint64_t n = 1; n <= counts[kind]; ++n) {
+                    const std::string context = std::string(command.name) + ", " + KindNames[kind] + " " +
+                                                std::to_string(n) + (partial ? " (half written)" : "");
+                    SCOPED_TRACE(context);
+                    RestoreFiles();
+                    screen.Clear();
+                    screen.yesNoAnswers.clear();
+                    platform::SetFileFault(FileFault(kind), n, partial);
+                    command.run(screen);
+                    CloseCurrent();
+                    const bool fired = platform::FileFaultFired();
+                    platform::ClearFileFault();
+                    screen.yesNoAnswers.clear();
+                    const std::vector<std::string> dialogs = screen.Dialogs();
+                    const std::vector<Texts> after = ReadItems(context);
+                    EXPECT_TRUE(fired);
+                    ExpectStoredItemsKept(command, after, context);
+                    bool told = false;
+                    for (const std::string& line : dialogs) told = told || line.rfind("message ", 0) == 0;
+                    EXPECT_TRUE(told || after == done) << context << ": the command failed silently\n"
+                                                       << screen.Log();
+                }
+            }
+        }
+    }
+
+    void ExpectStoredItemsKept(const Command& command, const std::vector<Texts>& after, const std::string& context) {
+        for (const Texts& item : stored) {
+            const bool changed = item.question == command.changes;
+            int found = 0;
+            for (const Texts& now : after)
+                found += (now.question == item.question || (changed && now.question == command.brings)) &&
+                         now.answer == item.answer;
+            if (changed && command.deletes) {
+                EXPECT_LE(found, 1) << context << ": " << platform::Utf16ToUtf8(item.question);
+            } else {
+                EXPECT_EQ(found, 1) << context << ": " << platform::Utf16ToUtf8(item.question);
+            }
+        }
+        for (const Texts& now : after) {
+            bool known = now.question == command.brings || now.question.empty();
+            for (const Texts& item : stored) known = known || now.question == item.question;
+            EXPECT_TRUE(known) << context << ": an item from nowhere: " << platform::Utf16ToUtf8(now.question);
+        }
+    }
+};
+
+TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
+    const std::string path = base;
+    const Command commands[] = {
+        {"open and close", [&](RecordingScreen&) { OpenRecent(path); }, {}, {}, false},
+        {"edit",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             EnterEditing();
+             NextItem();
+             s.questionPane = u"one, now a much longer question than before";
+             CommitPaneText(Pane::Question, QuestionText());
+         },
+         u"one", u"one, now a much longer question than before", false},
+        {"add",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             EnterEditing();
+             LastItem();
+             s.questionPane = QuestionText();
+             s.answerPane = AnswerText();
+             AddItem();
+             s.questionPane = u"four";
+             s.answerPane = u"answer four";
+             CommitPaneText(Pane::Question, QuestionText());
+             CommitPaneText(Pane::Answer, AnswerText());
+         },
+         {}, u"four", false},
+        {"delete",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             EnterEditing();
+             NextItem();
+             s.yesNoAnswers.push_back({true, "DELETE this element?"});
+             DeleteItem();
+         },
+         u"one", {}, true},
+        {"grade",
+         [&](RecordingScreen&) {
+             OpenRecent(path);
+             ContinueLearning(StartOrNext);
+             ShowAnswer();
+             GradeCurrentItem(4);
+         },
+         {}, {}, false},
+        {"reset",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             s.yesNoAnswers.push_back({true, "Reset database?"});
+             ResetDatabase();
+         },
+         {}, {}, false},
+    };
+    for (const Command& command : commands) WalkFaults(command);
+}
+
+}  // namespace
+}  // namespace remnexa::testing
