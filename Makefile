@@ -21,7 +21,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_WITH_SHELL=ON
 	cmake --build build -j$(JOBS)
 
 run: build
