@@ -112,6 +112,10 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
     WrittenItems = Index.ItemCount;
     if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
     if (!FlushImportedElements()) ok = false;
+    // A read error ends the file early: that is a failure, not its end.
+    if (ExchangeFile.failed) ok = false;
+    // An import is one operation: its items are on the disk before it counts as done.
+    if (ElementFile.IsOpen() && !platform::SyncFile(ElementFile)) ok = false;
     if (!ok) ReportFileError();
     CloseDatabase();
     if (ExchangeFile.IsOpen()) platform::CloseTextStream(ExchangeFile);
