@@ -1,0 +1,189 @@
+// Failing opens, reads, writes, seeks and syncs under the import and export
+// commands: every I/O call of each command fails in turn (a write also after
+// half of its block). The command never crashes; it either reports the failure
+// or its result equals that of a run without the fault; and afterwards the
+// database opens with every item it held before (an append keeps them; a
+// replacing import was asked for).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange_commands.h"
+#include "platform/fault_injection.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/lifecycle.h"
+#include "tests/exchange/exchange_fixture.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+
+namespace remnexa::testing {
+namespace {
+
+using platform::FileFault;
+
+const char* const KindNames[] = {"open", "read", "write", "seek", "sync"};
+
+struct Outcome {
+    std::vector<std::u16string> items;  // "question|answer" of every item, in table order
+    std::string exported;               // the export file
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    for (const std::u16string& item : outcome.items) *out << "[" << platform::Utf16ToUtf8(item) << "] ";
+    *out << outcome.exported.size() << " bytes exported";
+}
+
+struct Command {
+    const char* name;
+    std::function<void()> run;
+    const char* success;  // the start of the message that reports success
+    bool keepsItems;      // the items held before must still be there
+};
+
+struct ExchangeIoFaultTest : ::testing::Test {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::string base = folder.Path("deck");
+    std::string rdb, rbi;
+
+    void SetUp() override {
+        screen.failOnUnscripted = false;
+        MakeDatabase(base, {Item(u"one", u"first answer"), Item(u"two", u"second"), Item(u"three", u"third")});
+        ReadDatabase(base);  // saves the index
+        rdb = ReadBytes(base + ".rdb");
+        rbi = ReadBytes(base + ".rbi");
+        WriteBytes(folder.Path("more.txt"), "Q: four\r\nA: fourth\r\n\r\nQ: five\r\nA: fifth\r\n\r\n");
+        // An XML file of the database, written by the export itself.
+        ExportPath = folder.Path("deck.xml");
+        DatabasePath = base;
+        ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
+        screen.Clear();
+    }
+    void TearDown() override {
+        platform::ClearFileFault();
+        CloseCurrent();
+    }
+
+    void Restore() {
+        WriteBytes(base + ".rdb", rdb);
+        WriteBytes(base + ".rbi", rbi);
+        std::filesystem::remove(folder.Path("out.txt"));
+    }
+
+    Outcome Read(const std::string& context) {
+        Outcome outcome;
+        outcome.exported = ReadBytes(folder.Path("out.txt"));
+        screen.Clear();
+        DatabasePath = base;
+        OpenWithRebuild();
+        EXPECT_TRUE(DatabaseOpen) << context;
+        for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i) {
+            EXPECT_TRUE(LoadElement(int16_t(i))) << context << ": item " << i;
+            outcome.items.push_back(std::u16string(QuestionText()) + u"|" + AnswerText());
+        }
+        EXPECT_TRUE(screen.Dialogs().empty()) << context << "\n" << screen.Log();
+        CloseCurrent();
+        return outcome;
+    }
+
+    void WalkFaults(const Command& command) {
+        Restore();
+        const Outcome before = Read(std::string(command.name) + " before");
+        Restore();
+        platform::CountFileCalls();
+        command.run();
+        uint64_t counts[size_t(FileFault::KindCount)];
+        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind)
+            counts[kind] = platform::FileCallCount(FileFault(kind));
+        platform::ClearFileFault();
+        const Outcome done = Read(std::string(command.name) + " without a fault");
+
+        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind) {
+            for (bool partial : {false, true}) {
+                if (partial && FileFault(kind) != FileFault::Write) continue;
+                for (uint64_t n = 1; n <= counts[kind]; ++n) {
+                    const std::string context = std::string(command.name) + ", " + KindNames[kind] + " " +
+                                                std::to_string(n) + (partial ? " (half written)" : "");
+                    SCOPED_TRACE(context);
+                    Restore();
+                    screen.Clear();
+                    platform::SetFileFault(FileFault(kind), n, partial);
+                    command.run();
+                    CloseCurrent();
+                    EXPECT_TRUE(platform::FileFaultFired());
+                    platform::ClearFileFault();
+                    screen.yesNoAnswers.clear();
+                    const std::vector<std::string> dialogs = screen.Dialogs();
+                    const Outcome after = Read(context);
+                    bool succeeded = false;
+                    for (const std::string& line : dialogs)
+                        succeeded = succeeded || line.find(command.success) != std::string::npos;
+                    if (succeeded) {
+                        EXPECT_EQ(after, done) << context << ": a failure reported as success\n" << screen.Log();
+                    } else {
+                        EXPECT_FALSE(dialogs.empty()) << context << ": the command failed silently";
+                    }
+                    if (command.keepsItems) {
+                        for (const std::u16string& item : before.items)
+                            EXPECT_NE(std::find(after.items.begin(), after.items.end(), item), after.items.end())
+                                << context << ": lost " << platform::Utf16ToUtf8(item);
+                    }
+                }
+            }
+        }
+    }
+};
+
+TEST_F(ExchangeIoFaultTest, EveryFailingCallIsToldOrHarmless) {
+    const Command commands[] = {
+        {"append Q&A import",
+         [&] {
+             DatabasePath = base;
+             OpenWithRebuild();
+             ImportPath = folder.Path("more.txt");
+             ImportChosenFile(ExchangeFormat::QaText, true);
+         },
+         "File has been imported", true},
+        {"Q&A import into a new database",
+         [&] {
+             DatabasePath = base;
+             ImportPath = folder.Path("more.txt");
+             screen.ScriptYesNo(true);
+             ImportChosenFile(ExchangeFormat::QaText, false);
+         },
+         "File has been imported", false},
+        {"XML import",
+         [&] {
+             DatabasePath = base;
+             ImportPath = folder.Path("deck.xml");
+             screen.ScriptYesNo(true);
+             ImportChosenFile(ExchangeFormat::Xml, false);
+         },
+         "File has been imported", false},
+        {"Q&A export",
+         [&] {
+             DatabasePath = base;
+             ExportPath = folder.Path("out.txt");
+             ExportChosenDatabase(ExchangeFormat::QaText);
+         },
+         "Database has been exported", true},
+        {"XML export",
+         [&] {
+             DatabasePath = base;
+             ExportPath = folder.Path("out.txt");
+             ExportChosenDatabase(ExchangeFormat::Xml);
+         },
+         "Database has been exported", true},
+    };
+    for (const Command& command : commands) WalkFaults(command);
+}
+
+}  // namespace
+}  // namespace remnexa::testing
