@@ -47,5 +47,12 @@ bench-startup: build
 	cmake --build build -j$(JOBS) --target remnexa-startup-bench
 	build/bin/remnexa-startup-bench 20
 
+# Every benchmark of bench/ in a release build, as one table (bench/run_all.sh).
+bench: deps
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON
+	cmake --build build-release -j$(JOBS) --target store_bench learning_bench exchange_bench \
+	  platform_bench remnexa-startup-bench
+	bench/run_all.sh build-release
+
 clean:
 	rm -rf build build-asan build-release

@@ -118,6 +118,12 @@ void Report(const char* what, double seconds, double reference) {
     std::printf("\n");
 }
 
+// A RESULT line for bench/run_all.sh: name, ms, reference, ms, goal.
+void Result(const char* name, int count, double seconds, double reference, const char* goal) {
+    std::printf("RESULT exchange.%s.%d %.3f xmllint_stream %.3f %s\n", name, count, seconds * 1000,
+                reference * 1000, goal);
+}
+
 int RunCount(const std::string& folder, int count) {
     std::string base = folder + "/bench";
     if (!MakeBenchDatabase(base, count)) return 1;
@@ -164,6 +170,10 @@ int RunCount(const std::string& folder, int count) {
     Report("read the Q&A file once", qaRead, xmllint);
     Report("Q&A export", qaExport, xmllint);
     Report("Q&A import", qaImport, xmllint);
+    Result("xml_export", count, xmlExport, xmllint, "x0.5");
+    Result("xml_import", count, xmlImport, xmllint, "x0.5");
+    Result("qa_export", count, qaExport, xmllint, "x0.5");
+    Result("qa_import", count, qaImport, xmllint, "x0.5");
     std::fflush(stdout);
     return 0;
 }

@@ -107,11 +107,14 @@ double GradeOnce(int grades) {
     return Seconds(start) / grades;
 }
 
-void Report(const char* what, double seconds, double read) {
+// The human line, and a RESULT line for bench/run_all.sh: name, ms,
+// reference, ms, goal.
+void Report(const char* what, double seconds, double read, const std::string& name, const char* goal) {
     std::printf("%-52s %10.1f us  (%6.2f x one read)\n", what, seconds * 1e6, seconds / read);
+    std::printf("RESULT %s %.4f element_file_read %.4f %s\n", name.c_str(), seconds * 1e3, read * 1e3, goal);
 }
 
-void Measure(const std::string& folder, bool full) {
+void Measure(const std::string& folder, bool full, const std::string& where) {
     const std::string base = folder + "/learning_bench";
     std::filesystem::remove(base + ".rdb");
     std::filesystem::remove(base + ".rbi");
@@ -126,12 +129,13 @@ void Measure(const std::string& folder, bool full) {
     std::printf("\n%s: %d items, element file %llu bytes\n", folder.c_str(), Index.ItemCount,
                 static_cast<unsigned long long>(size));
     std::printf("%-52s %10.1f us\n", "read the element file once (best of 5)", read * 1e6);
-    Report("one grade (schedule, store with sync, next item)", GradeOnce(1000), read);
+    Report("one grade (schedule, store with sync, next item)", GradeOnce(1000), read,
+           "learning.grade" + where, "1ms");
     if (full) {
         int counts[CalendarCells];
         const auto start = Clock::now();
         for (int i = 0; i < 100; ++i) CalendarCounts(static_cast<DayNumber>(today - 5), counts);
-        Report("calendar counts of one month", Seconds(start) / 100, read);
+        Report("calendar counts of one month", Seconds(start) / 100, read, "learning.calendar_month", "-");
         PromptText = u"no item holds this text";
         double find = 1e9;
         for (int i = 0; i < 5; ++i) {
@@ -139,7 +143,7 @@ void Measure(const std::string& folder, bool full) {
             FindFrom(0);
             find = std::min(find, Seconds(findStart));
         }
-        Report("find a text that no item holds (best of 5)", find, read);
+        Report("find a text that no item holds (best of 5)", find, read, "learning.find_absent", "x3");
     }
     CloseFiles();
     std::filesystem::remove(base + ".rdb");
@@ -150,7 +154,7 @@ void Measure(const std::string& folder, bool full) {
 
 int main(int argc, char** argv) {
     std::string folder = argc > 1 ? argv[1] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    Measure(folder, true);
-    if (std::filesystem::is_directory("/dev/shm")) Measure("/dev/shm", false);
+    Measure(folder, true, "");
+    if (std::filesystem::is_directory("/dev/shm")) Measure("/dev/shm", false, ".shm");
     return 0;
 }

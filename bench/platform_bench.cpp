@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -75,11 +76,17 @@ int main() {
     });
     const double convert = BestMilliseconds([&] { units = Utf8ToUtf16(bytes).size(); });
 
+    const double readWhole = BestMilliseconds([&] { ReadWholeFile(path, bytes); });
     std::printf("file: %.1f MB, %zu UTF-16 units\n", size / 1e6, units);
     Report("write", write, size);
     Report("read char", readChar, size);
     Report("read line", readLine, size);
     Report("utf8->16", convert, size);
+    // RESULT lines for bench/run_all.sh: name, ms, reference, ms, goal.
+    const std::pair<const char*, double> results[] = {
+        {"write", write}, {"read_char", readChar}, {"read_line", readLine}, {"utf8_to_utf16", convert}};
+    for (const auto& [name, milliseconds] : results)
+        std::printf("RESULT platform.%s %.3f file_read %.3f -\n", name, milliseconds, readWhole);
     DeleteFile(path);
     return 0;
 }

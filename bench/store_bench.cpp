@@ -5,6 +5,7 @@
 //   rebuild  RebuildIndex from the element file
 //   load all LoadElement of every item once
 // Each figure is the best of five runs, with the files in the page cache.
+// RESULT lines repeat the figures for bench/run_all.sh.
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,10 @@ int main() {
     std::printf("open (index+count)%8.2f ms  (%.2fx the read)\n", open, open / read);
     std::printf("rebuild           %8.2f ms  (%.2fx the read)\n", rebuild, rebuild / read);
     std::printf("load every item   %8.2f ms  (%.2fx the read)\n", loadAll, loadAll / read);
+    // Machine-readable lines for bench/run_all.sh: name, ms, reference, ms, goal.
+    std::printf("RESULT store.open %.3f element_file_read %.3f 5ms\n", open, read);
+    std::printf("RESULT store.rebuild %.3f element_file_read %.3f x3\n", rebuild, read);
+    std::printf("RESULT store.load_every_item %.3f element_file_read %.3f -\n", loadAll, read);
 
     platform::CloseFile(ElementFile);
     platform::CloseFile(IndexFile);

@@ -68,5 +68,6 @@ int main(int argc, char** argv) {
     const double w = Median(windowTimes), m = Median(minimalTimes);
     std::printf("runs: %d (median, ms)\nremnexa window: %.1f\nminimal Qt window: %.1f\nratio: %.2f (goal <= 1.50)\n",
                 runs, w, m, w / m);
+    std::printf("RESULT shell.startup %.3f minimal_qt_window %.3f x1.5\n", w, m);
     return 0;
 }
