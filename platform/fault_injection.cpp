@@ -7,6 +7,7 @@ namespace remnexa::platform {
 
 namespace detail {
 bool FileHookActive = false;
+bool SyncsSkipped = false;
 }  // namespace detail
 
 namespace {
@@ -42,6 +43,8 @@ void ClearFileFault() {
 uint64_t FileCallCount(FileFault kind) { return kind < FileFault::KindCount ? Counts[size_t(kind)] : 0; }
 
 bool FileFaultFired() { return Fired; }
+
+void SkipSyncs(bool skip) { detail::SyncsSkipped = skip; }
 
 bool detail::FileCallFails(FileFault kind, bool& partial) {
     if (kind >= FileFault::KindCount) return false;

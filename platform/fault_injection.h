@@ -26,11 +26,18 @@ void ClearFileFault();
 uint64_t FileCallCount(FileFault kind);
 // True once the armed fault has fired.
 bool FileFaultFired();
+// For measurements: while set, every sync of the file layer returns at once
+// without reaching the disk. Independent of counting and faults.
+void SkipSyncs(bool skip);
 
 namespace detail {
 extern bool FileHookActive;
+extern bool SyncsSkipped;
 bool FileCallFails(FileFault kind, bool& partial);
 }  // namespace detail
+
+// For the file layer: true when a sync is to be left out (SkipSyncs).
+inline bool SyncSkipped() { return detail::SyncsSkipped; }
 
 // For the file layer: counts the call and tells whether it must fail, and
 // whether a failing write writes part of its data first.

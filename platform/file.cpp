@@ -216,6 +216,7 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
 
 bool SyncFile(File& file) {
     if (FileFaultDue(FileFault::Sync)) return InjectedFault();
+    if (SyncSkipped()) return true;
     if (fsync(file.fd) != 0) return Fail();
     return true;
 }

@@ -1,0 +1,102 @@
+// What the syncs cost: grades (schedule, store, next item) timed with every
+// sync of the file layer, and with the syncs left out, on the same disk.
+//
+//   sync_bench [FOLDER]   FOLDER on a disk (default: $TMPDIR or /tmp)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "learning/learning_cycle.h"
+#include "platform/fault_injection.h"
+#include "platform/file.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/screen_seam.h"
+
+using namespace remnexa;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Items = 2000;
+constexpr int Grades = 300;
+
+void SetText(char16_t* buffer, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) buffer[i] = static_cast<char16_t>(text[i]);
+    buffer[text.size()] = u'\0';
+}
+
+bool MakeDatabase(const std::string& base) {
+    std::filesystem::remove(base + ".rdb");
+    std::filesystem::remove(base + ".rbi");
+    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
+        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+        std::fprintf(stderr, "cannot open %s\n", base.c_str());
+        return false;
+    }
+    DatabasePath = base;
+    DatabaseOpen = true;
+    ForgetIndexMark();
+    Index = IndexHeader{};
+    platform::SkipSyncs(true);  // the filling is not what is measured
+    for (int i = 0; i < Items; ++i) {
+        CurrentItem = static_cast<uint16_t>(i);
+        CurrentElement.LoadedItem = CurrentItem;
+        ElementHeader header;
+        header.AFactor = NewItemAFactor;
+        header.Ordinal = Index.NextOrdinal++;
+        CurrentElement.Header = header;
+        SetText(QuestionText(), "question number " + std::to_string(i));
+        SetText(AnswerText(), "the answer to question " + std::to_string(i));
+        ItemRecord record;
+        record.Offset = NeverStored;
+        ItemTable[i] = record;
+        ++Index.ItemCount;
+        StoreElement(static_cast<int16_t>(i));
+    }
+    platform::SkipSyncs(false);
+    SaveIndex();
+    return true;
+}
+
+// Milliseconds per grade of a new item; the database is saved at the end, as a
+// close does, outside the time.
+double MillisecondsPerGrade(bool syncs) {
+    platform::SkipSyncs(!syncs);
+    ForgetIndexMark();
+    ContinueLearning(StartOrNext);
+    const auto start = Clock::now();
+    for (int i = 0; i < Grades; ++i) {
+        ScreenState = LearnGrade;
+        GradeCurrentItem(5);
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Grades;
+    SaveIndex();
+    platform::SkipSyncs(false);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = argc > 1 ? argv[1] : (tmp && *tmp ? tmp : "/tmp");
+    const std::string base = folder + "/sync_bench";
+    InstallScreen(ScreenSeam{});
+    Screen.AskYesNo = [](MessageOwner, const std::string&) { return true; };
+    if (!MakeDatabase(base)) return 1;
+    const double with = MillisecondsPerGrade(true);
+    const double without = MillisecondsPerGrade(false);
+    std::printf("%s: %d items, %d grades each\n", folder.c_str(), Items, Grades);
+    std::printf("one grade with its syncs        %8.3f ms\n", with);
+    std::printf("one grade without syncs         %8.3f ms\n", without);
+    std::printf("RESULT store.grade_sync %.4f store.grade_nosync %.4f -\n", with, without);
+    platform::CloseFile(ElementFile);
+    platform::CloseFile(IndexFile);
+    std::filesystem::remove(base + ".rdb");
+    std::filesystem::remove(base + ".rbi");
+    return 0;
+}
