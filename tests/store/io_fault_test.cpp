@@ -6,6 +6,7 @@
 // cleared the database opens with every item stored before.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -226,6 +227,41 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
          {}, {}, false},
     };
     for (const Command& command : commands) WalkFaults(command);
+}
+
+// The settings file is replaced whole or not at all: a failing open, write
+// (also half-way) or sync leaves the old file and no temporary one, and the
+// settings stay dirty for the next write.
+TEST(SettingsFaultTest, AFailedWriteKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string base = folder.Path("deck");
+    ResetSettingsToStart();
+    ReadSettingsFile(base);
+    Ratio = 1;
+    SettingsDirty = true;
+    WriteSettingsFile();
+    const std::string old = ReadBytes(base + ".cfg");
+    ASSERT_FALSE(old.empty());
+    for (FileFault kind : {FileFault::Open, FileFault::Write, FileFault::Sync}) {
+        for (bool partial : {false, true}) {
+            SCOPED_TRACE(std::string(KindNames[size_t(kind)]) + (partial ? " (half written)" : ""));
+            Ratio = 0;
+            SettingsDirty = true;
+            platform::SetFileFault(kind, 1, partial);
+            WriteSettingsFile();
+            EXPECT_TRUE(platform::FileFaultFired());
+            platform::ClearFileFault();
+            EXPECT_TRUE(SettingsDirty);
+            EXPECT_EQ(ReadBytes(base + ".cfg"), old);
+            int files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.root)) files += entry.is_regular_file();
+            EXPECT_EQ(files, 1) << "a temporary file was left behind";
+        }
+    }
+    WriteSettingsFile();
+    EXPECT_FALSE(SettingsDirty);
+    EXPECT_NE(ReadBytes(base + ".cfg"), old);
+    ResetSettingsToStart();
 }
 
 }  // namespace
