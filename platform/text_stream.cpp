@@ -1,6 +1,6 @@
-// Text streams in the device's text mode over UTF-8 files. Reading goes
-// through the FILE buffer byte by byte (no system call per character);
-// decoding needs at most one byte of look-ahead, which ungetc gives back.
+// Text streams in the device's text mode over UTF-8 files. Reading decodes
+// from a block of the file's bytes (one read per block, an inline path for
+// ASCII); writing encodes a whole text into a buffer and writes it at once.
 #include "platform/text_stream.h"
 
 #include <cerrno>
@@ -16,69 +16,97 @@ namespace remnexa::platform {
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
+constexpr size_t BlockSize = 1 << 16;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Skips a UTF-8 byte-order mark at the start; anything else is read again
-// from the start.
-void SkipByteOrderMark(std::FILE* file) {
-    unsigned char start[3] = {};
-    if (std::fread(start, 1, 3, file) == 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF)
-        return;
-    std::clearerr(file);
-    std::fseek(file, 0, SEEK_SET);
+// Reads the next block once the buffer is used up; false at the end of the
+// file or on a read error (then `failed` is set). A UTF-8 byte-order mark at
+// the start of the file is skipped.
+bool ReadBlock(TextStream& stream) {
+    if (FileFaultDue(FileFault::Read)) {
+        stream.failed = true;
+        return false;
+    }
+    unsigned char* block = stream.block.get();
+    const size_t n = std::fread(block, 1, BlockSize, stream.file);
+    if (n == 0 && std::ferror(stream.file)) stream.failed = true;
+    stream.next = block;
+    stream.end = block + n;
+    if (!stream.started) {
+        stream.started = true;
+        if (n >= 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF) stream.next += 3;
+    }
+    return stream.next != stream.end;
 }
 
 // One code point from the stream; -1 at the end.
 int32_t ReadCodePoint(TextStream& stream) {
-    std::FILE* file = stream.file;
-    const int lead = getc_unlocked(file);
-    if (lead == EOF) {
-        if (std::ferror(file)) stream.failed = true;
-        return -1;
-    }
-    const Utf8Lead shape = Utf8LeadOf(static_cast<unsigned char>(lead));
+    if (stream.next == stream.end && !ReadBlock(stream)) return -1;
+    const unsigned char lead = *stream.next++;
+    const Utf8Lead shape = Utf8LeadOf(lead);
     if (shape.length == 1) return lead;
     if (shape.length == 0) return Replacement;
     int32_t code = lead & (0xFF >> (shape.length + 1));
     for (int i = 1; i < shape.length; ++i) {
-        const int byte = getc_unlocked(file);
+        if (stream.next == stream.end && !ReadBlock(stream)) return Replacement;
+        const unsigned char byte = *stream.next;
         const int low = i == 1 ? shape.low : 0x80;
         const int high = i == 1 ? shape.high : 0xBF;
-        if (byte == EOF || byte < low || byte > high) {
-            // The byte that broke the sequence starts the next character.
-            if (byte != EOF) ungetc(byte, file);
-            return Replacement;
-        }
+        // The byte that breaks the sequence starts the next character.
+        if (byte < low || byte > high) return Replacement;
+        ++stream.next;
         code = (code << 6) | (byte & 0x3F);
     }
     return code;
 }
 
-bool PutByte(TextStream& stream, int byte) {
-    if (putc_unlocked(byte, stream.file) == EOF) stream.failed = true;
+// The bytes of one WriteText, written with one call per buffer-full.
+struct Encoded {
+    char bytes[4096];
+    size_t size = 0;
+};
+
+bool WriteEncoded(TextStream& stream, Encoded& out) {
+    if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) stream.failed = true;
+    out.size = 0;
     return !stream.failed;
 }
 
-bool PutCodePoint(TextStream& stream, char32_t code) {
+// Room for the longest form of one character: four bytes, or CR LF.
+bool MakeRoom(TextStream& stream, Encoded& out) {
+    return out.size + 4 <= sizeof out.bytes || WriteEncoded(stream, out);
+}
+
+void PutCodePoint(Encoded& out, char32_t code) {
+    char* p = out.bytes + out.size;
     if (code < 0x80) {
-        if (code == u'\n' && !PutByte(stream, '\r')) return false;
-        return PutByte(stream, static_cast<int>(code));
+        if (code == u'\n') *p++ = '\r';
+        *p++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (code >> 6));
+        *p++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *p++ = static_cast<char>(0xE0 | (code >> 12));
+        *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xF0 | (code >> 18));
+        *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (code & 0x3F));
     }
-    if (code < 0x800) return PutByte(stream, 0xC0 | (code >> 6)) && PutByte(stream, 0x80 | (code & 0x3F));
-    if (code < 0x10000)
-        return PutByte(stream, 0xE0 | (code >> 12)) && PutByte(stream, 0x80 | ((code >> 6) & 0x3F)) &&
-               PutByte(stream, 0x80 | (code & 0x3F));
-    return PutByte(stream, 0xF0 | (code >> 18)) && PutByte(stream, 0x80 | ((code >> 12) & 0x3F)) &&
-           PutByte(stream, 0x80 | ((code >> 6) & 0x3F)) && PutByte(stream, 0x80 | (code & 0x3F));
+    out.size = static_cast<size_t>(p - out.bytes);
 }
 
 // A high surrogate whose low half never came is written as U+FFFD.
-bool FlushPendingHigh(TextStream& stream) {
+bool FlushPendingHigh(TextStream& stream, Encoded& out) {
     if (stream.pendingHigh == 0) return true;
     stream.pendingHigh = 0;
-    return PutCodePoint(stream, Replacement);
+    if (!MakeRoom(stream, out)) return false;
+    PutCodePoint(out, Replacement);
+    return true;
 }
 
 }  // namespace
@@ -99,7 +127,7 @@ bool OpenTextStream(TextStream& stream, const std::string& path, const char* mod
         return false;
     }
     std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-    if (!writing) SkipByteOrderMark(file);
+    if (!writing) stream.block = std::make_unique<unsigned char[]>(BlockSize);
     stream.file = file;
     stream.writing = writing;
     return true;
@@ -108,24 +136,23 @@ bool OpenTextStream(TextStream& stream, const std::string& path, const char* mod
 bool CloseTextStream(TextStream& stream) {
     if (stream.file == nullptr) return true;
     if (stream.writing) {
-        FlushPendingHigh(stream);
+        Encoded out;
+        if (!FlushPendingHigh(stream, out) || !WriteEncoded(stream, out)) stream.failed = true;
         // The data is on the disk before the caller counts it as stored.
         if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0)
             stream.failed = true;
     }
     if (std::fclose(stream.file) != 0) stream.failed = true;
     stream.file = nullptr;
+    stream.next = stream.end = nullptr;
+    stream.block.reset();
     const bool ok = !stream.failed;
     if (!ok) SetLastError(ErrorOther);
     return ok;
 }
 
-int32_t ReadTextChar(TextStream& stream) {
+int32_t ReadTextCharSlowly(TextStream& stream) {
     if (stream.file == nullptr || stream.writing) return -1;
-    if (FileFaultDue(FileFault::Read)) {
-        stream.failed = true;
-        return -1;
-    }
     if (stream.pendingLow != 0) {
         const char16_t low = stream.pendingLow;
         stream.pendingLow = 0;
@@ -133,10 +160,10 @@ int32_t ReadTextChar(TextStream& stream) {
     }
     const int32_t code = ReadCodePoint(stream);
     if (code == u'\r') {
-        const int next = getc_unlocked(stream.file);
-        if (next == '\n') return u'\n';
-        if (next != EOF) ungetc(next, stream.file);
-        return u'\r';
+        if (stream.next == stream.end && !ReadBlock(stream)) return u'\r';
+        if (*stream.next != '\n') return u'\r';
+        ++stream.next;
+        return u'\n';
     }
     if (code >= 0x10000) {
         stream.pendingLow = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
@@ -171,21 +198,24 @@ bool WriteText(TextStream& stream, std::u16string_view text) {
         stream.failed = true;
         return false;
     }
+    Encoded out;
     for (const char16_t unit : text) {
+        if (!MakeRoom(stream, out)) return false;
         if (stream.pendingHigh != 0 && IsLowSurrogate(unit)) {
             const char32_t code = 0x10000 + ((char32_t(stream.pendingHigh) - 0xD800) << 10) + (unit - 0xDC00);
             stream.pendingHigh = 0;
-            if (!PutCodePoint(stream, code)) return false;
+            PutCodePoint(out, code);
             continue;
         }
-        if (!FlushPendingHigh(stream)) return false;
+        if (!FlushPendingHigh(stream, out)) return false;
         if (IsHighSurrogate(unit)) {
             stream.pendingHigh = unit;
-        } else if (!PutCodePoint(stream, IsLowSurrogate(unit) ? Replacement : unit)) {
-            return false;
+        } else {
+            if (!MakeRoom(stream, out)) return false;
+            PutCodePoint(out, IsLowSurrogate(unit) ? Replacement : unit);
         }
     }
-    return !stream.failed;
+    return WriteEncoded(stream, out);
 }
 
 bool WriteText(TextStream& stream, std::string_view asciiOrUtf8) {
@@ -195,12 +225,14 @@ bool WriteText(TextStream& stream, std::string_view asciiOrUtf8) {
         stream.failed = true;
         return false;
     }
-    if (!FlushPendingHigh(stream)) return false;
+    Encoded out;
+    if (!FlushPendingHigh(stream, out)) return false;
     for (const char byte : asciiOrUtf8) {
-        if (byte == '\n' && !PutByte(stream, '\r')) return false;
-        if (!PutByte(stream, static_cast<unsigned char>(byte))) return false;
+        if (!MakeRoom(stream, out)) return false;
+        if (byte == '\n') out.bytes[out.size++] = '\r';
+        out.bytes[out.size++] = byte;
     }
-    return true;
+    return WriteEncoded(stream, out);
 }
 
 }  // namespace remnexa::platform

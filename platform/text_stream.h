@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ struct TextStream {
     bool failed = false;        // a write (or a read) failed
     char16_t pendingLow = 0;    // second half of a surrogate pair still to deliver
     char16_t pendingHigh = 0;   // high surrogate written, waiting for its low half
+    // Reading: a block of the file's bytes; [next, end) is not decoded yet.
+    std::unique_ptr<unsigned char[]> block;
+    const unsigned char* next = nullptr;
+    const unsigned char* end = nullptr;
+    bool started = false;       // the first block was read and its byte-order mark skipped
     bool IsOpen() const { return file != nullptr; }
 };
 
@@ -28,8 +34,23 @@ bool OpenTextStream(TextStream& stream, const std::string& path, const char* mod
 // the final flush or the sync failed.
 bool CloseTextStream(TextStream& stream);
 
-// Next UTF-16 code unit, or -1 at the end of the file (fgetwc).
-int32_t ReadTextChar(TextStream& stream);
+// The full decoder behind ReadTextChar: reads the next block when the buffer
+// is used up, decodes multi-byte characters, CR LF and surrogate pairs.
+int32_t ReadTextCharSlowly(TextStream& stream);
+
+// Next UTF-16 code unit, or -1 at the end of the file (fgetwc). A read error
+// also gives -1 and sets `failed`.
+inline int32_t ReadTextChar(TextStream& stream) {
+    // Most text is ASCII: a byte already read that needs no decoding.
+    if (stream.next != stream.end && stream.pendingLow == 0) {
+        const unsigned char byte = *stream.next;
+        if (byte < 0x80 && byte != '\r') {
+            ++stream.next;
+            return byte;
+        }
+    }
+    return ReadTextCharSlowly(stream);
+}
 // Reads at most limit - 1 code units up to and including a line feed into
 // `buffer` and terminates it (fgetws). False at the end of the file when
 // nothing was read, and for a limit below 2 (no room for a character).
