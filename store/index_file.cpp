@@ -57,6 +57,9 @@ namespace {
 
 bool IndexMarked = false;                // the stale header is on disk
 uint8_t MarkedHeader[IndexHeaderSize];   // and these are its bytes
+// The last rebuild failed part-way: the table may miss records, and saving it
+// as valid would hide them from every later open.
+bool TableIncomplete = false;
 
 uint8_t TableBytes[Capacity * ItemRecordSize];
 
@@ -259,6 +262,7 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
 bool LoadIndex() {
     if (!DatabaseOpen || !IndexFile.IsOpen()) return false;
     IndexMarked = false;
+    TableIncomplete = false;
     if (!platform::SeekFile(IndexFile, 0)) return false;
     uint8_t bytes[IndexHeaderSize] = {};
     int64_t got = platform::ReadFile(IndexFile, bytes, IndexHeaderSize);
@@ -292,7 +296,7 @@ bool LoadIndex() {
 
 bool SaveIndex() {
     SetFixedHeaderFields();
-    if (!IndexFile.IsOpen()) return false;
+    if (!IndexFile.IsOpen() || TableIncomplete) return false;
     // Table first, under a stale header written now; the valid header goes last.
     IndexMarked = false;
     if (!MarkIndexStale()) return false;
@@ -330,7 +334,10 @@ bool MarkIndexStale() {
     return true;
 }
 
-void ForgetIndexMark() { IndexMarked = false; }
+void ForgetIndexMark() {
+    IndexMarked = false;
+    TableIncomplete = false;
+}
 
 bool RebuildIndex() {
     bool showedBusyBox = !BusyBoxShown();
@@ -349,6 +356,7 @@ bool RebuildIndex() {
         CompactItemTable();
     }
     if (showedBusyBox) HideBusyBox();
+    TableIncomplete = !scanned;
     if (!scanned) return false;
     RecountItems();
     return true;

@@ -5,6 +5,9 @@
 namespace remnexa {
 
 bool LoadIndex();
+// Writes the table and then the valid header, each synced. Refuses (false,
+// nothing written) after a RebuildIndex that failed part-way, so that the next
+// open rebuilds again rather than load a table that misses records.
 bool SaveIndex();
 bool RebuildIndex();
 void CompactItemTable();
@@ -13,7 +16,7 @@ void CompactItemTable();
 // is closed properly (SaveIndex makes it valid again). Cheap after the first call.
 bool MarkIndexStale();
 // Forgets that the index file of this session was marked, so that the next
-// MarkIndexStale writes the mark again. For whoever opens or drops database
+// MarkIndexStale writes the mark again, and that its rebuild failed. For whoever opens or drops database
 // files without LoadIndex, RebuildIndex or SaveIndex (which do it themselves).
 void ForgetIndexMark();
 

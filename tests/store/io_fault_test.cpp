@@ -178,6 +178,12 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
     const std::string path = base;
     const Command commands[] = {
         {"open and close", [&](RecordingScreen&) { OpenRecent(path); }, {}, {}, false},
+        {"open with a rebuild, and close",
+         [&](RecordingScreen&) {
+             std::filesystem::remove(path + ".rbi");
+             OpenRecent(path);
+         },
+         {}, {}, false},
         {"edit",
          [&](RecordingScreen& s) {
              OpenRecent(path);
