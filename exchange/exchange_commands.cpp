@@ -141,6 +141,8 @@ bool ExportDatabase(ExchangeFormat format) {
             RunExportRangeDialog(Index.ItemCount, ExportFrom, ExportTo);
         }
         ShowBusyBox();
+        // The items are loaded in their order, which is mostly that of the file.
+        BeginFileOrderLoads();
         if (format == ExchangeFormat::Xml) {
             ok = WriteXmlPrologue();
             for (uint16_t index = 0; ok && index < Index.ItemCount; ++index) {
@@ -153,6 +155,7 @@ bool ExportDatabase(ExchangeFormat format) {
         } else {
             ok = ExportQaRange();
         }
+        EndFileOrderLoads();
         HideBusyBox();
     }
     if (!ok) ReportFileError();

@@ -37,7 +37,15 @@ bool DamageIsReadError = false;
 // One record (header and both texts) and a filler header, written in one call.
 uint8_t StoreBuffer[ElementHeaderSize + ElementBufferSize + ElementHeaderSize];
 
+// The read-ahead of loads in file order (BeginFileOrderLoads): ReadAheadSize
+// bytes of the element file from ReadAheadStart. Every write empties it.
+bool ReadAheadOn = false;
+uint8_t ReadAheadBlock[1 << 16];
+uint64_t ReadAheadStart = 0;
+uint64_t ReadAheadSize = 0;
+
 bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t size) {
+    ReadAheadSize = 0;
     return platform::SeekFile(file, offset) &&
            platform::WriteFile(file, buffer, size) == int64_t(size);
 }
@@ -52,6 +60,43 @@ bool ReadStoredHeader(uint32_t offset, ElementHeader& header, bool& readError) {
     if (got != ElementHeaderSize) return false;
     header = DecodeElementHeader(bytes);
     return true;
+}
+
+// Up to `size` bytes at `offset` through the read-ahead block, which is read
+// anew from `offset` when it does not hold them all (a block holds any whole
+// record). The count got, short at the end of the file; -1 when the device
+// failed the seek or the read.
+int64_t ReadAhead(uint64_t offset, uint8_t* buffer, uint64_t size) {
+    if (offset < ReadAheadStart || offset + size > ReadAheadStart + ReadAheadSize) {
+        ReadAheadSize = 0;
+        if (!platform::SeekFile(ElementFile, offset)) return -1;
+        const int64_t got = platform::ReadFile(ElementFile, ReadAheadBlock, sizeof ReadAheadBlock);
+        if (got < 0) return -1;
+        ReadAheadStart = offset;
+        ReadAheadSize = uint64_t(got);
+    }
+    const uint64_t available = std::min(size, ReadAheadStart + ReadAheadSize - offset);
+    std::memcpy(buffer, ReadAheadBlock + (offset - ReadAheadStart), available);
+    return int64_t(available);
+}
+
+// The header of the record a load reads, as ReadStoredHeader.
+bool ReadLoadedHeader(uint32_t offset, ElementHeader& header, bool& readError) {
+    if (!ReadAheadOn) return ReadStoredHeader(offset, header, readError);
+    uint8_t bytes[ElementHeaderSize];
+    const int64_t got = ReadAhead(offset, bytes, ElementHeaderSize);
+    if (got < 0) readError = true;
+    if (got != ElementHeaderSize) return false;
+    header = DecodeElementHeader(bytes);
+    return true;
+}
+
+// The texts of the record at `offset` whose header was just read: the count
+// got, or -1 when the device failed.
+int64_t ReadLoadedTexts(uint32_t offset, uint8_t* buffer, uint16_t extent) {
+    // Without the read-ahead the file stands right after that header.
+    if (!ReadAheadOn) return platform::ReadFile(ElementFile, buffer, extent);
+    return ReadAhead(uint64_t(offset) + ElementHeaderSize, buffer, extent);
 }
 
 // The header of a new item, with the learning data the ItemRecord holds.
@@ -152,12 +197,12 @@ bool LoadElement(int16_t index) {
 
     ElementHeader header;
     bool readError = false;
-    bool headerRead = ReadStoredHeader(record.Offset, header, readError) && IsPlausibleElementHeader(header);
+    bool headerRead = ReadLoadedHeader(record.Offset, header, readError) && IsPlausibleElementHeader(header);
     bool loaded = false;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
         uint8_t* buffer = CurrentElement.ElementBuffer;
-        const int64_t got = platform::ReadFile(ElementFile, buffer, extent);
+        const int64_t got = ReadLoadedTexts(record.Offset, buffer, extent);
         if (got < 0) readError = true;
         if (got == extent) {
             // The decoder may read one byte past a cut pair: give it defined bytes.
@@ -256,6 +301,16 @@ void FlushElement() {
 }
 
 void ShowStoreError() { ShowMessage(MessageOwner::MainWindow, "Error while storing the item!", MessageIcon::Error); }
+
+void BeginFileOrderLoads() {
+    ReadAheadOn = true;
+    ReadAheadSize = 0;
+}
+
+void EndFileOrderLoads() {
+    ReadAheadOn = false;
+    ReadAheadSize = 0;
+}
 
 bool DatabaseExists(const std::string& basePath) {
     platform::File file;

@@ -34,6 +34,13 @@ void FlushElement();
 // "Error while storing the item!" (MainWindow, error icon): what the commands
 // show when StoreElement fails.
 void ShowStoreError();
+// For a run of loads that walks the element file forwards (an export):
+// between BeginFileOrderLoads and EndFileOrderLoads, LoadElement reads the
+// file ahead in blocks and serves the records from them, with the same
+// results. StoreElement empties the block; nothing else may write the element
+// file (or open another) in between.
+void BeginFileOrderLoads();
+void EndFileOrderLoads();
 // True when base path + ".rdb" exists (opened read-only for a moment).
 bool DatabaseExists(const std::string& basePath);
 
