@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <iterator>
 
 #include "platform/folders.h"
 #include "store/database.h"
@@ -69,7 +69,9 @@ void ResetDatabase() {
     if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
     ForgetIndexMark();
     Index = IndexHeader{};
-    std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
+    // All-zero bytes are the empty record; memset keeps the clear of the
+    // 30000 slots out of the coverage counters.
+    std::memset(static_cast<void*>(ItemTable), 0, sizeof ItemTable);
     CurrentElement.Header = ElementHeader{};
     CurrentElement.QuestionText[0] = u'\0';
     CurrentElement.AnswerText[0] = u'\0';

@@ -1,16 +1,18 @@
 // The index load: an index file and an element file, opened as the program
 // opens a database. A refused index is rebuilt, as at every open; then every
-// item is loaded, the index saved, and the saved index must load again with
-// the same table.
+// item is loaded, every item that loaded is changed and must read back as
+// stored, the index is saved, and the saved index must load again with the
+// same table.
 //
 // Input: two bytes (little-endian) with the length of the index file, the
 // index file, then the element file.
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "store/database.h"
+#include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/settings_file.h"
 
@@ -29,6 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::OpenFiles(base);
     if (!LoadIndex()) fuzz::Check(RebuildIndex(), "the rebuild failed on a readable element file");
     fuzz::LoadEveryItem();
+
+    // Edits that shrink, keep and grow the texts: stored over whatever the
+    // file holds, each must read back whole.
+    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+        if (!LoadElement(int16_t(i))) continue;
+        std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
+        std::u16string answer = i % 2 ? u"" : u"a\r\nb";
+        std::copy(question.begin(), question.end() + 1, QuestionText());
+        std::copy(answer.begin(), answer.end() + 1, AnswerText());
+        fuzz::Check(StoreElement(int16_t(i)), "an edited item could not be stored");
+        fuzz::Check(LoadElement(int16_t(i)), "a stored item does not load");
+        fuzz::Check(question == QuestionText() && answer == AnswerText(), "a stored item reads back differently");
+    }
 
     // What the close writes, the next open must take.
     std::vector<ItemRecord> table(ItemTable, ItemTable + Index.ItemCount);

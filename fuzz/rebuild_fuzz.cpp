@@ -2,12 +2,31 @@
 // records; then every item is loaded in both text encodings.
 //
 // Input: the element file.
+#include <string>
+#include <vector>
+
 #include "fuzz/fuzz_support.h"
 #include "store/database.h"
+#include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/settings_file.h"
 
 using namespace remnexa;
+
+namespace {
+
+// True when the bytes are whole records end to end from offset 0.
+bool WholeRecordsOnly(const uint8_t* data, size_t size) {
+    size_t position = 0;
+    while (position + ElementHeaderSize <= size) {
+        ElementHeader header = DecodeElementHeader(data + position);
+        if (!IsPlausibleElementHeader(header)) return false;
+        position += ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
+    }
+    return position == size;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = fuzz::FuzzPath("deck");
@@ -26,6 +45,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint8_t encoding : {1, 0}) {
         UTF8 = encoding;
         fuzz::LoadEveryItem();
+    }
+
+    // In a file made of whole records only, edit every item that loads, as a
+    // learning session would, then lose the index: the rebuild must find every
+    // item again, with the texts stored. (Where garbage lies between records
+    // the rebuild can only guess, and an edit may change its guess.)
+    if (!WholeRecordsOnly(data, size)) {
+        fuzz::ResetDatabase();
+        return 0;
+    }
+    const uint16_t count = Index.ItemCount;
+    std::vector<bool> edited(count);
+    for (uint16_t i = 0; i < count; ++i) {
+        if (!LoadElement(int16_t(i))) continue;
+        std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
+        std::copy(question.begin(), question.end() + 1, QuestionText());
+        AnswerText()[0] = u'\0';
+        CurrentElement.Header.Ordinal = i;
+        fuzz::Check(StoreElement(int16_t(i)), "an edited item could not be stored");
+        edited[i] = true;
+    }
+    fuzz::Check(RebuildIndex(), "the second rebuild failed");
+    fuzz::Check(Index.ItemCount >= count, "the second rebuild lost items");
+    for (uint16_t i = 0; i < count; ++i) {
+        if (!edited[i]) continue;
+        fuzz::Check(LoadElement(int16_t(i)), "an edited item does not load after a rebuild");
+        std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
+        fuzz::Check(question == QuestionText(), "an edited item reads back differently after a rebuild");
     }
     fuzz::ResetDatabase();
     return 0;

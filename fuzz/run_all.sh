@@ -49,9 +49,11 @@ for target in $targets; do
     failed="$failed $target"
     continue
   fi
+  dict=""
+  [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
   # New inputs go into the work corpus in build-fuzz, never into the tree.
   # shellcheck disable=SC2086
-  if "$build/bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/bin/${target}_fuzz" $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" \
        "$work" $folders >>"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
