@@ -17,6 +17,7 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 constexpr size_t BlockSize = 1 << 16;
+constexpr uint64_t WritebackStep = 1 << 20;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -70,7 +71,14 @@ struct Encoded {
 
 bool WriteEncoded(TextStream& stream, Encoded& out) {
     if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) stream.failed = true;
+    stream.unstarted += out.size;
     out.size = 0;
+    if (stream.unstarted >= WritebackStep) {
+        // Let the disk write what the file holds so far while we go on, so
+        // that the sync at the close has little left to wait for.
+        stream.unstarted = 0;
+        sync_file_range(fileno(stream.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return !stream.failed;
 }
 

@@ -23,6 +23,7 @@ struct TextStream {
     const unsigned char* next = nullptr;
     const unsigned char* end = nullptr;
     bool started = false;       // the first block was read and its byte-order mark skipped
+    uint64_t unstarted = 0;     // writing: bytes written since the disk was last set to work
     bool IsOpen() const { return file != nullptr; }
 };
 
