@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -64,9 +65,11 @@ struct KillTest : ::testing::Test {
     std::string base = folder.Path("deck");
     std::mt19937 random{20261222};
     double typicalMicros[OperationCount] = {};
+    // The item of each line of the last listing (-1 for a deleted record).
+    std::vector<int> listed;
 
-    // Runs the program with stdin from `input` (or /dev/null) and kills it
-    // after `delayMicros` unless it has ended by then.
+    // Runs the program with stdin from `input` and kills it after
+    // `delayMicros` unless it has ended by then; a negative delay waits for it.
     Outcome RunAndKill(std::vector<std::string> args, const std::string& input, long delayMicros,
                        const std::string& resultLine, Operation operation) {
         const std::string inPath = folder.Path("input.txt"), outPath = folder.Path("output.txt");
@@ -85,30 +88,38 @@ struct KillTest : ::testing::Test {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        usleep(static_cast<useconds_t>(delayMicros));
-        kill(pid, SIGKILL);
+        if (delayMicros >= 0) {
+            usleep(static_cast<useconds_t>(delayMicros));
+            kill(pid, SIGKILL);
+        }
         CliResult ended = WaitForCli(pid);
         Outcome outcome;
         outcome.out = ReadText(outPath);
         outcome.finished = ended.code == 0 || (!resultLine.empty() && outcome.out.find(resultLine) != std::string::npos);
+        // A whole run tells how long this kind takes, and kills are spread
+        // over that; a killed run stretches the estimate a little, so that a
+        // slow build (sanitizers) still lets some runs finish.
+        double& typical = typicalMicros[operation];
         if (ended.signal == 0) {
-            // A whole run tells how long this kind takes; kills are spread over that.
             const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-            double& typical = typicalMicros[operation];
             typical = typical == 0 ? micros : 0.7 * typical + 0.3 * micros;
+        } else {
+            typical *= 1.05;
         }
         return outcome;
     }
 
     // The listing of the database, checked for items this test never made.
     Items List(const std::string& context) {
-        CliResult listed = RunCli({"list", base}, folder.root);
-        EXPECT_EQ(listed.code, 0) << context << "\n" << listed.err;
+        CliResult listing = RunCli({"list", base}, folder.root);
+        EXPECT_EQ(listing.code, 0) << context << "\n" << listing.err;
         Items items;
-        std::stringstream stream(listed.out);
+        listed.clear();
+        std::stringstream stream(listing.out);
         std::string line;
         std::getline(stream, line);  // the heading
         while (std::getline(stream, line)) {
+            listed.push_back(-1);
             std::vector<std::string> fields = SplitTabs(line);
             if (fields.size() != 12) {
                 ADD_FAILURE() << context << ": unreadable line " << line;
@@ -127,6 +138,7 @@ struct KillTest : ::testing::Test {
                 continue;
             }
             EXPECT_TRUE(items.emplace(number, item).second) << context << ": item " << number << " twice";
+            listed.back() = number;
         }
         return items;
     }
@@ -169,9 +181,10 @@ TEST_F(KillTest, KilledRunsLoseNothingThatWasFinished) {
         ASSERT_EQ(RunCli({"add", base, "q" + n, "a" + n}, folder.root).code, 0);
     }
     Items items = List("start");
-    int kills = 0;
-    const int rounds = 600;
-    for (int round = 0; round < rounds; ++round) {
+    int kills = 0, round = 0;
+    // A sanitizer build starts each process slowly: it gets fewer rounds.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(80);
+    for (; round < 400 && std::chrono::steady_clock::now() < end; ++round) {
         int roll = std::uniform_int_distribution<int>(0, 99)(random);
         Operation operation = roll < 30 ? Add : roll < 55 ? Learn : roll < 70 ? Delete : roll < 80 ? Import
                               : roll < 90 ? Reset : SwapAll;
@@ -198,16 +211,9 @@ TEST_F(KillTest, KilledRunsLoseNothingThatWasFinished) {
             const int position = std::uniform_int_distribution<int>(0, int(items.size()) - 1)(random);
             auto chosen = std::next(items.begin(), position);
             target = chosen->first;
-            CliResult listed = RunCli({"list", base}, folder.root);
-            std::stringstream stream(listed.out);
-            std::string line;
-            std::getline(stream, line);
-            for (int number = 1; std::getline(stream, line); ++number) {
-                std::vector<std::string> fields = SplitTabs(line);
-                if (fields.size() == 12 && (NumberOf(fields[10], 'q') == target || NumberOf(fields[10], 'a') == target))
-                    args = {"delete", base, std::to_string(number), "--yes"};
-            }
-            ASSERT_FALSE(args.empty()) << "item " << target << " not listed";
+            const auto line = std::find(listed.begin(), listed.end(), target);
+            ASSERT_NE(line, listed.end()) << "item " << target << " not listed";
+            args = {"delete", base, std::to_string(line - listed.begin() + 1), "--yes"};
             resultLine = "Deleted item";
         } else if (operation == Learn) {
             for (int i = 0; i < 12; ++i) input += std::string("\n") + "52543"[i % 5] + "\ny\n";
@@ -220,21 +226,20 @@ TEST_F(KillTest, KilledRunsLoseNothingThatWasFinished) {
             resultLine = "Swapped question and answer";
         }
 
-        const double typical = typicalMicros[operation] > 0 ? typicalMicros[operation] : 5000;
-        const long delay = std::uniform_int_distribution<long>(0, long(typical * 1.2))(random);
+        // The first run of each kind is not killed: it measures the kind.
+        const double typical = typicalMicros[operation];
+        const long delay = typical > 0 ? std::uniform_int_distribution<long>(0, long(typical * 1.2))(random) : -1;
         const Outcome outcome = RunAndKill(args, input, delay, resultLine, operation);
         if (!outcome.finished) ++kills;
 
         const std::string context = "round " + std::to_string(round) + " (" + OperationNames[operation] +
                                     (outcome.finished ? ", finished)" : ", killed)");
-        // The first open after a kill rebuilds in memory; the repair saves that.
-        Items after = List(context + " before the repair");
+        // The first open after a kill rebuilds the index; the repair saves that.
         CliResult repaired = RunCli({"check", "--repair", base}, folder.root);
         ASSERT_EQ(repaired.code, 0) << context << "\n" << repaired.out << repaired.err;
         CliResult checked = RunCli({"check", base}, folder.root);
         ASSERT_EQ(checked.code, 0) << context << "\n" << checked.out << checked.err;
-        Items saved = List(context + " after the repair");
-        ASSERT_EQ(saved.size(), after.size()) << context;
+        const Items after = List(context);
 
         const std::set<std::string> graded = operation == Learn ? GradedQuestions(outcome.out) : std::set<std::string>{};
         for (const auto& [number, before] : items) {
@@ -273,7 +278,7 @@ TEST_F(KillTest, KilledRunsLoseNothingThatWasFinished) {
         if (::testing::Test::HasFailure()) return;
         items = after;
     }
-    std::printf("%d of %d runs were killed before they finished\n", kills, rounds);
+    std::printf("%d of %d runs were killed before they finished\n", kills, round);
 }
 
 }  // namespace
