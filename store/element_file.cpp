@@ -3,7 +3,8 @@
 //
 // Stores are arranged so that a kill at any moment loses nothing already
 // stored and a later rebuild finds only whole records:
-// - every store is one write of whole records, then a sync;
+// - every store is one write of whole records, then a sync; an in-place store
+//   that fails puts the bytes it wrote over back;
 // - an element that shrinks in place covers the freed room with an abandoned
 //   filler record, or moves to the end when the room is too small for one;
 // - an element that grows is appended first; only then is the old copy marked
@@ -36,6 +37,8 @@ bool DamageIsReadError = false;
 
 // One record (header and both texts) and a filler header, written in one call.
 uint8_t StoreBuffer[ElementHeaderSize + ElementBufferSize + ElementHeaderSize];
+// The bytes an in-place store writes over, put back when the store fails.
+uint8_t OverwrittenBytes[sizeof StoreBuffer];
 
 // The read-ahead of loads in file order (BeginFileOrderLoads): ReadAheadSize
 // bytes of the element file from ReadAheadStart. Every write empties it.
@@ -274,7 +277,15 @@ bool StoreElement(int16_t index) {
             EncodeFiller(freed, StoreBuffer + recordSize);
             size += ElementHeaderSize;
         }
-        return WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile);
+        // A write that fails part-way (a full disk) would leave the item half
+        // old, half new: the old bytes go back, so the store fails as a whole.
+        // (A record cut off by the end of the file has fewer bytes to put back.)
+        int64_t old = -1;
+        if (platform::SeekFile(ElementFile, record.Offset)) old = platform::ReadFile(ElementFile, OverwrittenBytes, size);
+        if (old < 0) return false;
+        if (WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile)) return true;
+        if (WriteAt(ElementFile, record.Offset, OverwrittenBytes, uint64_t(old))) platform::SyncFile(ElementFile);
+        return false;
     }
 
     uint32_t offset = 0;
