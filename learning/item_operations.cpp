@@ -105,10 +105,20 @@ void DeleteItem() {
     if (!DatabaseOpen || ScreenState != Editing || CurrentItem >= Index.ItemCount) return;
     if (!AskYesNo(MessageOwner::MainWindow, "DELETE this element?")) return;
     ItemRecord& record = ItemTable[CurrentItem];
-    UncountState(record.State);
+    const uint8_t state = record.State;
+    const uint8_t storedState = CurrentElement.Header.State;
+    UncountState(state);
     record.State = Deleted;
     CurrentElement.Header.State = Deleted;
-    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
+    if (!StoreElement(static_cast<int16_t>(CurrentItem))) {
+        // The element file still holds the item: so does the table, or the
+        // item would be gone until a rebuild brought it back.
+        record.State = state;
+        CurrentElement.Header.State = storedState;
+        CountState(state);
+        ShowStoreError();
+        return;
+    }
     CurrentElement.ElementDirty = false;
     CompactItemTable();
     // The deleted record, still in slot 0, stays as the only entry.
