@@ -177,10 +177,8 @@ int RunSwapAll(int argc, char** argv) {
         code = Declined();
     } else {
         std::printf("Swapped question and answer of %d items\n", Index.ItemCount - unreadable);
-        if (unreadable > 0) {
-            PrintMessage(std::to_string(unreadable) + " items could not be read and were left as they were.");
-            code = 1;
-        }
+        // SwapAllItems has told how many items it could not read.
+        if (unreadable > 0) code = 1;
     }
     CloseAfterWriting();
     return code == 0 && ErrorShown() ? 1 : code;

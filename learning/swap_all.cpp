@@ -29,6 +29,10 @@ int SwapAllItems() {
         if (!StoreElement(static_cast<int16_t>(i))) storeFailed = true;
     }
     HideBusyBox();
+    if (unreadable > 0)
+        ShowMessage(MessageOwner::MainWindow,
+                    std::to_string(unreadable) + " items could not be read and were left as they were.",
+                    MessageIcon::Warning);
     if (storeFailed) ShowStoreError();
     // The CurrentElement must hold the current item again in every mode, or
     // a later store of CurrentItem would write the last item's texts into it.
