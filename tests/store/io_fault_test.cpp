@@ -16,6 +16,7 @@
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "learning/swap_all.h"
 #include "platform/fault_injection.h"
 #include "platform/utf.h"
 #include "store/database.h"
@@ -46,6 +47,7 @@ struct Command {
     // question it gets from an edit or an add.
     std::u16string changes, brings;
     bool deletes = false;
+    bool swaps = false;  // question and answer may have changed places
 };
 
 struct IoFaultTest : ::testing::Test {
@@ -143,9 +145,12 @@ struct IoFaultTest : ::testing::Test {
                     const std::vector<std::string> dialogs = screen.Dialogs();
                     const std::vector<Texts> after = ReadItems(context);
                     EXPECT_TRUE(fired);
-                    ExpectStoredItemsKept(command, after, context);
-                    bool told = false;
-                    for (const std::string& line : dialogs) told = told || line.rfind("message ", 0) == 0;
+                    bool told = false, storeFailed = false;
+                    for (const std::string& line : dialogs) {
+                        told = told || line.rfind("message ", 0) == 0;
+                        storeFailed = storeFailed || line == "message MainWindow Error: Error while storing the item!";
+                    }
+                    ExpectStoredItemsKept(command, after, storeFailed, context);
                     EXPECT_TRUE(told || after == done) << context << ": the command failed silently\n"
                                                        << screen.Log();
                 }
@@ -153,14 +158,18 @@ struct IoFaultTest : ::testing::Test {
         }
     }
 
-    void ExpectStoredItemsKept(const Command& command, const std::vector<Texts>& after, const std::string& context) {
+    // A delete whose store failed keeps its item.
+    void ExpectStoredItemsKept(const Command& command, const std::vector<Texts>& after, bool storeFailed,
+                               const std::string& context) {
         for (const Texts& item : stored) {
             const bool changed = item.question == command.changes;
             int found = 0;
-            for (const Texts& now : after)
+            for (const Texts& now : after) {
                 found += (now.question == item.question || (changed && now.question == command.brings)) &&
                          now.answer == item.answer;
-            if (changed && command.deletes) {
+                found += command.swaps && now.question == item.answer && now.answer == item.question;
+            }
+            if (changed && command.deletes && !storeFailed) {
                 EXPECT_LE(found, 1) << context << ": " << platform::Utf16ToUtf8(item.question);
             } else {
                 EXPECT_EQ(found, 1) << context << ": " << platform::Utf16ToUtf8(item.question);
@@ -168,7 +177,8 @@ struct IoFaultTest : ::testing::Test {
         }
         for (const Texts& now : after) {
             bool known = now.question == command.brings || now.question.empty();
-            for (const Texts& item : stored) known = known || now.question == item.question;
+            for (const Texts& item : stored)
+                known = known || now.question == item.question || (command.swaps && now.question == item.answer);
             EXPECT_TRUE(known) << context << ": an item from nowhere: " << platform::Utf16ToUtf8(now.question);
         }
     }
@@ -224,6 +234,13 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
              GradeCurrentItem(4);
          },
          {}, {}, false},
+        {"swap all",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             s.yesNoAnswers.push_back({true, "Do you want swap all items in database?"});
+             SwapAllItems();
+         },
+         {}, {}, false, true},
         {"reset",
          [&](RecordingScreen& s) {
              OpenRecent(path);
