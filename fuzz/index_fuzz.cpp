@@ -1,6 +1,6 @@
 // The index load: an index file and an element file, opened as the program
 // opens a database. A refused index is rebuilt, as at every open; then every
-// item is loaded, every item that loaded is changed and must read back as
+// item is loaded with its statistics texts and calendar, every item that loaded is changed and must read back as
 // stored, the index is saved, and the saved index must load again with the
 // same table.
 //
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "learning/calendar_counts.h"
+#include "learning/statistics.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
@@ -31,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::OpenFiles(base);
     if (!LoadIndex()) fuzz::Check(RebuildIndex(), "the rebuild failed on a readable element file");
     fuzz::LoadEveryItem();
+
+    // What the screen shows of each item, and the calendar around its dates.
+    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+        CurrentItem = i;
+        LoadElement(int16_t(i));
+        ComputeStatisticsTexts();
+        int counts[CalendarCells];
+        CalendarCounts(DayNumber(ItemTable[i].LastRepetition + ItemTable[i].Interval), counts);
+    }
+    CurrentItem = 0;
 
     // Edits that shrink, keep and grow the texts: stored over whatever the
     // file holds, each must read back whole.

@@ -28,7 +28,12 @@ printf 'QuestionFont Tahoma 13 700\r\nAnswerFont Courier_New 9 0\r\nUTF8 0\r\nHT
 "$cli" add deck2 "plain" "text" >/dev/null
 "$cli" swap-all deck2 --yes >/dev/null
 "$cli" new empty >/dev/null
-for d in deck deck2; do
+# Texts at the limits of the buffers.
+printf 'UTF8 0\r\n' > big.cfg
+"$cli" new big >/dev/null
+"$cli" add big "$(python3 -c 'print("\u00e9" * 9999, end="")')" "$(python3 -c 'print("a" * 9999, end="")')" >/dev/null
+"$cli" add big "$(python3 -c 'print("q" * 9998, end="")')" "short" >/dev/null
+for d in deck deck2 big; do
   "$cli" export-qa $d $d.txt >/dev/null 2>&1
   "$cli" export-xml $d $d.xml >/dev/null 2>&1
 done
@@ -37,7 +42,7 @@ out="$here/corpus"
 rm -rf "$out"
 mkdir -p "$out/index" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
 # index: two bytes of index length (little-endian), the index file, the element file.
-for d in deck deck2 empty; do
+for d in deck deck2 empty big; do
   python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
 import sys
 index = open(sys.argv[1], 'rb').read()
@@ -51,6 +56,16 @@ cp deck2.cfg "$out/settings/deck2.cfg"
 printf '\357\273\277Q 這是 40 400\nAnsw Sym 7\nU 0\nH 1\nR 9\n' > "$out/settings/short_keys.cfg"
 cp deck.txt deck2.txt "$out/qa/"
 printf 'Q: one\nQ: two lines\nA: answer\nX: unknown tag\n\nQ:\nA: after an empty question\n\n' > "$out/qa/tags.txt"
-cp deck.xml deck2.xml "$out/xml/"
+cp deck.xml deck2.xml big.xml "$out/xml/"
+cp big.txt "$out/qa/"
+python3 - "$out/qa/long_lines.txt" "$out/xml/long_fields.xml" <<'PY'
+import sys
+open(sys.argv[1], 'w', newline='').write(
+    'Q: ' + 'x' * 12000 + '\r\nQ: ' + 'y' * 5000 + '\r\nQ: ' + 'z' * 5000 + '\r\nA: ' + '\u00e9' * 9998 + '\r\n\r\n')
+item = '<RemnexaElement><ID>7</ID><Content><Question>{}</Question><Answer>{}</Answer></Content></RemnexaElement>\r\n'
+open(sys.argv[2], 'w', newline='').write(
+    '<RemnexaCollection>\r\n' + item.format('q' * 9998, '&#x1D11E;' * 3) + item.format('r' * 9999, 'a') +
+    item.format('&amp;#233;' * 900, '<b>' * 3000) + '</RemnexaCollection>\r\n')
+PY
 printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
 printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"
