@@ -60,6 +60,8 @@ uint8_t PendingRecords[1 << 16];
 size_t PendingBytes = 0;
 // Items whose records have all reached the element file.
 uint16_t WrittenItems = 0;
+// Bytes written since the disk was last set to work on the element file.
+size_t UnstartedBytes = 0;
 
 }  // namespace
 
@@ -86,6 +88,13 @@ bool FlushImportedElements() {
         return false;
     }
     WrittenItems = Index.ItemCount;
+    UnstartedBytes += bytes;
+    if (UnstartedBytes >= (1u << 20)) {
+        // The disk writes the records so far while the import goes on, so
+        // that the sync at its end has little left to wait for.
+        UnstartedBytes = 0;
+        platform::StartWriteback(ElementFile);
+    }
     return true;
 }
 
