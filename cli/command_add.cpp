@@ -60,7 +60,8 @@ int AppendItem(const std::string& question, const std::string& answer) {
         PrintMessage("Error while storing the item!");
         return 1;
     }
-    std::printf("Added item %u\n", unsigned{CurrentItem});
+    // Items are numbered from 1, as the item information and the item commands count them.
+    std::printf("Added item %u\n", unsigned{CurrentItem} + 1);
     return 0;
 }
 
