@@ -6,7 +6,7 @@
 // and each item count runs in a child process whose peak memory is reported.
 // Each figure is the best of three runs, with the files in the page cache.
 //
-//   exchange_bench [N...]      default: 10000 30000
+//   exchange_bench [N...]      default: 10000 30000; the files go to $TMPDIR or /tmp
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {10000, 30000};
-    char pattern[] = "/tmp/remnexa-bench-XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    std::string folder = pattern;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
+    if (!mkdtemp(folder.data())) return 1;
     int result = 0;
     for (int count : counts) {
         std::fflush(stdout);

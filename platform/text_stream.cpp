@@ -3,7 +3,9 @@
 // ASCII); writing encodes a whole text into a buffer and writes it at once.
 #include "platform/text_stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -209,6 +211,10 @@ bool WriteText(TextStream& stream, std::u16string_view text) {
     Encoded out;
     for (const char16_t unit : text) {
         if (!MakeRoom(stream, out)) return false;
+        if (unit < 0x80 && unit != u'\n' && stream.pendingHigh == 0) {
+            out.bytes[out.size++] = static_cast<char>(unit);
+            continue;
+        }
         if (stream.pendingHigh != 0 && IsLowSurrogate(unit)) {
             const char32_t code = 0x10000 + ((char32_t(stream.pendingHigh) - 0xD800) << 10) + (unit - 0xDC00);
             stream.pendingHigh = 0;
@@ -235,10 +241,25 @@ bool WriteText(TextStream& stream, std::string_view asciiOrUtf8) {
     }
     Encoded out;
     if (!FlushPendingHigh(stream, out)) return false;
-    for (const char byte : asciiOrUtf8) {
-        if (!MakeRoom(stream, out)) return false;
-        if (byte == '\n') out.bytes[out.size++] = '\r';
-        out.bytes[out.size++] = byte;
+    // Whole runs up to each line feed are copied at once.
+    const char* p = asciiOrUtf8.data();
+    const char* const end = p + asciiOrUtf8.size();
+    while (p != end) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* const stop = lineFeed != nullptr ? lineFeed : end;
+        while (p != stop) {
+            if (out.size == sizeof out.bytes && !WriteEncoded(stream, out)) return false;
+            const size_t n = std::min(static_cast<size_t>(stop - p), sizeof out.bytes - out.size);
+            std::memcpy(out.bytes + out.size, p, n);
+            out.size += n;
+            p += n;
+        }
+        if (lineFeed != nullptr) {
+            if (!MakeRoom(stream, out)) return false;
+            out.bytes[out.size++] = '\r';
+            out.bytes[out.size++] = '\n';
+            ++p;
+        }
     }
     return WriteEncoded(stream, out);
 }
