@@ -51,7 +51,7 @@ bench-startup: build
 bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON
 	cmake --build build-release -j$(JOBS) --target store_bench learning_bench exchange_bench \
-	  platform_bench remnexa-startup-bench
+	  platform_bench sync_bench remnexa-startup-bench
 	bench/run_all.sh build-release
 
 clean:
