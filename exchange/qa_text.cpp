@@ -1,7 +1,7 @@
 #include "exchange/qa_text.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -21,9 +21,14 @@ namespace {
 size_t TextLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
 
 void ShowQaProgress() {
+    // Once or twice per item: built without the cost of a formatted print.
     char text[64];
-    std::snprintf(text, sizeof text, "Question: %d  -  Answer: %d", QuestionCounter, AnswerCounter);
-    SetBusyStatus(text);
+    char* const end = text + sizeof text;
+    char* p = std::copy_n("Question: ", 10, text);
+    p = std::to_chars(p, end, QuestionCounter).ptr;
+    p = std::copy_n("  -  Answer: ", 13, p);
+    p = std::to_chars(p, end, AnswerCounter).ptr;
+    SetBusyStatus(std::string(text, p));
 }
 
 // Adds one tag line's text to the current text: a "\r\n" join when the text is

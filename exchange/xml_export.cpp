@@ -24,6 +24,12 @@ void AppendNumber(std::string& out, long long value) {
     out.append(digits, end);
 }
 
+// At least two digits, as "%02d" writes them.
+void AppendTwoDigits(std::string& out, int value) {
+    if (value >= 0 && value < 10) out += '0';
+    AppendNumber(out, value);
+}
+
 // A factor stored as an integer is written divided by 1000 with three decimals.
 void AppendFactor(std::string& out, unsigned value) {
     AppendNumber(out, value / 1000);
@@ -126,11 +132,12 @@ bool WriteXmlElement() {
         AppendField(out, "      ", "Lapses", header.Lapses);
         if (header.LastRepetition != 0) {
             DateFromDay(header.LastRepetition);
-            char date[48];
-            std::snprintf(date, sizeof date, "%02d.%02d.%d", DateScratch.Day, DateScratch.Month,
-                          DateScratch.Year);
             out += "      <LastRepetition>";
-            out += date;
+            AppendTwoDigits(out, DateScratch.Day);
+            out += '.';
+            AppendTwoDigits(out, DateScratch.Month);
+            out += '.';
+            AppendNumber(out, DateScratch.Year);
             out += "</LastRepetition>\n";
         }
         out += "      <AFactor>";
@@ -142,8 +149,9 @@ bool WriteXmlElement() {
     out += "  </RemnexaElement>\n";
     bool written = Write(out);
     if (BusyBoxShown()) {
-        char text[48];
-        std::snprintf(text, sizeof text, "Writing XML: %d", header.Ordinal);
+        // Once per item: built without the cost of a formatted print.
+        std::string text = "Writing XML: ";
+        AppendNumber(text, header.Ordinal);
         SetBusyStatus(text);
     }
     return written;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "exchange/exchange_commands.h"
@@ -109,9 +108,14 @@ bool StartsWith(const char16_t* text, std::u16string_view prefix) {
 
 void ShowXmlProgress() {
     if (!BusyBoxShown()) return;
+    // Once per item: built without the cost of a formatted print.
     char text[64];
-    std::snprintf(text, sizeof text, "XML Passed: %d    Skipped: %d", Index.ItemCount, SkippedCount);
-    SetBusyStatus(text);
+    char* const end = text + sizeof text;
+    char* p = std::copy_n("XML Passed: ", 12, text);
+    p = std::to_chars(p, end, Index.ItemCount).ptr;
+    p = std::copy_n("    Skipped: ", 13, p);
+    p = std::to_chars(p, end, SkippedCount).ptr;
+    SetBusyStatus(std::string(text, p));
 }
 
 }  // namespace
