@@ -226,9 +226,14 @@ TEST_F(KillTest, KilledRunsLoseNothingThatWasFinished) {
             resultLine = "Swapped question and answer";
         }
 
-        // The first run of each kind is not killed: it measures the kind.
+        // The first run of each kind is not killed: it measures the kind. Half
+        // of the kills fall anywhere, half near the end, where the close saves
+        // the index.
         const double typical = typicalMicros[operation];
-        const long delay = typical > 0 ? std::uniform_int_distribution<long>(0, long(typical * 1.2))(random) : -1;
+        const bool late = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        const long delay = typical <= 0 ? -1
+                           : late      ? std::uniform_int_distribution<long>(long(typical * 0.6), long(typical * 1.05))(random)
+                                       : std::uniform_int_distribution<long>(0, long(typical * 1.2))(random);
         const Outcome outcome = RunAndKill(args, input, delay, resultLine, operation);
         if (!outcome.finished) ++kills;
 
