@@ -1,5 +1,6 @@
 // Failing reads, writes, seeks, syncs and opens under the program's own
-// commands: open, edit, add, delete, grade, reset and close. Every I/O call of
+// commands: open (also with a rebuild), edit, add, delete, grade, swap all,
+// reset and close. Every I/O call of
 // each command is made to fail in turn (a write also after writing half of
 // its block, as on a full disk). The command never crashes, a failure that
 // leaves the command undone is told through the screen, and after the fault is
