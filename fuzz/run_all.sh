@@ -29,6 +29,12 @@ if [ -z "$targets" ]; then
   done
 fi
 
+# The targets' temporary folders go into one folder of this run (in memory
+# where possible): a fuzzer that stops on a fault leaves its folder behind.
+tmp=$(mktemp -d /dev/shm/remnexa-fuzz-run.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export TMPDIR="$tmp"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
