@@ -30,6 +30,8 @@ for program in store_bench learning_bench exchange_bench platform_bench sync_ben
     fi
 done
 
+# The figures move with the machine's other work: say how busy it was.
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 awk '
 function verdict(goal, value, ratio) {
     if (goal == "-" || value == "-") return ""
