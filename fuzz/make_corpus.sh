@@ -40,7 +40,7 @@ done
 
 out="$here/corpus"
 rm -rf "$out"
-mkdir -p "$out/index" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
+mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
 # index: two bytes of index length (little-endian), the index file, the element file.
 for d in deck deck2 empty big; do
   python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
@@ -56,6 +56,17 @@ cp deck2.cfg "$out/settings/deck2.cfg"
 printf '\357\273\277Q 這是 40 400\nAnsw Sym 7\nU 0\nH 1\nR 9\n' > "$out/settings/short_keys.cfg"
 cp deck.txt deck2.txt "$out/qa/"
 printf 'Q: one\nQ: two lines\nA: answer\nX: unknown tag\n\nQ:\nA: after an empty question\n\n' > "$out/qa/tags.txt"
+# append: two bytes of element file length, the element file, the Q&A file.
+for d in deck deck2 empty; do
+  for q in deck.txt deck2.txt "$out/qa/tags.txt"; do
+    python3 - "$d.rdb" "$q" "$out/append/${d}_$(basename "$q" .txt)" <<'PY'
+import sys
+element = open(sys.argv[1], 'rb').read()
+text = open(sys.argv[2], 'rb').read()
+open(sys.argv[3], 'wb').write(len(element).to_bytes(2, 'little') + element + text)
+PY
+  done
+done
 cp deck.xml deck2.xml big.xml "$out/xml/"
 cp big.txt "$out/qa/"
 python3 - "$out/qa/long_lines.txt" "$out/xml/long_fields.xml" <<'PY'
