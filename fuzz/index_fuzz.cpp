@@ -1,8 +1,8 @@
 // The index load: an index file and an element file, opened as the program
 // opens a database. A refused index is rebuilt, as at every open; then every
-// item is loaded with its statistics texts and calendar, every item that loaded is changed and must read back as
-// stored, the index is saved, and the saved index must load again with the
-// same table.
+// item is loaded with its statistics texts and calendar, every item that
+// loaded is changed and must read back as stored, the index is saved, and the
+// saved index must load again with the same table.
 //
 // Input: two bytes (little-endian) with the length of the index file, the
 // index file, then the element file.

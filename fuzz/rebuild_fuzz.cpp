@@ -2,8 +2,8 @@
 // records; then every item is loaded in both text encodings.
 //
 // Input: the element file.
+#include <set>
 #include <string>
-#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "store/database.h"
@@ -24,6 +24,13 @@ bool WholeRecordsOnly(const uint8_t* data, size_t size) {
         position += ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
     }
     return position == size;
+}
+
+// A text that shrinks, keeps or grows the record, and names its item.
+std::u16string EditedText(uint16_t item) {
+    std::u16string text = u"q";
+    for (char c : std::to_string(item)) text += char16_t(c);
+    return text + std::u16string(size_t(item % 3) * 40, u'x');
 }
 
 }  // namespace
@@ -56,24 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const uint16_t count = Index.ItemCount;
-    std::vector<bool> edited(count);
+    std::set<std::u16string> edited;
     for (uint16_t i = 0; i < count; ++i) {
         if (!LoadElement(int16_t(i))) continue;
-        std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
+        std::u16string question = EditedText(i);
         std::copy(question.begin(), question.end() + 1, QuestionText());
         AnswerText()[0] = u'\0';
         CurrentElement.Header.Ordinal = i;
         fuzz::Check(StoreElement(int16_t(i)), "an edited item could not be stored");
-        edited[i] = true;
+        edited.insert(question);
     }
+    // Ordinals left in records that did not load may move items to other
+    // slots: look the texts up wherever they are.
     fuzz::Check(RebuildIndex(), "the second rebuild failed");
     fuzz::Check(Index.ItemCount >= count, "the second rebuild lost items");
-    for (uint16_t i = 0; i < count; ++i) {
-        if (!edited[i]) continue;
-        fuzz::Check(LoadElement(int16_t(i)), "an edited item does not load after a rebuild");
-        std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
-        fuzz::Check(question == QuestionText(), "an edited item reads back differently after a rebuild");
-    }
+    for (uint16_t i = 0; i < Index.ItemCount; ++i)
+        if (LoadElement(int16_t(i))) edited.erase(QuestionText());
+    fuzz::Check(edited.empty(), "an edited item is lost after a rebuild");
     fuzz::ResetDatabase();
     return 0;
 }
