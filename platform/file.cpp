@@ -1,4 +1,4 @@
-// Files on POSIX descriptors. The sharing rules of the device are kept with
+// Files on POSIX descriptors. The sharing rules are kept with
 // open file description locks: they belong to the open, not to the process,
 // so a second open of a database in this process is refused just like one
 // from another process, and they vanish when the descriptor is closed.

@@ -1,4 +1,4 @@
-// Files with explicit positioning and the device's sharing rules.
+// Files with explicit positioning and a sharing lock.
 //
 // A database file is opened for reading and writing with read sharing only:
 // while it is open, another process (or another open in this process) that
@@ -12,7 +12,7 @@
 
 namespace remnexa::platform {
 
-// The device's error codes, as the callers test them.
+// Error codes, numbered as the callers test them.
 enum ErrorCode : uint32_t {
     ErrorNone = 0,
     ErrorFileNotFound = 2,
@@ -80,7 +80,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
 bool ReadWholeFile(const std::string& path, std::string& contents, uint64_t limit = 64u << 20);
 
 // Shared by the platform services that open files themselves.
-// The device error code for a POSIX errno value.
+// The error code for a POSIX errno value.
 uint32_t ErrorFromErrno(int error);
 // open(2) of a regular file only (see OpenFile); returns the descriptor, or
 // -1 with LastError set. `flags` are open(2) flags; O_CLOEXEC is added.

@@ -1,5 +1,5 @@
-// The device C library's linear congruential generator, bit for bit, so that
-// random choices come out the same as on the device at every start.
+// The classic C library linear congruential generator, bit for bit, so that
+// random choices come out the same at every start.
 #include "platform/random.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The device C library's pseudo-random generator: never seeded, so every
+// The classic C library pseudo-random generator: never seeded, so every
 // program start yields the same sequence (41, 18467, 6334, 26500, ...).
 #pragma once
 

@@ -10,7 +10,7 @@ namespace remnexa::platform {
 // False when the store cannot be created.
 bool RegistryOpenKey(const std::string& key);
 // Reads a string value; false when it is missing. The value holds at most
-// `maxBytes` bytes of UTF-16 (as the device's buffers), more is cut.
+// `maxBytes` bytes of UTF-16 (the size of the callers' buffers), more is cut.
 bool RegistryReadString(const std::string& key, const std::string& name, std::u16string& value,
                         size_t maxBytes = 520);
 // Writes string values of a key at once; false on failure.

@@ -1,4 +1,4 @@
-// Text streams in the device's text mode over UTF-8 files. Reading decodes
+// Text streams in text mode (CR LF line ends) over UTF-8 files. Reading decodes
 // from a block of the file's bytes (one read per block, an inline path for
 // ASCII); writing encodes a whole text into a buffer and writes it at once.
 #include "platform/text_stream.h"

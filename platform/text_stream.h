@@ -1,4 +1,4 @@
-// Wide-character text streams over UTF-8 files in the device's text mode:
+// Wide-character text streams over UTF-8 files in text mode:
 // a line feed written becomes CR LF, a CR LF read becomes a line feed; a bare
 // LF also ends a line and a leading UTF-8 byte-order mark is skipped. Invalid
 // UTF-8 reads as U+FFFD. Characters outside the basic plane are surrogate pairs.

@@ -24,7 +24,7 @@ namespace {
 // only into that item, so text shown for one item never reaches another.
 uint16_t DisplayedItem = NoItem;
 
-// Stored texts break lines with CR LF, as typed on the device; the panes
+// Stored texts break lines with CR LF, as the files hold them; the panes
 // hold a plain line feed.
 QString ForPane(const char16_t* text) {
     QString shown = ToQString(std::u16string_view(text));

@@ -15,7 +15,7 @@ int RowShift(int row, bool portrait) {
     return 0;
 }
 
-// Pane heights at which the device's fixed Q/A size shifts were chosen: the
+// Pane heights for which the fixed Q/A size shifts were chosen: the
 // 240 x 294 portrait work area and the 320 x 214 landscape one with LH 14.
 // Larger windows scale the shifts so that a Q/A size keeps its share.
 constexpr int PortraitReferencePanes = 238;

@@ -16,7 +16,7 @@ void ResetDatabase();
 void CutDatabaseExtension();  // works on DatabasePath, sets DatabaseName
 void ReportFileError();
 
-// True when the files of `basePath` fit the device's buffers: the base path
+// True when the files of `basePath` fit the path buffers: the base path
 // plus ".rdb" at most 259 UTF-16 units, its last component at most 127.
 // OpenDatabase fails for a longer one; OpenWithRebuild, OpenRecent and
 // CreateDatabase show "Path is too long!".

@@ -12,7 +12,7 @@ namespace remnexa {
 inline constexpr int Capacity = 30000;               // items per database
 inline constexpr int TextBufferSize = 10000;         // UTF-16 units per text, terminator included
 inline constexpr int MaxTextLength = TextBufferSize - 1;
-inline constexpr int StoredTextLimit = 10000;        // bytes per text the device's loader accepts
+inline constexpr int StoredTextLimit = 10000;        // bytes per text older files keep within
 inline constexpr int MaxEncodedTextLength = 19998;   // bytes per text the encoders can produce
 inline constexpr int ElementBufferSize = 40000;
 inline constexpr int ElementHeaderSize = 18;

@@ -5,7 +5,7 @@
 namespace remnexa::platform {
 namespace {
 
-TEST(Random, FreshStartGivesTheDeviceSequence) {
+TEST(Random, FreshStartGivesTheClassicSequence) {
     ResetRandom();
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int value : expected) EXPECT_EQ(Random(), value);

@@ -11,7 +11,7 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void PortraitExampleOfTheDevice() {
+    void PortraitReferenceGeometry() {
         const ScreenMetrics m = MeasureScreen(240, 294, 6, 14);
         QVERIFY(m.Portrait);
         const ChildGeometry g = LayoutChildren(m);
@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(MeasureScreen(width, height, 7, 17).Portrait, portrait);
     }
 
-    void QaSizesKeepTheDeviceGeometryAtItsSize() {
+    void QaSizesKeepTheReferenceGeometryAtItsSize() {
         const ScreenMetrics m = MeasureScreen(240, 294, 6, 14);
         const ChildGeometry g = LayoutChildren(m);
         const PaneGeometry statistics = RatioGeometry(m, g, 0);
@@ -80,11 +80,11 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("lineHeight");
-        QTest::newRow("device") << 240 << 294 << 14;
-        QTest::newRow("device, large font") << 240 << 294 << 20;
+        QTest::newRow("reference") << 240 << 294 << 14;
+        QTest::newRow("reference, large font") << 240 << 294 << 20;
         QTest::newRow("phone window") << 480 << 746 << 17;
         QTest::newRow("tall window, small font") << 500 << 1100 << 12;
-        QTest::newRow("landscape device") << 320 << 214 << 14;
+        QTest::newRow("landscape reference") << 320 << 214 << 14;
         QTest::newRow("landscape desktop") << 1000 << 626 << 17;
     }
     void QaSizesFitEveryFontAndWindow() {
