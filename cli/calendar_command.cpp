@@ -14,7 +14,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "calendar BASE [YYYY-MM]",
     "Shows the month (default: the current one) as a grid, Monday first, with the number\n"
     "of items due on each day written \"day:count\" (no count: nothing due). An item is\n"
@@ -71,12 +71,12 @@ void PrintGrid(DayNumber month, const int counts[CalendarCells]) {
 
 int RunCalendar(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     DayNumber month = 0;
     if (args.positional.size() > 1) {
         month = ParseMonth(args.positional[1]);
-        if (month == 0) return UsageError(Spec, "YYYY-MM must be a month from 1980-01 to 2159-06");
+        if (month == 0) return UsageError(Syntax, "YYYY-MM must be a month from 1980-01 to 2159-06");
     }
     InstallCliScreen(false);
     if (!OpenForReading(args.positional[0])) return 1;

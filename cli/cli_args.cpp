@@ -8,16 +8,16 @@ namespace remnexa::cli {
 
 namespace {
 
-const OptionSpec* FindOption(const CommandSpec& spec, const std::string& name) {
-    for (const OptionSpec& option : spec.options)
+const OptionSyntax* FindOption(const CommandSyntax& syntax, const std::string& name) {
+    for (const OptionSyntax& option : syntax.options)
         if (name == option.name) return &option;
     return nullptr;
 }
 
-void PrintHelp(const CommandSpec& spec) {
-    std::printf("usage: remnexa-cli %s\n\n%s\n", spec.usage, spec.summary);
+void PrintHelp(const CommandSyntax& syntax) {
+    std::printf("usage: remnexa-cli %s\n\n%s\n", syntax.usage, syntax.summary);
     std::printf("\noptions:\n");
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionSyntax& option : syntax.options) {
         std::string left = option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
         std::printf("  %-16s %s\n", left.c_str(), option.help);
@@ -27,12 +27,12 @@ void PrintHelp(const CommandSpec& spec) {
 
 }  // namespace
 
-int UsageError(const CommandSpec& spec, const std::string& text) {
-    std::fprintf(stderr, "remnexa-cli: %s\nusage: remnexa-cli %s\n", text.c_str(), spec.usage);
+int UsageError(const CommandSyntax& syntax, const std::string& text) {
+    std::fprintf(stderr, "remnexa-cli: %s\nusage: remnexa-cli %s\n", text.c_str(), syntax.usage);
     return 2;
 }
 
-int ParseArgs(int argc, char** argv, const CommandSpec& spec, Args& args) {
+int ParseArgs(int argc, char** argv, const CommandSyntax& syntax, Args& args) {
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
@@ -45,7 +45,7 @@ int ParseArgs(int argc, char** argv, const CommandSpec& spec, Args& args) {
             continue;
         }
         if (arg == "--help" || arg == "-h") {
-            PrintHelp(spec);
+            PrintHelp(syntax);
             return 0;
         }
         std::string name = arg, value;
@@ -55,22 +55,22 @@ int ParseArgs(int argc, char** argv, const CommandSpec& spec, Args& args) {
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const OptionSpec* option = FindOption(spec, name);
-        if (!option) return UsageError(spec, "unknown option '" + name + "'");
+        const OptionSyntax* option = FindOption(syntax, name);
+        if (!option) return UsageError(syntax, "unknown option '" + name + "'");
         if (!option->valueName) {
-            if (hasValue) return UsageError(spec, "option '" + name + "' takes no value");
+            if (hasValue) return UsageError(syntax, "option '" + name + "' takes no value");
             args.flags.insert(name);
             continue;
         }
         if (!hasValue) {
-            if (i + 1 >= argc) return UsageError(spec, "option '" + name + "' needs a value");
+            if (i + 1 >= argc) return UsageError(syntax, "option '" + name + "' needs a value");
             value = argv[++i];
         }
         args.values[name] = value;
     }
     int count = static_cast<int>(args.positional.size());
-    if (count < spec.minPositional) return UsageError(spec, "missing arguments");
-    if (count > spec.maxPositional) return UsageError(spec, "too many arguments");
+    if (count < syntax.minPositional) return UsageError(syntax, "missing arguments");
+    if (count > syntax.maxPositional) return UsageError(syntax, "too many arguments");
     return -1;
 }
 

@@ -1,6 +1,6 @@
 // Argument parsing shared by the commands of remnexa-cli.
 //
-// A command describes itself in a CommandSpec; ParseArgs checks the
+// A command describes itself in a CommandSyntax; ParseArgs checks the
 // arguments against it and prints the command's help for --help or -h.
 // Options may come anywhere; "--" ends them, so that a positional text may
 // begin with "-". A valued option is written "--name VALUE" or "--name=VALUE".
@@ -13,16 +13,16 @@
 
 namespace remnexa::cli {
 
-struct OptionSpec {
+struct OptionSyntax {
     const char* name;       // "--yes"
     const char* valueName;  // "N" for a valued option, nullptr for a flag
     const char* help;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* usage;      // "new BASE [--yes]" (without the program name)
     const char* summary;    // what the command does, one or more lines
-    std::vector<OptionSpec> options;
+    std::vector<OptionSyntax> options;
     int minPositional = 0;
     int maxPositional = 0;
 };
@@ -37,10 +37,10 @@ struct Args {
 // Fills `args`. Returns -1 when the command should run; otherwise the exit
 // code to return at once: 0 after printing the help to stdout, 2 after a usage
 // error (message and usage line to stderr).
-int ParseArgs(int argc, char** argv, const CommandSpec& spec, Args& args);
+int ParseArgs(int argc, char** argv, const CommandSyntax& syntax, Args& args);
 
 // Prints "remnexa-cli: <text>" and the usage line to stderr; returns 2.
-int UsageError(const CommandSpec& spec, const std::string& text);
+int UsageError(const CommandSyntax& syntax, const std::string& text);
 
 // BASE as the user gives it: a database path with or without ".rdb". Returns
 // the path with ".rdb" appended when it lacks it.

@@ -14,7 +14,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "add BASE QUESTION ANSWER",
     "Appends an item with the given question and answer to the database, as Edit mode's\n"
     "\"Add\" does, and stores it. Use -- before a text that begins with \"-\".",
@@ -69,8 +69,8 @@ int AppendItem(const std::string& question, const std::string& answer) {
 
 int RunAdd(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
     if (!OpenForWriting(args.positional[0], true)) return 1;
     if (ErrorShown()) {

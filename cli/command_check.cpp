@@ -27,7 +27,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "check [--repair] BASE",
     "Reports, one line each, what is inconsistent between the index file and the element\n"
     "file; exits with 1 when anything is wrong. Changes no file.\n"
@@ -222,8 +222,8 @@ int RunRepair(const std::string& base) {
 
 int RunCheck(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
     return args.Has("--repair") ? RunRepair(args.positional[0]) : RunCheckOnly(args.positional[0]);
 }

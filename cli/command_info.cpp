@@ -16,7 +16,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "info BASE [--json]",
     "Shows the number of items, the state counters, FirstLearningDay and NextOrdinal, the\n"
     "settings, and whether the index was loaded or rebuilt. Changes no file.",
@@ -36,8 +36,8 @@ std::string FontJson(const FontRecord& font) {
 
 int RunInfo(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
     if (!OpenForReading(args.positional[0])) return 1;
     const int items = Index.ItemCount;

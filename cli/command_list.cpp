@@ -15,7 +15,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "list BASE [--json]",
     "Lists the items in table order: index, ElementId, state, interval, last and next\n"
     "repetition, AFactor, repetitions, lapses, ordinal, question and answer, separated by\n"
@@ -65,8 +65,8 @@ void PrintText(const ItemLine& item) {
 
 int RunList(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
     if (!OpenForReading(args.positional[0])) return 1;
     const bool json = args.Has("--json");

@@ -11,7 +11,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "new BASE [--yes]",
     "Creates an empty database: BASE.rdb and BASE.rbi (BASE with or without \".rdb\").\n"
     "An existing database is only overwritten with --yes; its settings file is kept.",
@@ -24,8 +24,8 @@ const CommandSpec Spec = {
 
 int RunNew(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(args.Has("--yes"));
     DatabasePath = ElementFilePath(args.positional[0]);
     CreateDatabase();

@@ -17,7 +17,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec ImportQaSpec = {
+const CommandSyntax ImportQaSyntax = {
     "import-qa FILE BASE [--append] [--yes]",
     "Imports the Q&A text file FILE ('Q: ' and 'A: ' lines, an empty line after each item)\n"
     "into a new database BASE, or adds its items to the existing BASE with --append.\n"
@@ -28,7 +28,7 @@ const CommandSpec ImportQaSpec = {
     2,
 };
 
-const CommandSpec ImportXmlSpec = {
+const CommandSyntax ImportXmlSyntax = {
     "import-xml FILE BASE [--yes]",
     "Imports the XML file FILE, texts and learning data, into a new database BASE.\n"
     "An existing database is only replaced with --yes.",
@@ -37,7 +37,7 @@ const CommandSpec ImportXmlSpec = {
     2,
 };
 
-const CommandSpec ExportQaSpec = {
+const CommandSyntax ExportQaSyntax = {
     "export-qa BASE FILE [--from N] [--to M] [--yes]",
     "Writes the items N to M (counted from 1; default all) of the database BASE into the\n"
     "Q&A text file FILE. An existing FILE is only replaced with --yes.",
@@ -48,7 +48,7 @@ const CommandSpec ExportQaSpec = {
     2,
 };
 
-const CommandSpec ExportXmlSpec = {
+const CommandSyntax ExportXmlSyntax = {
     "export-xml BASE FILE [--yes]",
     "Writes every item of the database BASE, texts and learning data, into the XML file FILE.\n"
     "An existing FILE is only replaced with --yes.",
@@ -84,12 +84,12 @@ int Declined(const std::string& what) {
     return 1;
 }
 
-int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSpec& spec) {
+int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
     Args args;
-    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     const std::string& file = args.positional[0];
     const std::string& base = args.positional[1];
-    if (!NamesDatabase(base)) return UsageError(spec, "BASE names no database file");
+    if (!NamesDatabase(base)) return UsageError(syntax, "BASE names no database file");
     bool append = args.Has("--append");
     InstallCliScreen(args.Has("--yes"));
     if (!platform::FileExists(file)) {
@@ -107,18 +107,18 @@ int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSpec& s
     return 1;
 }
 
-int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSpec& spec) {
+int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
     Args args;
-    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
+    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     const std::string& base = args.positional[0];
     const std::string& file = args.positional[1];
-    if (!NamesDatabase(base)) return UsageError(spec, "BASE names no database file");
+    if (!NamesDatabase(base)) return UsageError(syntax, "BASE names no database file");
     HasFrom = args.values.count("--from") > 0;
     HasTo = args.values.count("--to") > 0;
     if (HasFrom && !ParseRangeValue(args.values["--from"], RangeFrom))
-        return UsageError(spec, "--from takes a number from 0 to 65535");
+        return UsageError(syntax, "--from takes a number from 0 to 65535");
     if (HasTo && !ParseRangeValue(args.values["--to"], RangeTo))
-        return UsageError(spec, "--to takes a number from 0 to 65535");
+        return UsageError(syntax, "--to takes a number from 0 to 65535");
     InstallCliScreen(args.Has("--yes"));
     ScreenSeam table = Screen;
     table.ExportRangeDialog = CliExportRange;
@@ -142,9 +142,9 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSpec& s
 
 }  // namespace
 
-int RunImportQa(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::QaText, ImportQaSpec); }
-int RunImportXml(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::Xml, ImportXmlSpec); }
-int RunExportQa(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::QaText, ExportQaSpec); }
-int RunExportXml(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::Xml, ExportXmlSpec); }
+int RunImportQa(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::QaText, ImportQaSyntax); }
+int RunImportXml(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::Xml, ImportXmlSyntax); }
+int RunExportQa(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::QaText, ExportQaSyntax); }
+int RunExportXml(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::Xml, ExportXmlSyntax); }
 
 }  // namespace remnexa::cli

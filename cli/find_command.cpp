@@ -14,7 +14,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "find BASE TEXT",
     "Prints the number (1 is the first) of every item whose question or answer holds\n"
     "TEXT, one per line. The search is exact and case-sensitive, as \"Find...\" searches;\n"
@@ -29,10 +29,10 @@ const CommandSpec Spec = {
 
 int RunFind(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     const std::u16string text = platform::Utf8ToUtf16(args.positional[1]);
-    if (text.size() > PromptTextLimit) return UsageError(Spec, "TEXT is longer than 255 characters");
+    if (text.size() > PromptTextLimit) return UsageError(Syntax, "TEXT is longer than 255 characters");
     InstallCliScreen(false);
     if (!OpenForReading(args.positional[0])) return 1;
     const std::vector<uint16_t> found = FindAllItems(text);

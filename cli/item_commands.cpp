@@ -24,45 +24,45 @@ constexpr const char* AnswerHelp =
     "\n\nThe program's question is answered Yes only with --yes. Without it the answer is No:\n"
     "the question is shown, nothing changes, and the exit code is 1.";
 
-const OptionSpec YesOption = {"--yes", nullptr, "answer the program's question Yes"};
+const OptionSyntax YesOption = {"--yes", nullptr, "answer the program's question Yes"};
 
-const CommandSpec DeleteSpec = {
+const CommandSyntax DeleteSyntax = {
     "delete BASE NUMBER [--yes]",
     "Deletes item NUMBER (1 is the first) as the Item menu's \"Delete\" does; the items\n"
     "after it move up by one.",
     {YesOption}, 2, 2,
 };
-const CommandSpec ForgetSpec = {
+const CommandSyntax ForgetSyntax = {
     "forget BASE NUMBER [--yes]",
     "Makes item NUMBER new again (Pending, no learning data), as \"Forget\" does.",
     {YesOption}, 2, 2,
 };
-const CommandSpec RememberSpec = {
+const CommandSyntax RememberSyntax = {
     "remember BASE NUMBER [--yes]",
     "Marks item NUMBER as memorized, next repetition in 365 days, as \"Remember\" does.",
     {YesOption}, 2, 2,
 };
-const CommandSpec DismissSpec = {
+const CommandSyntax DismissSyntax = {
     "dismiss BASE NUMBER [--yes]",
     "Leaves item NUMBER out of learning (Dismissed), as \"Dismiss\" does.",
     {YesOption}, 2, 2,
 };
-const CommandSpec ResetSpec = {
+const CommandSyntax ResetSyntax = {
     "reset BASE [--yes]",
     "Makes every item new again and clears the first learning day, as \"Reset\" does.",
     {YesOption}, 1, 1,
 };
-const CommandSpec SwapAllSpec = {
+const CommandSyntax SwapAllSyntax = {
     "swap-all BASE [--yes]",
     "Exchanges question and answer of every item, as \"Swap all Q-A...\" does; learning\n"
     "data are kept.",
     {YesOption}, 1, 1,
 };
 
-// The spec with the note on the question appended to its summary.
-CommandSpec WithAnswerHelp(const CommandSpec& spec, std::string& summary) {
-    summary = std::string(spec.summary) + AnswerHelp;
-    CommandSpec full = spec;
+// The syntax with the note on the question appended to its summary.
+CommandSyntax WithAnswerHelp(const CommandSyntax& syntax, std::string& summary) {
+    summary = std::string(syntax.summary) + AnswerHelp;
+    CommandSyntax full = syntax;
     full.summary = summary.c_str();
     return full;
 }
@@ -96,14 +96,14 @@ int Declined() {
 }
 
 // The shared run of the four commands on one item.
-int RunOnItem(int argc, char** argv, const CommandSpec& baseSpec, void (*operation)()) {
+int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*operation)()) {
     std::string summary;
-    const CommandSpec spec = WithAnswerHelp(baseSpec, summary);
+    const CommandSyntax syntax = WithAnswerHelp(baseSyntax, summary);
     Args args;
-    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     const unsigned long number = ParseNumber(args.positional[1]);
-    if (number == 0) return UsageError(spec, "NUMBER must be an item number: 1, 2, ...");
+    if (number == 0) return UsageError(syntax, "NUMBER must be an item number: 1, 2, ...");
     if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
     if (number > Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
@@ -141,17 +141,17 @@ int RunOnItem(int argc, char** argv, const CommandSpec& baseSpec, void (*operati
 
 }  // namespace
 
-int RunDelete(int argc, char** argv) { return RunOnItem(argc, argv, DeleteSpec, DeleteItem); }
-int RunForget(int argc, char** argv) { return RunOnItem(argc, argv, ForgetSpec, ForgetItem); }
-int RunRemember(int argc, char** argv) { return RunOnItem(argc, argv, RememberSpec, RememberItem); }
-int RunDismiss(int argc, char** argv) { return RunOnItem(argc, argv, DismissSpec, DismissItem); }
+int RunDelete(int argc, char** argv) { return RunOnItem(argc, argv, DeleteSyntax, DeleteItem); }
+int RunForget(int argc, char** argv) { return RunOnItem(argc, argv, ForgetSyntax, ForgetItem); }
+int RunRemember(int argc, char** argv) { return RunOnItem(argc, argv, RememberSyntax, RememberItem); }
+int RunDismiss(int argc, char** argv) { return RunOnItem(argc, argv, DismissSyntax, DismissItem); }
 
 int RunReset(int argc, char** argv) {
     std::string summary;
-    const CommandSpec spec = WithAnswerHelp(ResetSpec, summary);
+    const CommandSyntax syntax = WithAnswerHelp(ResetSyntax, summary);
     Args args;
-    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
     ResetDatabase();
     int code = 0;
@@ -166,10 +166,10 @@ int RunReset(int argc, char** argv) {
 
 int RunSwapAll(int argc, char** argv) {
     std::string summary;
-    const CommandSpec spec = WithAnswerHelp(SwapAllSpec, summary);
+    const CommandSyntax syntax = WithAnswerHelp(SwapAllSyntax, summary);
     Args args;
-    if (int code = ParseArgs(argc, argv, spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
     const int unreadable = SwapAllItems();
     int code = 0;

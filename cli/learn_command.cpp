@@ -22,7 +22,7 @@ namespace remnexa::cli {
 
 namespace {
 
-const CommandSpec Spec = {
+const CommandSyntax Syntax = {
     "learn BASE",
     "Learns the database in the terminal as the window's Learn mode does, reading one\n"
     "answer per line from standard input:\n"
@@ -125,8 +125,8 @@ bool Act(const std::string& line) {
 
 int RunLearn(int argc, char** argv) {
     Args args;
-    if (int code = ParseArgs(argc, argv, Spec, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Spec, "BASE names no database file");
+    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
+    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
     if (!OpenForWriting(args.positional[0], true)) return 1;
     if (ErrorShown()) {
