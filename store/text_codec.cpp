@@ -3,6 +3,8 @@
 // other unit as a pair whose first byte has bit 7 clear (so bit 15 is lost).
 #include "store/text_codec.h"
 
+#include <algorithm>
+
 #include "store/records.h"
 #include "store/settings_file.h"
 
@@ -12,12 +14,21 @@ uint16_t EncodeText(uint8_t* destination, const char16_t* source) {
     uint8_t* out = destination;
     // The text buffers hold at most MaxTextLength units before the terminator;
     // stopping there keeps an unterminated buffer from running past the output.
-    for (int i = 0; i < MaxTextLength && source[i] != 0; ++i) {
-        const char16_t u = source[i];
-        if (UTF8 != 0) {
+    int length = 0;
+    while (length < MaxTextLength && source[length] != 0) ++length;
+    // The encoding is chosen once: a byte store may alias UTF8, so a test
+    // inside the loop would be read again for every unit.
+    if (UTF8 != 0) {
+        for (int i = 0; i < length; ++i) {
+            const char16_t u = source[i];
             *out++ = static_cast<uint8_t>(u & 0xFF);
             *out++ = static_cast<uint8_t>(u >> 8);
-        } else if (u <= 0x7F) {
+        }
+        return static_cast<uint16_t>(out - destination);
+    }
+    for (int i = 0; i < length; ++i) {
+        const char16_t u = source[i];
+        if (u <= 0x7F) {
             *out++ = static_cast<uint8_t>(u | 0x80);
         } else {
             *out++ = static_cast<uint8_t>((u >> 8) & 0x7F);
@@ -31,10 +42,10 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
     int written = 0;
     if (UTF8 != 0) {
         // An odd length leaves its last byte unused: the terminator takes its place.
-        const int units = length / 2;
-        for (int i = 0; i < units && written < MaxTextLength; ++i) {
-            destination[written++] =
-                static_cast<char16_t>(source[2 * i] | (source[2 * i + 1] << 8));
+        const int units = std::min(length / 2, static_cast<int>(MaxTextLength));
+        for (; written < units; ++written) {
+            destination[written] =
+                static_cast<char16_t>(source[2 * written] | (source[2 * written + 1] << 8));
         }
         destination[written] = 0;
         return source + length;
