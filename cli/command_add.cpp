@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "platform/utf.h"
 #include "store/database.h"
+#include "learning/item_operations.h"
 #include "store/element_file.h"
 #include "store/screen_seam.h"
 
@@ -23,36 +24,27 @@ const CommandSyntax Syntax = {
     3,
 };
 
-// Copies a text into an item text buffer; false when it is too long.
-bool TakeText(const std::string& text, char16_t* buffer) {
-    std::u16string units = platform::Utf8ToUtf16(text);
-    if (units.size() > static_cast<size_t>(MaxTextLength)) return false;
-    units.copy(buffer, units.size());
-    buffer[units.size()] = u'\0';
-    return true;
+// The text as an item text; false when it is too long for one.
+bool TakeText(const std::string& text, std::u16string& units) {
+    units = platform::Utf8ToUtf16(text);
+    return units.size() <= static_cast<size_t>(MaxTextLength);
 }
 
-// Appends the new item as AddItem does, with its texts, and stores it.
+// Appends the new item as Edit mode's "Add" does, gives it its texts and stores it.
 int AppendItem(const std::string& question, const std::string& answer) {
-    if (Index.ItemCount >= Capacity) {
-        ShowMessage(MessageOwner::MainWindow, "Too many items!", MessageIcon::Error);
-        return 1;
-    }
-    CurrentItem = Index.ItemCount;
-    FlushElement();
-    if (!TakeText(question, QuestionText()) || !TakeText(answer, AnswerText())) {
+    std::u16string questionUnits, answerUnits;
+    if (!TakeText(question, questionUnits) || !TakeText(answer, answerUnits)) {
         // Refused rather than cut: nothing is stored that the user did not give.
         ShowMessage(MessageOwner::MainWindow, "Item is too long!", MessageIcon::Error);
         return 1;
     }
-    ElementHeader header;
-    header.AFactor = NewItemAFactor;
-    header.Ordinal = Index.NextOrdinal++;
-    CurrentElement.Header = header;
-    ItemRecord record;
-    record.Offset = NeverStored;
-    ItemTable[CurrentItem] = record;
-    ++Index.ItemCount;
+    const uint16_t countBefore = Index.ItemCount;
+    AddItem();
+    if (Index.ItemCount == countBefore) return 1;  // "Too many items!" has been shown
+    questionUnits.copy(QuestionText(), questionUnits.size());
+    QuestionText()[questionUnits.size()] = u'\0';
+    answerUnits.copy(AnswerText(), answerUnits.size());
+    AnswerText()[answerUnits.size()] = u'\0';
     if (!StoreElement(static_cast<int16_t>(CurrentItem))) {
         // The index saved at close must not point at a record never written.
         --Index.ItemCount;
