@@ -124,27 +124,22 @@ int ReadTag(char16_t* buffer) {
     int32_t c = NextChar();
     bool endTag = c == u'/';
     if (endTag) c = NextChar();
-    int n = 0;
-    for (;;) {
-        if (c < 0) break;
-        if (c == u'>') {
-            buffer[n] = 0;
-            return endTag ? -n : n;
-        }
-        if (n == TagBufferSize - 1) break;
-        buffer[n++] = static_cast<char16_t>(c);
-        c = NextChar();
-    }
+    buffer[0] = 0;
+    if (c < 0 || c == u'>') return 0;
+    buffer[0] = static_cast<char16_t>(c);
+    // The rest of the name in bulk; a full buffer still takes a '>' that
+    // follows at once, and any other character after it is read and lost.
+    bool found = false;
+    int n = 1 + static_cast<int>(platform::ReadTextUntil(ExchangeFile, u'>', buffer + 1, TagBufferSize - 2, found));
     buffer[n] = 0;
-    return 0;
+    if (!found && (n < TagBufferSize - 1 || NextChar() != u'>')) return 0;
+    return endTag ? -n : n;
 }
 
 bool FindNextElement() {
     char16_t tag[TagBufferSize];
     for (;;) {
-        int32_t c = NextChar();
-        if (c < 0) return false;
-        if (c != u'<') continue;
+        if (!platform::SkipTextUntil(ExchangeFile, u'<')) return false;
         int length = ReadTag(tag);
         if (length > 0 && std::u16string_view(tag) == u"RemnexaElement") return true;
         if (length < 0 && std::u16string_view(tag) == u"RemnexaCollection") return false;
@@ -153,9 +148,7 @@ bool FindNextElement() {
 
 bool NextChildTag(char16_t* buffer, std::u16string_view parent) {
     for (;;) {
-        int32_t c = NextChar();
-        if (c < 0) return false;
-        if (c != u'<') continue;
+        if (!platform::SkipTextUntil(ExchangeFile, u'<')) return false;
         int length = ReadTag(buffer);
         if (length > 0) return true;
         if (length < 0 && std::u16string_view(buffer) == parent) return false;
@@ -166,13 +159,12 @@ int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
     char16_t tag[TagBufferSize];
     int n = 0;
     for (;;) {
-        int32_t c = NextChar();
-        if (c < 0) break;
-        if (c != u'<') {
-            if (n >= capacity - 1) break;
-            destination[n++] = static_cast<char16_t>(c);
-            continue;
-        }
+        // The text up to the next '<' in bulk; a full buffer still takes a
+        // tag that follows at once, and any other character is read and lost.
+        bool found = false;
+        n += static_cast<int>(platform::ReadTextUntil(ExchangeFile, u'<', destination + n,
+                                                       static_cast<size_t>(capacity - 1 - n), found));
+        if (!found && (n < capacity - 1 || NextChar() != u'<')) break;
         int length = ReadTag(tag);
         if (length == 0) break;
         if (length < 0 && std::u16string_view(tag) == name) break;

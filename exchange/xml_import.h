@@ -1,6 +1,7 @@
 // The XML import: a small scanner for the files the XML export writes. It
-// reads ExchangeFile (exchange_commands.h) one character at a time, knows a
-// handful of tags by their exact text and passes over everything else.
+// reads ExchangeFile (exchange_commands.h) as a character stream (the runs up
+// to a '<' or '>' in bulk), knows a handful of tags by their exact text and
+// passes over everything else.
 #pragma once
 
 #include <cstdint>

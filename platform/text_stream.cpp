@@ -182,6 +182,56 @@ int32_t ReadTextCharSlowly(TextStream& stream) {
     return code;
 }
 
+size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t capacity, bool& found) {
+    found = false;
+    size_t n = 0;
+    while (n < capacity) {
+        if (stream.pendingLow == 0) {
+            // The ASCII bytes of the block, without the general decoder.
+            const unsigned char* p = stream.next;
+            const unsigned char* const end = stream.end;
+            while (p != end && n < capacity && *p < 0x80 && *p != '\r') {
+                const unsigned char byte = *p++;
+                if (byte == stop) {
+                    stream.next = p;
+                    found = true;
+                    return n;
+                }
+                buffer[n++] = byte;
+            }
+            stream.next = p;
+            if (n == capacity) break;
+        }
+        const int32_t unit = ReadTextChar(stream);
+        if (unit < 0) break;
+        if (unit == stop) {
+            found = true;
+            break;
+        }
+        buffer[n++] = static_cast<char16_t>(unit);
+    }
+    return n;
+}
+
+bool SkipTextUntil(TextStream& stream, char16_t stop) {
+    for (;;) {
+        if (stream.pendingLow == 0) {
+            const unsigned char* p = stream.next;
+            const unsigned char* const end = stream.end;
+            while (p != end && *p < 0x80 && *p != '\r') {
+                if (*p++ == stop) {
+                    stream.next = p;
+                    return true;
+                }
+            }
+            stream.next = p;
+        }
+        const int32_t unit = ReadTextChar(stream);
+        if (unit < 0) return false;
+        if (unit == stop) return true;
+    }
+}
+
 bool ReadTextLine(TextStream& stream, char16_t* buffer, size_t limit) {
     // Room for at least one unit and the terminator, or a caller reading
     // line by line would never get past the end.

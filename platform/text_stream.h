@@ -52,6 +52,14 @@ inline int32_t ReadTextChar(TextStream& stream) {
     }
     return ReadTextCharSlowly(stream);
 }
+// What ReadTextChar gives unit by unit, in bulk: reads units up to and
+// including the first `stop` (not stored) and stores the others in `buffer`,
+// at most `capacity` of them. Returns the count stored; `found` tells whether
+// the stop was read (false at the end of the file, or when `capacity` units
+// were stored first: then the unit after them is not read yet).
+size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t capacity, bool& found);
+// Reads units up to and including the first `stop`; false when the file ends first.
+bool SkipTextUntil(TextStream& stream, char16_t stop);
 // Reads at most limit - 1 code units up to and including a line feed into
 // `buffer` and terminates it (fgetws). False at the end of the file when
 // nothing was read, and for a limit below 2 (no room for a character).

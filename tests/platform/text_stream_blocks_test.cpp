@@ -1,8 +1,11 @@
 // Text streams over files larger than one read-ahead block: a character, a
 // CR LF or a broken sequence that straddles the edge between two blocks reads
 // as it does inside a block, and long texts with every kind of character
-// written in one call come back unchanged.
+// written in one call come back unchanged; runs read in bulk match reading
+// unit by unit.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/text_stream.h"
 #include "tests/platform/scratch_folder.h"
@@ -98,6 +101,60 @@ TEST(TextStreamBlocks, LongTextsRoundTrip) {
         crLfs += written[i] == '\n' && i > 0 && written[i - 1] == '\r';
     }
     EXPECT_EQ(lineFeeds, crLfs) << "every line feed is written as CR LF";
+}
+
+// ReadTextUntil and SkipTextUntil give what reading unit by unit gives, and
+// leave the stream at the same place, across block edges and at every limit.
+TEST(TextStreamBlocks, RunsReadAsUnitByUnit) {
+    ScratchFolder folder;
+    const std::string path = folder / "runs.txt";
+    const std::string tails[] = {"ab<cd", "\xC3\xA9<x", "\r\n<x", "\xF0\x9F\x98\x80<x", "no stop", "<", "\r<"};
+    for (size_t pad : {size_t(0), size_t(3), size_t(65533), size_t(65535), size_t(65536)}) {
+        for (const std::string& tail : tails) {
+            WriteBytes(path, std::string(pad, 'p') + tail);
+            for (size_t capacity : {size_t(0), size_t(1), pad, pad + 1, pad + 2, pad + 3, size_t(70000)}) {
+                SCOPED_TRACE(std::to_string(pad) + " " + tail + " capacity " + std::to_string(capacity));
+                // Unit by unit.
+                TextStream stream;
+                ASSERT_TRUE(OpenTextStream(stream, path, "rt"));
+                std::u16string expected;
+                bool expectedFound = false;
+                while (expected.size() < capacity) {
+                    const int32_t unit = ReadTextChar(stream);
+                    if (unit < 0) break;
+                    if (unit == u'<') {
+                        expectedFound = true;
+                        break;
+                    }
+                    expected += static_cast<char16_t>(unit);
+                }
+                const int32_t expectedNext = ReadTextChar(stream);
+                CloseTextStream(stream);
+                // In bulk.
+                ASSERT_TRUE(OpenTextStream(stream, path, "rt"));
+                std::vector<char16_t> buffer(capacity + 1);
+                bool found = true;
+                const size_t n = ReadTextUntil(stream, u'<', buffer.data(), capacity, found);
+                EXPECT_EQ(std::u16string(buffer.data(), n), expected);
+                EXPECT_EQ(found, expectedFound);
+                EXPECT_EQ(ReadTextChar(stream), expectedNext);
+                EXPECT_FALSE(stream.failed);
+                CloseTextStream(stream);
+            }
+            // Skipping: true exactly when the stop comes, then the same next unit.
+            TextStream stream;
+            ASSERT_TRUE(OpenTextStream(stream, path, "rt"));
+            int32_t unit;
+            while ((unit = ReadTextChar(stream)) >= 0 && unit != u'<') {
+            }
+            const int32_t expectedNext = ReadTextChar(stream);
+            CloseTextStream(stream);
+            ASSERT_TRUE(OpenTextStream(stream, path, "rt"));
+            EXPECT_EQ(SkipTextUntil(stream, u'<'), unit == u'<');
+            EXPECT_EQ(ReadTextChar(stream), expectedNext);
+            CloseTextStream(stream);
+        }
+    }
 }
 
 }  // namespace
