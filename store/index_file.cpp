@@ -70,6 +70,16 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
 
 uint16_t ClampedItemCount() { return std::min<uint16_t>(Index.ItemCount, Capacity); }
 
+// True when the index file starts with `header` and the first `count` records
+// of TableBytes: a save would write the same bytes again.
+bool IndexFileHolds(const uint8_t* header, uint16_t count) {
+    static uint8_t stored[IndexHeaderSize + Capacity * ItemRecordSize];
+    const uint64_t size = IndexHeaderSize + uint64_t(count) * ItemRecordSize;
+    return platform::SeekFile(IndexFile, 0) && platform::ReadFile(IndexFile, stored, size) == int64_t(size) &&
+           std::memcmp(stored, header, IndexHeaderSize) == 0 &&
+           std::memcmp(stored + IndexHeaderSize, TableBytes, size - IndexHeaderSize) == 0;
+}
+
 void SetFixedHeaderFields() {
     Index.HeaderSize = IndexHeaderSize;
     Index.RecordSize = ItemRecordSize;
@@ -297,19 +307,22 @@ bool LoadIndex() {
 bool SaveIndex() {
     SetFixedHeaderFields();
     if (!IndexFile.IsOpen() || TableIncomplete) return false;
-    // Table first, under a stale header written now; the valid header goes last.
-    IndexMarked = false;
-    if (!MarkIndexStale()) return false;
     uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
-    // A table that may not be on the disk must not get a valid header.
-    if (!WriteAt(IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
-        !platform::SyncFile(IndexFile))
-        return false;
     uint8_t bytes[IndexHeaderSize];
     IndexHeader header = Index;
     header.ItemCount = count;
     EncodeIndexHeader(header, bytes);
+    // A session that changed nothing (an export, a look at the items) leaves
+    // the index file alone: no write and no sync when it holds these bytes.
+    if (!IndexMarked && IndexFileHolds(bytes, count)) return true;
+    // Table first, under a stale header written now; the valid header goes last.
+    IndexMarked = false;
+    if (!MarkIndexStale()) return false;
+    // A table that may not be on the disk must not get a valid header.
+    if (!WriteAt(IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
+        !platform::SyncFile(IndexFile))
+        return false;
     if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize) || !platform::SyncFile(IndexFile)) return false;
     IndexMarked = false;
     return true;

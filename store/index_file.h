@@ -5,7 +5,8 @@
 namespace remnexa {
 
 bool LoadIndex();
-// Writes the table and then the valid header, each synced. Refuses (false,
+// Writes the table and then the valid header, each synced; an index file that
+// holds exactly these bytes already is left alone (true). Refuses (false,
 // nothing written) after a RebuildIndex that failed part-way, so that the next
 // open rebuilds again rather than load a table that misses records.
 bool SaveIndex();
