@@ -25,8 +25,7 @@ build: deps
 	cmake --build build -j$(JOBS)
 
 run: build
-	@if [ -x build/bin/remnexa ]; then exec build/bin/remnexa; \
-	else echo "The Remnexa window program is not built yet; build/bin/remnexa-cli is available."; fi
+	build/bin/remnexa
 
 test: build
 	cd build && ctest --output-on-failure -j$(JOBS)
