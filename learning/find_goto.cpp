@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -58,61 +59,72 @@ uint8_t RecordTexts[ElementBufferSize + 2];
 char16_t ScratchQuestion[TextBufferSize];
 char16_t ScratchAnswer[TextBufferSize];
 
-// True when the UTF-16LE bytes `pattern` occur at an even offset of
-// [begin, begin + size): in "Unicode" every unit of a text is the byte pair
-// at an even offset, so a text holding the pattern holds these bytes there.
-bool HoldsUnits(const uint8_t* begin, size_t size, const std::string& pattern) {
-    const size_t length = pattern.size();
+// `text` as UTF-16LE bytes, with the skip distances of a unit-wise Horspool
+// search: for each low byte, how far (in bytes, always even) the pattern may
+// move when the unit under its last unit has that low byte. Units that share
+// a low byte share the shortest distance, which never skips a match.
+struct UnitPattern {
+    std::string bytes;
+    size_t shift[256];
+};
+
+void PreparePattern(UnitPattern& pattern, const std::u16string& text) {
+    pattern.bytes.clear();
+    for (char16_t unit : text) {
+        pattern.bytes += static_cast<char>(unit & 0xFF);
+        pattern.bytes += static_cast<char>(unit >> 8);
+    }
+    const size_t length = pattern.bytes.size();
+    std::fill(std::begin(pattern.shift), std::end(pattern.shift), length);
+    for (size_t at = 0; at + 2 < length; at += 2)
+        pattern.shift[static_cast<uint8_t>(pattern.bytes[at])] = length - 2 - at;
+}
+
+// True when the pattern's bytes occur at an even offset of [begin, begin +
+// size): in "Unicode" every unit of a text is the byte pair at an even
+// offset, so a text holding the pattern holds these bytes there.
+bool HoldsUnits(const uint8_t* begin, size_t size, const UnitPattern& pattern) {
+    const size_t length = pattern.bytes.size();
     if (length == 0) return true;
-    if (length > size) return false;
-    // The first two units (or the only one) are compared before the rest.
-    const auto* units = reinterpret_cast<const uint8_t*>(pattern.data());
-    const size_t lead = std::min<size_t>(length, 4);
-    for (size_t at = 0; at + length <= size; at += 2) {
-        if (begin[at] != units[0] || begin[at + 1] != units[1]) continue;
-        if (lead == 4 && (begin[at + 2] != units[2] || begin[at + 3] != units[3])) continue;
-        if (std::memcmp(begin + at + lead, units + lead, length - lead) == 0) return true;
+    const auto* units = reinterpret_cast<const uint8_t*>(pattern.bytes.data());
+    const uint8_t lastLow = units[length - 2];
+    const uint8_t lastHigh = units[length - 1];
+    for (size_t at = 0; at + length <= size; at += pattern.shift[begin[at + length - 2]]) {
+        const uint8_t* last = begin + at + length - 2;
+        if (last[0] == lastLow && last[1] == lastHigh && std::memcmp(begin + at, units, length - 2) == 0)
+            return true;
     }
     return false;
 }
 
 // False only when item i cannot hold `text`: its record lies beyond the file
 // (a load fails too, and a failed load never matches) or its texts lack `text`.
-// `pattern` is `text` as UTF-16LE bytes.
-bool MayHold(ElementWindow& window, int i, const std::u16string& text, const std::string& pattern) {
+// `pattern` is `text` prepared for HoldsUnits.
+bool MayHold(ElementWindow& window, int i, const std::u16string& text, const UnitPattern& pattern) {
     const ItemRecord& record = ItemTable[i];
     if (record.Offset == NeverStored) return text.empty();
     const uint8_t* head = window.At(record.Offset, ElementHeaderSize);
     if (head == nullptr) return false;
-    // Only the lengths matter here (they bound the reads); any other damage
-    // the load finds itself.
-    const ElementHeader header = DecodeElementHeader(head);
-    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength)
-        return false;
-    const uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
+    // Only the lengths matter here (they bound the reads, and lead the header
+    // as two little-endian words); any other damage the load finds itself.
+    const uint16_t questionLength = static_cast<uint16_t>(head[0] | (head[1] << 8));
+    const uint16_t answerLength = static_cast<uint16_t>(head[2] | (head[3] << 8));
+    if (questionLength > MaxEncodedTextLength || answerLength > MaxEncodedTextLength) return false;
+    const uint16_t extent = TextExtent(questionLength, answerLength);
     const uint8_t* texts = window.At(uint64_t{record.Offset} + ElementHeaderSize, extent);
     if (texts == nullptr) return false;
     if (UTF8 != 0) {
         // Each text decodes from its whole byte pairs: search the bytes themselves.
-        return HoldsUnits(texts, header.QuestionLength & ~1u, pattern) ||
-               HoldsUnits(texts + header.QuestionLength, header.AnswerLength & ~1u, pattern);
+        return HoldsUnits(texts, questionLength & ~1u, pattern) ||
+               HoldsUnits(texts + questionLength, answerLength & ~1u, pattern);
     }
     std::copy_n(texts, extent, RecordTexts);
     RecordTexts[extent] = 0;
     RecordTexts[extent + 1] = 0;
-    const uint8_t* next = DecodeText(ScratchQuestion, RecordTexts, header.QuestionLength);
-    DecodeText(ScratchAnswer, next, header.AnswerLength);
+    const uint8_t* next = DecodeText(ScratchQuestion, RecordTexts, questionLength);
+    DecodeText(ScratchAnswer, next, answerLength);
     return Find(ScratchQuestion, text) != std::u16string_view::npos ||
            Find(ScratchAnswer, text) != std::u16string_view::npos;
-}
-
-std::string UnitBytes(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
 }
 
 // Loads item i as CurrentItem.
@@ -127,7 +139,8 @@ bool FindFrom(int start) {
     const uint16_t saved = CurrentItem;
     FlushElement();  // a changed element is searched as stored
     ElementWindow window;
-    const std::string pattern = UnitBytes(PromptText);
+    UnitPattern pattern;
+    PreparePattern(pattern, PromptText);
     for (int i = std::max(start, 0); i < Index.ItemCount; ++i) {
         if (!MayHold(window, i, PromptText, pattern) || !LoadAsCurrent(i)) continue;
         Pane pane = Pane::Question;
@@ -189,7 +202,8 @@ std::vector<uint16_t> FindAllItems(const std::u16string& text) {
     const uint16_t saved = CurrentItem;
     FlushElement();
     ElementWindow window;
-    const std::string pattern = UnitBytes(text);
+    UnitPattern pattern;
+    PreparePattern(pattern, text);
     for (int i = 0; i < Index.ItemCount; ++i) {
         if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;
         if (Find(QuestionText(), text) != std::u16string_view::npos ||

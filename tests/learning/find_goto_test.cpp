@@ -121,8 +121,11 @@ TEST_F(FindGoToTest, TheWindowedSearchAgreesWithLoadingEveryItem) {
         {u"", u"zzAB"},
         {u"\u00e9t\u00e9 AB", u"\u4e2d"},
         {u"ab", u"aB"},
+        {u"abcabcabd", u"\u0161b\u0162b"},  // repeats, and units that share a low byte
     };
-    const std::u16string patterns[] = {u"AB", u"\u4200", u"t\u00e9", u"\u4e2d", u"x", u"", u"zzz"};
+    const std::u16string patterns[] = {u"AB",     u"\u4200", u"t\u00e9", u"\u4e2d", u"x",     u"",
+                                       u"zzz",    u"abcabd", u"cabc",   u"bd",     u"\u0162b", u"ab\u0162b",
+                                       u"abcabcabd"};
     for (uint8_t utf8 : {uint8_t{1}, uint8_t{0}}) {
         DropDatabase();
         ASSERT_TRUE(OpenDatabaseFiles(folder.Path("enc" + std::to_string(utf8))));
