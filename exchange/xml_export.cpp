@@ -1,6 +1,7 @@
 #include "exchange/xml_export.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -17,6 +18,14 @@ namespace remnexa {
 namespace {
 
 constexpr uint32_t ReplacementCharacter = 0xFFFD;
+
+// The ASCII units written as they are: all but the terminator and the three
+// characters of markup.
+constexpr std::array<bool, 128> PlainUnits = [] {
+    std::array<bool, 128> plain{};
+    for (int c = 1; c < 128; ++c) plain[c] = c != '<' && c != '>' && c != '&';
+    return plain;
+}();
 
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
@@ -77,16 +86,20 @@ void EscapeText(const char16_t* source, std::string& destination) {
         out = std::to_chars(out, out + 7, code).ptr;
         *out++ = ';';
     };
-    for (const char16_t* p = source; *p != 0; ++p) {
-        char16_t c = *p;
+    for (const char16_t* p = source;; ++p) {
+        const char16_t c = *p;
+        // Most units are plain ASCII: one test of a table takes them.
+        if (c < 128 && PlainUnits[c]) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c == 0) break;
         if (c == u'<') {
             out = std::copy_n("&lt;", 4, out);
         } else if (c == u'>') {
             out = std::copy_n("&gt;", 4, out);
         } else if (c == u'&') {
             out = std::copy_n("&amp;", 5, out);
-        } else if (c < 128) {
-            *out++ = static_cast<char>(c);
         } else if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             // One reference per character: a reference to a surrogate is not
             // a character and would make the file ill-formed.
