@@ -4,6 +4,8 @@
 #include "store/text_codec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "store/records.h"
 #include "store/settings_file.h"
@@ -19,12 +21,18 @@ uint16_t EncodeText(uint8_t* destination, const char16_t* source) {
     // The encoding is chosen once: a byte store may alias UTF8, so a test
     // inside the loop would be read again for every unit.
     if (UTF8 != 0) {
-        for (int i = 0; i < length; ++i) {
-            const char16_t u = source[i];
-            *out++ = static_cast<uint8_t>(u & 0xFF);
-            *out++ = static_cast<uint8_t>(u >> 8);
+        // Low byte first is the memory order of a unit on a little-endian host.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(destination, source, 2 * static_cast<size_t>(length));
+            return static_cast<uint16_t>(2 * length);
+        } else {
+            for (int i = 0; i < length; ++i) {
+                const char16_t u = source[i];
+                *out++ = static_cast<uint8_t>(u & 0xFF);
+                *out++ = static_cast<uint8_t>(u >> 8);
+            }
+            return static_cast<uint16_t>(out - destination);
         }
-        return static_cast<uint16_t>(out - destination);
     }
     for (int i = 0; i < length; ++i) {
         const char16_t u = source[i];
