@@ -161,6 +161,27 @@ bool CloseTextStream(TextStream& stream) {
     return ok;
 }
 
+namespace {
+
+constexpr uint64_t EveryByte = 0x0101010101010101;
+constexpr uint64_t HighBits = 0x8080808080808080;
+
+// `stop` in every byte of a word; a stop beyond ASCII as a byte that no
+// ASCII byte equals.
+uint64_t StopBytes(char16_t stop) { return EveryByte * (stop < 0x80 ? stop : 0x80); }
+
+// True when none of the eight bytes at `p` is beyond ASCII, a carriage
+// return or the stop byte: then all eight are copied as units unchanged.
+bool PlainWord(const unsigned char* p, uint64_t stops) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A word holds a zero byte exactly when this is nonzero.
+    auto hasZeroByte = [](uint64_t v) { return ((v - EveryByte) & ~v & HighBits) != 0; };
+    return (word & HighBits) == 0 && !hasZeroByte(word ^ (EveryByte * '\r')) && !hasZeroByte(word ^ stops);
+}
+
+}  // namespace
+
 int32_t ReadTextCharSlowly(TextStream& stream) {
     if (stream.file == nullptr || stream.writing) return -1;
     if (stream.pendingLow != 0) {
@@ -185,11 +206,18 @@ int32_t ReadTextCharSlowly(TextStream& stream) {
 size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t capacity, bool& found) {
     found = false;
     size_t n = 0;
+    const uint64_t stops = StopBytes(stop);
     while (n < capacity) {
         if (stream.pendingLow == 0) {
-            // The ASCII bytes of the block, without the general decoder.
+            // The ASCII bytes of the block, without the general decoder:
+            // eight at a time while they are plain, then one by one.
             const unsigned char* p = stream.next;
             const unsigned char* const end = stream.end;
+            while (end - p >= 8 && capacity - n >= 8 && PlainWord(p, stops)) {
+                for (int k = 0; k < 8; ++k) buffer[n + k] = p[k];
+                p += 8;
+                n += 8;
+            }
             while (p != end && n < capacity && *p < 0x80 && *p != '\r') {
                 const unsigned char byte = *p++;
                 if (byte == stop) {
