@@ -49,7 +49,7 @@ for target in $targets; do
     [ -d "$folder" ] && folders="$folders $folder"
   done
   # shellcheck disable=SC2086
-  if ! "$build/bin/${target}_replay" $folders >"$log" 2>&1; then
+  if ! timeout 600 "$build/bin/${target}_replay" $folders >"$log" 2>&1; then
     echo "fuzz $target: a stored input fails (see $log)"
     tail -n 30 "$log"
     failed="$failed $target"
@@ -62,7 +62,7 @@ for target in $targets; do
   if "$build/bin/${target}_fuzz" $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" \
        "$work" $folders >>"$log" 2>&1; then
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1 || true)
     echo "fuzz $target: no fault in $seconds s (${runs:-?} runs)"
   else
     echo "fuzz $target: FAULT (input in $artifacts, log $log)"
