@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "exchange/exchange_commands.h"
 #include "learning/day_numbers.h"
 #include "platform/clock.h"
@@ -26,6 +30,34 @@ constexpr std::array<bool, 128> PlainUnits = [] {
     for (int c = 1; c < 128; ++c) plain[c] = c != '<' && c != '>' && c != '&';
     return plain;
 }();
+
+// Copies the plain ASCII units at the start of [p, last) to `out` in steps of
+// sixteen (none where the processor has no SSE2) and returns their count. The
+// units lie before the terminator, so a zero in the packed bytes comes from a
+// unit beyond 0x7FFF, which packing saturates to zero.
+size_t CopyPlainUnits(const char16_t* p, const char16_t* last, char* out) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&');
+    const __m128i zero = _mm_setzero_si128();
+    while (last - (p + n) >= 16) {
+        const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+        const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n + 8));
+        // Units from 0x80 to 0x7FFF keep their high bit set after packing.
+        const __m128i bytes = _mm_packus_epi16(front, back);
+        const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, zero)));
+        if (_mm_movemask_epi8(_mm_or_si128(bytes, markup)) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), bytes);
+        n += 16;
+    }
+#else
+    (void)p;
+    (void)last;
+    (void)out;
+#endif
+    return n;
+}
 
 void AppendNumber(std::string& out, long long value) {
     char digits[24];
@@ -77,8 +109,9 @@ uint16_t ExportUFactor(uint16_t afactor, uint8_t repetitions) {
 void EscapeText(const char16_t* source, std::string& destination) {
     // No character takes more than eight: "&#65535;", or "&#1114111;" for a
     // surrogate pair.
+    const size_t length = std::char_traits<char16_t>::length(source);
     size_t start = destination.size();
-    destination.resize(start + 8 * std::char_traits<char16_t>::length(source));
+    destination.resize(start + 8 * length);
     char* out = destination.data() + start;
     auto reference = [&out](uint32_t code) {
         *out++ = '&';
@@ -86,14 +119,18 @@ void EscapeText(const char16_t* source, std::string& destination) {
         out = std::to_chars(out, out + 7, code).ptr;
         *out++ = ';';
     };
-    for (const char16_t* p = source;; ++p) {
+    const char16_t* const last = source + length;
+    for (const char16_t* p = source; p != last; ++p) {
+        const size_t copied = CopyPlainUnits(p, last, out);
+        p += copied;
+        out += copied;
+        if (p == last) break;
         const char16_t c = *p;
         // Most units are plain ASCII: one test of a table takes them.
         if (c < 128 && PlainUnits[c]) {
             *out++ = static_cast<char>(c);
             continue;
         }
-        if (c == 0) break;
         if (c == u'<') {
             out = std::copy_n("&lt;", 4, out);
         } else if (c == u'>') {

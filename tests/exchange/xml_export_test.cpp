@@ -163,6 +163,37 @@ TEST(XmlExport, EscapeText) {
     }
 }
 
+// Long texts are escaped in runs of plain units: a character that needs more
+// is written the same wherever it falls in a run, and plain runs of every
+// length come out unchanged.
+TEST(XmlExport, EscapeTextAtEveryPositionOfALongText) {
+    const std::u16string specials[] = {u"<", u">", u"&", u"\x7F", u"\x80", u"\xFF", u"\u0100",
+                                       u"\u7FFF", u"\u8000", u"\uFFFF", u"\xD83D", u"😀"};
+    for (const std::u16string& special : specials) {
+        std::string alone;
+        EscapeText(special.c_str(), alone);
+        for (size_t at = 0; at <= 40; ++at) {
+            const std::u16string text = std::u16string(at, u'a') + special + std::u16string(40 - at, u'b');
+            std::string out = "kept";
+            EscapeText(text.c_str(), out);
+            EXPECT_EQ(out, "kept" + std::string(at, 'a') + alone + std::string(40 - at, 'b'))
+                << "unit " << static_cast<int>(special[0]) << " at " << at;
+        }
+    }
+    for (size_t length : {size_t(15), size_t(16), size_t(17), size_t(32), size_t(47), size_t(100)}) {
+        std::u16string text;
+        for (size_t i = 0; i < length; ++i) text += static_cast<char16_t>(u' ' + i % 90);
+        std::string out;
+        EscapeText(text.c_str(), out);
+        std::string expected;
+        for (size_t i = 0; i < length; ++i) {
+            const char c = static_cast<char>(' ' + i % 90);
+            expected += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+        }
+        EXPECT_EQ(out, expected) << length;
+    }
+}
+
 TEST(XmlExport, Factors) {
     const std::pair<uint16_t, uint16_t> afactors[] = {
         {1300, 1200}, {2500, 4620}, {2501, 4620}, {2600, 4905}, {3300, 6900}, {0, 1200}, {65535, 6900},
