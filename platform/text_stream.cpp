@@ -246,11 +246,17 @@ bool SkipTextUntil(TextStream& stream, char16_t stop) {
         if (stream.pendingLow == 0) {
             const unsigned char* p = stream.next;
             const unsigned char* const end = stream.end;
-            while (p != end && *p < 0x80 && *p != '\r') {
-                if (*p++ == stop) {
-                    stream.next = p;
-                    return true;
+            for (;;) {
+                while (p != end && *p < 0x80 && *p != '\r') {
+                    if (*p++ == stop) {
+                        stream.next = p;
+                        return true;
+                    }
                 }
+                // A CR LF whole in the block reads as one line feed: when that
+                // is not the stop, both bytes are passed here.
+                if (end - p < 2 || p[0] != '\r' || p[1] != '\n' || stop == u'\n') break;
+                p += 2;
             }
             stream.next = p;
         }
