@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/fault_injection.h"
 #include "platform/file.h"
@@ -213,6 +216,28 @@ size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t
             // eight at a time while they are plain, then one by one.
             const unsigned char* p = stream.next;
             const unsigned char* const end = stream.end;
+#if defined(__SSE2__)
+            // Sixteen bytes are widened and stored at once; the units past the
+            // first special byte are overwritten or lie beyond the count.
+            const __m128i stopBytes = _mm_set1_epi8(static_cast<char>(stop < 0x80 ? stop : 0x80));
+            const __m128i returns = _mm_set1_epi8('\r');
+            while (end - p >= 16 && capacity - n >= 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + n), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + n + 8), _mm_unpackhi_epi8(bytes, zero));
+                const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, stopBytes), _mm_cmpeq_epi8(bytes, returns));
+                const int mask = _mm_movemask_epi8(_mm_or_si128(special, bytes));
+                if (mask != 0) {
+                    const int plain = __builtin_ctz(static_cast<unsigned>(mask));
+                    p += plain;
+                    n += static_cast<size_t>(plain);
+                    break;
+                }
+                p += 16;
+                n += 16;
+            }
+#endif
             while (end - p >= 8 && capacity - n >= 8 && PlainWord(p, stops)) {
                 for (int k = 0; k < 8; ++k) buffer[n + k] = p[k];
                 p += 8;
