@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,10 +110,13 @@ uint16_t ExportUFactor(uint16_t afactor, uint8_t repetitions) {
 void EscapeText(const char16_t* source, std::string& destination) {
     // No character takes more than eight: "&#65535;", or "&#1114111;" for a
     // surrogate pair.
+    // The worst case goes to a scratch buffer that keeps its size: growing
+    // the destination by it would clear eight bytes for every unit.
     const size_t length = std::char_traits<char16_t>::length(source);
-    size_t start = destination.size();
-    destination.resize(start + 8 * length);
-    char* out = destination.data() + start;
+    static thread_local std::vector<char> scratch;
+    if (scratch.size() < 8 * length) scratch.resize(8 * length);
+    char* const first = scratch.data();
+    char* out = first;
     auto reference = [&out](uint32_t code) {
         *out++ = '&';
         *out++ = '#';
@@ -148,7 +152,7 @@ void EscapeText(const char16_t* source, std::string& destination) {
             reference(c);
         }
     }
-    destination.resize(out - destination.data());
+    destination.append(first, static_cast<size_t>(out - first));
 }
 
 bool WriteXmlPrologue() {
