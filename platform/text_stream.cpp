@@ -353,6 +353,27 @@ bool WriteText(TextStream& stream, std::string_view asciiOrUtf8) {
     // Whole runs up to each line feed are copied at once.
     const char* p = asciiOrUtf8.data();
     const char* const end = p + asciiOrUtf8.size();
+#if defined(__SSE2__)
+    // Sixteen bytes are copied at once; at a line feed the copy continues
+    // after it, the bytes stored beyond it being overwritten.
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    while (end - p >= 16) {
+        if (sizeof out.bytes - out.size < 32 && !WriteEncoded(stream, out)) return false;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes + out.size), bytes);
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds));
+        if (mask == 0) {
+            p += 16;
+            out.size += 16;
+            continue;
+        }
+        const int plain = __builtin_ctz(static_cast<unsigned>(mask));
+        p += plain + 1;
+        out.size += static_cast<size_t>(plain);
+        out.bytes[out.size++] = '\r';
+        out.bytes[out.size++] = '\n';
+    }
+#endif
     while (p != end) {
         const auto* lineFeed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         const char* const stop = lineFeed != nullptr ? lineFeed : end;
