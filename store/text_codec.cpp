@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/records.h"
 #include "store/settings_file.h"
@@ -34,7 +37,23 @@ uint16_t EncodeText(uint8_t* destination, const char16_t* source) {
             return static_cast<uint16_t>(out - destination);
         }
     }
-    for (int i = 0; i < length; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen ASCII units at a time. Packing keeps bit 7 set for a unit from
+    // 0x80 to 0x7FFF and makes a unit from 0x8000 zero, which no unit before
+    // the length is.
+    const __m128i bit7 = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; length - i >= 16; i += 16) {
+        const __m128i front = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i + 8));
+        const __m128i bytes = _mm_packus_epi16(front, back);
+        const __m128i wide = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+        if (_mm_movemask_epi8(_mm_or_si128(bytes, wide)) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(bytes, bit7));
+        out += 16;
+    }
+#endif
+    for (; i < length; ++i) {
         const char16_t u = source[i];
         if (u <= 0x7F) {
             *out++ = static_cast<uint8_t>(u | 0x80);

@@ -73,6 +73,24 @@ TEST_F(TextCodec, CompressedUnicodeLosesBit15) {
     EXPECT_EQ(text[1], 0);
 }
 
+TEST_F(TextCodec, CompressedLongTextsWithOneWideUnit) {
+    // Long ASCII texts are encoded in runs: a wide unit at the edges of a run,
+    // including one whose bit 15 is set, must still take two bytes.
+    UTF8 = 0;
+    for (size_t at : {0, 5, 15, 16, 17, 31, 40, 47}) {
+        for (char16_t wide : {u'\u0080', u'\u0416', u'\u9000', u'\uFFFF'}) {
+            std::u16string text(48, u'k');
+            text[at] = wide;
+            Bytes expected(48, 0xEB);  // 'k' with bit 7 set
+            expected[at] = static_cast<uint8_t>((wide >> 8) & 0x7F);
+            expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at) + 1, static_cast<uint8_t>(wide & 0xFF));
+            Bytes out(2 * MaxTextLength, 0xCC);
+            const uint16_t count = EncodeText(out.data(), text.c_str());
+            EXPECT_EQ(Bytes(out.begin(), out.begin() + count), expected) << "wide unit at " << at;
+        }
+    }
+}
+
 TEST_F(TextCodec, UnicodeOddLengthDropsTheLastByte) {
     UTF8 = 1;
     const uint8_t source[] = {0x61, 0x00, 0x62, 0x00, 0x63};
