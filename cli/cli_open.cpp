@@ -87,6 +87,15 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
     return DatabaseOpen;
 }
 
+bool OpenForChange(const std::string& base) {
+    if (!OpenForWriting(base, true)) return false;
+    if (ErrorShown()) {
+        CloseAfterReading();
+        return false;
+    }
+    return true;
+}
+
 void CloseAfterWriting() { CloseDatabase(); }
 
 }  // namespace remnexa::cli

@@ -23,6 +23,10 @@ void CloseAfterReading();
 // is created empty, the index is rebuilt and later saved when invalid).
 // With `mustExist` a missing element file is refused instead.
 bool OpenForWriting(const std::string& base, bool mustExist);
+// OpenForWriting of an existing database for a change. When the open showed an
+// error (a rebuild that failed part way), the database is closed again without
+// saving, since saving that table would hide the items the rebuild missed.
+bool OpenForChange(const std::string& base);
 // Closes the database, storing the current element, the index and changed settings.
 void CloseAfterWriting();
 

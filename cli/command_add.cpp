@@ -64,13 +64,7 @@ int RunAdd(int argc, char** argv) {
     if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
-    if (!OpenForWriting(args.positional[0], true)) return 1;
-    if (ErrorShown()) {
-        // The rebuild failed part way: saving that table would hide the items
-        // it did not reach, so leave every file as it is.
-        CloseAfterReading();
-        return 1;
-    }
+    if (!OpenForChange(args.positional[0])) return 1;
     int code = AppendItem(args.positional[1], args.positional[2]);
     CloseAfterWriting();
     return code == 0 && ErrorShown() ? 1 : code;

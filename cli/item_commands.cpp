@@ -78,16 +78,10 @@ unsigned long ParseNumber(const std::string& text) {
     return value;
 }
 
-// Opens BASE for a change; false (after telling why) when it cannot be changed.
-bool OpenForChange(const std::string& base, bool yes) {
+// Opens BASE for a change, the questions answered Yes only with --yes.
+bool OpenWithAnswers(const std::string& base, bool yes) {
     InstallCliScreen(yes);
-    if (!OpenForWriting(base, true)) return false;
-    if (ErrorShown()) {
-        // A rebuild that failed part way must not be saved over the index.
-        CloseAfterReading();
-        return false;
-    }
-    return true;
+    return OpenForChange(base);
 }
 
 int Declined() {
@@ -104,7 +98,7 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     const unsigned long number = ParseNumber(args.positional[1]);
     if (number == 0) return UsageError(syntax, "NUMBER must be an item number: 1, 2, ...");
-    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
     if (number > Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
                      std::to_string(Index.ItemCount) + (Index.ItemCount == 1 ? " item." : " items."));
@@ -152,7 +146,7 @@ int RunReset(int argc, char** argv) {
     Args args;
     if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
-    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
     ResetDatabase();
     int code = 0;
     if (!DeclinedQuestion().empty()) {
@@ -170,7 +164,7 @@ int RunSwapAll(int argc, char** argv) {
     Args args;
     if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
-    if (!OpenForChange(args.positional[0], args.Has("--yes"))) return 1;
+    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
     const int unreadable = SwapAllItems();
     int code = 0;
     if (unreadable < 0) {

@@ -128,12 +128,7 @@ int RunLearn(int argc, char** argv) {
     if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     InstallCliScreen(false);
-    if (!OpenForWriting(args.positional[0], true)) return 1;
-    if (ErrorShown()) {
-        // A rebuild that failed part way must not be saved over the index.
-        CloseAfterReading();
-        return 1;
-    }
+    if (!OpenForChange(args.positional[0])) return 1;
     Screen.AskYesNo = AskFromInput;
     FirstItem();
     EnterIdle();
