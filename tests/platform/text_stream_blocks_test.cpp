@@ -8,24 +8,16 @@
 #include <vector>
 
 #include "platform/text_stream.h"
+#include "tests/platform/read_all_units.h"
 #include "tests/platform/scratch_folder.h"
 
 namespace remnexa::platform {
 namespace {
 
+using remnexa::testing::ReadAllUnits;
 using remnexa::testing::ReadBytes;
 using remnexa::testing::ScratchFolder;
 using remnexa::testing::WriteBytes;
-
-std::u16string ReadAllUnits(const std::string& path) {
-    TextStream stream;
-    EXPECT_TRUE(OpenTextStream(stream, path, "rt"));
-    std::u16string units;
-    for (int32_t unit; (unit = ReadTextChar(stream)) >= 0;) units += static_cast<char16_t>(unit);
-    EXPECT_FALSE(stream.failed);
-    EXPECT_TRUE(CloseTextStream(stream));
-    return units;
-}
 
 struct EdgeCase {
     const char* name;
