@@ -4,6 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "exchange/exchange_commands.h"
 #include "learning/day_numbers.h"
@@ -12,6 +17,8 @@
 #include "store/screen_seam.h"
 
 namespace remnexa {
+
+using namespace std::literals;
 
 namespace {
 
@@ -95,15 +102,40 @@ bool DecodeReference(const char16_t* number, const char16_t* semicolon, char16_t
     return AppendCode(LeadingNumber(number), out);
 }
 
-const char16_t* FindSemicolon(const char16_t* text) {
-    while (*text != 0 && *text != u';') ++text;
-    return *text == u';' ? text : nullptr;
+// The first ';' in [text, end) before any terminator, or nullptr.
+const char16_t* FindSemicolon(const char16_t* text, const char16_t* end) {
+    for (; text != end && *text != 0; ++text)
+        if (*text == u';') return text;
+    return nullptr;
 }
 
-bool StartsWith(const char16_t* text, std::u16string_view prefix) {
-    for (char16_t c : prefix)
-        if (*text++ != c) return false;
-    return true;
+bool StartsWith(const char16_t* text, const char16_t* end, std::u16string_view prefix) {
+    return static_cast<size_t>(end - text) >= prefix.size() && std::u16string_view(text, prefix.size()) == prefix;
+}
+
+// The first '&' or terminator in [p, end), or end: eight units at a time
+// where the processor has SSE2.
+const char16_t* FindEntityOrEnd(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi16(u'&'), zero = _mm_setzero_si128();
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, amp), _mm_cmpeq_epi16(units, zero)));
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; p != end; ++p)
+        if (*p == u'&' || *p == 0) return p;
+    return end;
+}
+
+// The tag text equals `name` (as the texts up to their terminators compare),
+// without measuring the tag first.
+bool TagIs(const char16_t* tag, std::u16string_view name) {
+    // A shorter tag ends at its terminator, which no unit of a name equals.
+    for (size_t i = 0; i < name.size(); ++i)
+        if (tag[i] != name[i]) return false;
+    return tag[name.size()] == 0;
 }
 
 void ShowXmlProgress() {
@@ -141,8 +173,8 @@ bool FindNextElement() {
     for (;;) {
         if (!platform::SkipTextUntil(ExchangeFile, u'<')) return false;
         int length = ReadTag(tag);
-        if (length > 0 && std::u16string_view(tag) == u"RemnexaElement") return true;
-        if (length < 0 && std::u16string_view(tag) == u"RemnexaCollection") return false;
+        if (length > 0 && TagIs(tag, u"RemnexaElement"sv)) return true;
+        if (length < 0 && TagIs(tag, u"RemnexaCollection"sv)) return false;
     }
 }
 
@@ -151,7 +183,7 @@ bool NextChildTag(char16_t* buffer, std::u16string_view parent) {
         if (!platform::SkipTextUntil(ExchangeFile, u'<')) return false;
         int length = ReadTag(buffer);
         if (length > 0) return true;
-        if (length < 0 && std::u16string_view(buffer) == parent) return false;
+        if (length < 0 && TagIs(buffer, parent)) return false;
     }
 }
 
@@ -167,7 +199,7 @@ int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
         if (!found && (n < capacity - 1 || NextChar() != u'<')) break;
         int length = ReadTag(tag);
         if (length == 0) break;
-        if (length < 0 && std::u16string_view(tag) == name) break;
+        if (length < 0 && TagIs(tag, name)) break;
         int textLength = std::abs(length);
         if (textLength + n + 3 >= capacity - 1) break;
         destination[n++] = u'<';
@@ -180,28 +212,30 @@ int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
     return n;
 }
 
-void DecodeEntities(const char16_t* source, char16_t* destination) {
-    const char16_t* p = source;
+void DecodeEntities(std::u16string_view source, char16_t* destination) {
+    const char16_t* p = source.data();
+    const char16_t* const end = p + source.size();
     char16_t* out = destination;
-    while (*p != 0) {
-        if (*p != u'&') {
-            *out++ = *p++;
-            continue;
-        }
-        if (p[1] == u'#') {
-            const char16_t* semicolon = FindSemicolon(p + 2);
+    for (;;) {
+        // The text between entities is copied in runs.
+        const char16_t* const entity = FindEntityOrEnd(p, end);
+        out = std::copy(p, entity, out);
+        p = entity;
+        if (p == end || *p == 0) break;
+        if (p + 1 != end && p[1] == u'#') {
+            const char16_t* semicolon = FindSemicolon(p + 2, end);
             if (semicolon && DecodeReference(p + 2, semicolon, out)) {
                 p = semicolon + 1;
                 continue;
             }
-        } else if (StartsWith(p, u"&lt") || StartsWith(p, u"&gt")) {
+        } else if (StartsWith(p, end, u"&lt"sv) || StartsWith(p, end, u"&gt"sv)) {
             *out++ = p[1] == u'l' ? u'<' : u'>';
             p += 3;
-            if (*p == u';') ++p;
+            if (p != end && *p == u';') ++p;
             continue;
-        } else if (StartsWith(p, u"&amp")) {
-            if (p[4] == u';' && p[5] == u'#') {
-                const char16_t* semicolon = FindSemicolon(p + 6);
+        } else if (StartsWith(p, end, u"&amp"sv)) {
+            if (StartsWith(p, end, u"&amp;#"sv)) {
+                const char16_t* semicolon = FindSemicolon(p + 6, end);
                 if (semicolon && DecodeReference(p + 6, semicolon, out)) {
                     p = semicolon + 1;
                     continue;
@@ -209,7 +243,7 @@ void DecodeEntities(const char16_t* source, char16_t* destination) {
             }
             *out++ = u'&';
             p += 4;
-            if (*p == u';') ++p;
+            if (p != end && *p == u';') ++p;
             continue;
         }
         *out++ = u'&';
@@ -232,32 +266,37 @@ bool ImportXmlItems() {
     const DayNumber today = Today();
     for (;;) {
         question[0] = answer[0] = 0;
+        int questionLength = 0, answerLength = 0;
         id[0] = interval[0] = repetitions[0] = lapses[0] = lastRepetition[0] = afactor[0] = 0;
         if (!FindNextElement()) return true;
         bool tooLong = false;
-        while (!tooLong && NextChildTag(tag, u"RemnexaElement")) {
-            std::u16string_view name(tag);
-            if (name == u"ID") {
-                ReadContent(id, ShortFieldSize, name);
-            } else if (name == u"Content") {
-                while (NextChildTag(tag, u"Content")) {
-                    std::u16string_view field(tag);
-                    char16_t* text = field == u"Question" ? question : field == u"Answer" ? answer : nullptr;
-                    if (text && ReadContent(text, TextBufferSize, field) >= MaxTextLength) {
+        while (!tooLong && NextChildTag(tag, u"RemnexaElement"sv)) {
+            if (TagIs(tag, u"ID"sv)) {
+                ReadContent(id, ShortFieldSize, u"ID"sv);
+            } else if (TagIs(tag, u"Content"sv)) {
+                while (NextChildTag(tag, u"Content"sv)) {
+                    const bool isQuestion = TagIs(tag, u"Question"sv);
+                    if (!isQuestion && !TagIs(tag, u"Answer"sv)) continue;
+                    int& length = isQuestion ? questionLength : answerLength;
+                    length = ReadContent(isQuestion ? question : answer, TextBufferSize,
+                                         isQuestion ? u"Question"sv : u"Answer"sv);
+                    if (length >= MaxTextLength) {
                         tooLong = true;
                         break;
                     }
                 }
-            } else if (name == u"LearningData") {
-                while (NextChildTag(tag, u"LearningData")) {
-                    std::u16string_view field(tag);
-                    char16_t* buffer = field == u"Interval"         ? interval
-                                       : field == u"Repetitions"    ? repetitions
-                                       : field == u"Lapses"         ? lapses
-                                       : field == u"LastRepetition" ? lastRepetition
-                                       : field == u"AFactor"        ? afactor
-                                                                    : nullptr;
-                    if (buffer) ReadContent(buffer, ShortFieldSize, field);
+            } else if (TagIs(tag, u"LearningData"sv)) {
+                const std::pair<std::u16string_view, char16_t*> fields[] = {
+                    {u"Interval"sv, interval}, {u"Repetitions"sv, repetitions},       {u"Lapses"sv, lapses},
+                    {u"LastRepetition"sv, lastRepetition}, {u"AFactor"sv, afactor},
+                };
+                while (NextChildTag(tag, u"LearningData"sv)) {
+                    for (const auto& [name, buffer] : fields) {
+                        if (TagIs(tag, name)) {
+                            ReadContent(buffer, ShortFieldSize, name);
+                            break;
+                        }
+                    }
                 }
             }
         }
@@ -269,8 +308,8 @@ bool ImportXmlItems() {
         if (question[0] == 0 && answer[0] == 0) continue;
         if (Index.ItemCount >= Capacity) return true;
 
-        DecodeEntities(question, QuestionText());
-        DecodeEntities(answer, AnswerText());
+        DecodeEntities({question, static_cast<size_t>(questionLength)}, QuestionText());
+        DecodeEntities({answer, static_cast<size_t>(answerLength)}, AnswerText());
         ++Index.ItemCount;
         ElementHeader& header = CurrentElement.Header;
         header = ElementHeader{};

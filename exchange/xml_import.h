@@ -31,8 +31,9 @@ bool NextChildTag(char16_t* buffer, std::u16string_view parent);
 int ReadContent(char16_t* destination, int capacity, std::u16string_view name);
 // Turns a field's content into text: "&lt", "&gt", "&amp" and decimal or
 // hexadecimal character references; other entities stay as they are. The
-// destination holds at least as many units as the source.
-void DecodeEntities(const char16_t* source, char16_t* destination);
+// text ends at the end of `source` or at a terminator in it; the destination
+// holds at least as many units as the source and one for the terminator.
+void DecodeEntities(std::u16string_view source, char16_t* destination);
 // The AFactor of the file times 1000 mapped to the stored AFactor (1300..3300).
 uint16_t ImportAFactor(int64_t value);
 // Reads every item of the file into the new database; false only when an

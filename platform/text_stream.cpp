@@ -232,6 +232,11 @@ size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t
                     const int plain = __builtin_ctz(static_cast<unsigned>(mask));
                     p += plain;
                     n += static_cast<size_t>(plain);
+                    if (*p == stop) {
+                        stream.next = p + 1;
+                        found = true;
+                        return n;
+                    }
                     break;
                 }
                 p += 16;
@@ -267,6 +272,21 @@ size_t ReadTextUntil(TextStream& stream, char16_t stop, char16_t* buffer, size_t
 }
 
 bool SkipTextUntil(TextStream& stream, char16_t stop) {
+    if (stop != 0 && stop < 0x80 && stop != u'\r' && stop != u'\n' && stream.file != nullptr && !stream.writing) {
+        // Such a stop byte is never part of a longer character and is the
+        // stop wherever it stands: the block is searched for it at once.
+        stream.pendingLow = 0;
+        for (;;) {
+            const auto* found = static_cast<const unsigned char*>(
+                std::memchr(stream.next, stop, static_cast<size_t>(stream.end - stream.next)));
+            if (found != nullptr) {
+                stream.next = found + 1;
+                return true;
+            }
+            stream.next = stream.end;
+            if (!ReadBlock(stream)) return false;
+        }
+    }
     for (;;) {
         if (stream.pendingLow == 0) {
             const unsigned char* p = stream.next;
