@@ -4,7 +4,7 @@
 // outside the basic plane). Each run prints, for the same files,
 // `xmllint --stream --noout` and one plain read of the file beside our times,
 // and each item count runs in a child process whose peak memory is reported.
-// Each figure is the best of three runs, with the files in the page cache.
+// Each figure is the best of five rounds, with the files in the page cache.
 //
 //   exchange_bench [N...]      default: 10000 30000; the files go to $TMPDIR or /tmp
 #include <spawn.h>
@@ -69,24 +69,25 @@ bool MakeBenchDatabase(const std::string& base, int count) {
     return true;
 }
 
-// The best of three runs of `run`, which returns its time or -1 on failure.
-template <typename Run>
-double Best(Run run) {
-    double best = -1;
-    for (int i = 0; i < 3; ++i) {
-        double seconds = run();
-        if (seconds < 0) return -1;
-        if (best < 0 || seconds < best) best = seconds;
-    }
-    return best;
-}
-
 // The time of `operation`, or -1 when it returns false.
 template <typename Operation>
 double Timed(Operation operation) {
     Clock::time_point start = Clock::now();
     return operation() ? Seconds(start) : -1;
 }
+
+// The best time of one measured operation over the rounds; -1 once one failed.
+struct Figure {
+    double best = 0;
+    bool failed = false;
+    bool started = false;
+    void Add(double seconds) {
+        if (seconds < 0) failed = true;
+        if (!started || seconds < best) best = seconds;
+        started = true;
+    }
+    double Value() const { return failed ? -1 : best; }
+};
 
 double RunProgram(std::vector<std::string> arguments) {
     std::vector<char*> argv;
@@ -124,56 +125,80 @@ void Result(const char* name, int count, double seconds, double reference, const
                 reference * 1000, goal);
 }
 
+// Removes a file or database that a run leaves behind, with the disk work
+// that freeing it causes, so that it does not fall into the next timed run.
+void RemoveBeforeTiming(const std::string& file, const std::string& database) {
+    if (!file.empty()) std::filesystem::remove(file);
+    if (!database.empty()) DeleteDatabaseFiles(database);
+    sync();
+}
+
+bool ExportXml(const std::string& base, const std::string& file) {
+    DatabasePath = base;
+    ExportPath = file;
+    return ExportDatabase(ExchangeFormat::Xml);
+}
+
+bool ExportQa(const std::string& base, const std::string& file) {
+    DatabasePath = base;
+    ExportPath = file;
+    return ExportDatabase(ExchangeFormat::QaText);
+}
+
+bool Import(ExchangeFormat format, const std::string& file, const std::string& database) {
+    ImportPath = file;
+    DatabasePath = database;
+    return ImportDatabase(format, false);
+}
+
 int RunCount(const std::string& folder, int count) {
     std::string base = folder + "/bench";
     if (!MakeBenchDatabase(base, count)) return 1;
     const std::string xml = base + ".xml", qa = base + ".txt";
-    double xmlExport = Best([&] {
-        return Timed([&] {
-            DatabasePath = base;
-            ExportPath = xml;
-            return ExportDatabase(ExchangeFormat::Xml);
-        });
-    });
-    double xmllint = Best([&] { return RunProgram({"xmllint", "--stream", "--noout", xml}); });
-    double xmlRead = Best([&] { return ReadOnce(xml); });
-    double xmlImport = Best([&] {
-        return Timed([&] {
-            ImportPath = xml;
-            DatabasePath = folder + "/from_xml";
-            return ImportDatabase(ExchangeFormat::Xml, false);
-        });
-    });
-    double qaExport = Best([&] {
-        return Timed([&] {
-            DatabasePath = base;
-            ExportPath = qa;
-            return ExportDatabase(ExchangeFormat::QaText);
-        });
-    });
-    double qaRead = Best([&] { return ReadOnce(qa); });
-    double qaImport = Best([&] {
-        return Timed([&] {
-            ImportPath = qa;
-            DatabasePath = folder + "/from_qa";
-            return ImportDatabase(ExchangeFormat::QaText, false);
-        });
-    });
-    if (xmlExport < 0 || xmllint < 0 || xmlImport < 0 || qaExport < 0 || qaImport < 0) return 1;
+    const std::string fromXml = folder + "/from_xml", fromQa = folder + "/from_qa";
+    // The measurements take turns, round after round, so that a change in the
+    // machine's speed reaches ours and the reference alike; each figure is
+    // its best round. The main figures write new files; the "over" figures
+    // write over the files of the run before, which the file system frees
+    // first.
+    Figure xmllint, xmlRead, xmlExport, xmlExportOver, xmlImport, xmlImportOver;
+    Figure qaRead, qaExport, qaImport;
+    for (int round = 0; round < 5; ++round) {
+        RemoveBeforeTiming(xml, "");
+        xmlExport.Add(Timed([&] { return ExportXml(base, xml); }));
+        xmlExportOver.Add(Timed([&] { return ExportXml(base, xml); }));
+        xmllint.Add(RunProgram({"xmllint", "--stream", "--noout", xml}));
+        xmlRead.Add(ReadOnce(xml));
+        RemoveBeforeTiming("", fromXml);
+        xmlImport.Add(Timed([&] { return Import(ExchangeFormat::Xml, xml, fromXml); }));
+        xmlImportOver.Add(Timed([&] { return Import(ExchangeFormat::Xml, xml, fromXml); }));
+        RemoveBeforeTiming(qa, "");
+        qaExport.Add(Timed([&] { return ExportQa(base, qa); }));
+        qaRead.Add(ReadOnce(qa));
+        RemoveBeforeTiming("", fromQa);
+        qaImport.Add(Timed([&] { return Import(ExchangeFormat::QaText, qa, fromQa); }));
+    }
+    for (const Figure* figure : {&xmllint, &xmlExport, &xmlExportOver, &xmlImport, &xmlImportOver, &qaExport, &qaImport})
+        if (figure->Value() < 0) return 1;
+    const double reference = xmllint.Value();
 
-    std::printf("%d items: XML file %.1f MB, Q&A file %.1f MB\n", count,
-                std::filesystem::file_size(base + ".xml") / 1e6, std::filesystem::file_size(base + ".txt") / 1e6);
-    Report("xmllint --stream", xmllint, xmllint);
-    Report("read the XML file once", xmlRead, xmllint);
-    Report("XML export", xmlExport, xmllint);
-    Report("XML import", xmlImport, xmllint);
-    Report("read the Q&A file once", qaRead, xmllint);
-    Report("Q&A export", qaExport, xmllint);
-    Report("Q&A import", qaImport, xmllint);
-    Result("xml_export", count, xmlExport, xmllint, "x0.5");
-    Result("xml_import", count, xmlImport, xmllint, "x0.5");
-    Result("qa_export", count, qaExport, xmllint, "x0.5");
-    Result("qa_import", count, qaImport, xmllint, "x0.5");
+    std::printf("%d items: XML file %.1f MB, Q&A file %.1f MB\n", count, std::filesystem::file_size(xml) / 1e6,
+                std::filesystem::file_size(qa) / 1e6);
+    Report("xmllint --stream", reference, reference);
+    Report("read the XML file once", xmlRead.Value(), reference);
+    Report("XML export", xmlExport.Value(), reference);
+    Report("XML export over the last", xmlExportOver.Value(), reference);
+    Report("XML import", xmlImport.Value(), reference);
+    Report("XML import over the last", xmlImportOver.Value(), reference);
+    Report("read the Q&A file once", qaRead.Value(), reference);
+    Report("Q&A export", qaExport.Value(), reference);
+    Report("Q&A import", qaImport.Value(), reference);
+    Result("xml_export", count, xmlExport.Value(), reference, "x0.5");
+    Result("xml_import", count, xmlImport.Value(), reference, "x0.5");
+    Result("qa_export", count, qaExport.Value(), reference, "x0.5");
+    Result("qa_import", count, qaImport.Value(), reference, "x0.5");
+    Result("xml_export_over", count, xmlExportOver.Value(), reference, "-");
+    Result("xml_import_over", count, xmlImportOver.Value(), reference, "-");
     std::fflush(stdout);
     return 0;
 }

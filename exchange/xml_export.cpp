@@ -20,6 +20,8 @@
 
 namespace remnexa {
 
+using namespace std::literals;
+
 namespace {
 
 constexpr uint32_t ReplacementCharacter = 0xFFFD;
@@ -82,15 +84,13 @@ void AppendFactor(std::string& out, unsigned value) {
     out += static_cast<char>('0' + rest % 10);
 }
 
-void AppendField(std::string& out, const char* indent, const char* name, long long value) {
-    out += indent;
-    out += '<';
-    out += name;
-    out += '>';
+// "<name>value</name>" on a line of its own; `open` is the indent and the start tag.
+void AppendField(std::string& out, std::string_view open, std::string_view name, long long value) {
+    out += open;
     AppendNumber(out, value);
-    out += "</";
+    out += "</"sv;
     out += name;
-    out += ">\n";
+    out += ">\n"sv;
 }
 
 bool Write(const std::string& text) { return platform::WriteText(ExchangeFile, std::string_view(text)); }
@@ -171,36 +171,36 @@ bool WriteXmlElement() {
     static std::string out;
     const ElementHeader& header = CurrentElement.Header;
     out.clear();
-    out += "  <RemnexaElement>\n";
+    out += "  <RemnexaElement>\n"sv;
     uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
-    if (id != 0) AppendField(out, "    ", "ID", id);
-    out += "    <Type>Item</Type>\n    <Content>\n      <Question>";
+    if (id != 0) AppendField(out, "    <ID>"sv, "ID"sv, id);
+    out += "    <Type>Item</Type>\n    <Content>\n      <Question>"sv;
     EscapeText(QuestionText(), out);
-    out += "</Question>\n      <Answer>";
+    out += "</Question>\n      <Answer>"sv;
     EscapeText(AnswerText(), out);
-    out += "</Answer>\n    </Content>\n";
+    out += "</Answer>\n    </Content>\n"sv;
     if (header.State != Dismissed) {
-        out += "    <LearningData>\n";
-        if (header.Interval != 0) AppendField(out, "      ", "Interval", header.Interval);
-        AppendField(out, "      ", "Repetitions", header.Repetitions);
-        AppendField(out, "      ", "Lapses", header.Lapses);
+        out += "    <LearningData>\n"sv;
+        if (header.Interval != 0) AppendField(out, "      <Interval>"sv, "Interval"sv, header.Interval);
+        AppendField(out, "      <Repetitions>"sv, "Repetitions"sv, header.Repetitions);
+        AppendField(out, "      <Lapses>"sv, "Lapses"sv, header.Lapses);
         if (header.LastRepetition != 0) {
             DateFromDay(header.LastRepetition);
-            out += "      <LastRepetition>";
+            out += "      <LastRepetition>"sv;
             AppendTwoDigits(out, DateScratch.Day);
             out += '.';
             AppendTwoDigits(out, DateScratch.Month);
             out += '.';
             AppendNumber(out, DateScratch.Year);
-            out += "</LastRepetition>\n";
+            out += "</LastRepetition>\n"sv;
         }
-        out += "      <AFactor>";
+        out += "      <AFactor>"sv;
         AppendFactor(out, ExportAFactor(header.AFactor));
-        out += "</AFactor>\n      <UFactor>";
+        out += "</AFactor>\n      <UFactor>"sv;
         AppendFactor(out, ExportUFactor(header.AFactor, header.Repetitions));
-        out += "</UFactor>\n    </LearningData>\n";
+        out += "</UFactor>\n    </LearningData>\n"sv;
     }
-    out += "  </RemnexaElement>\n";
+    out += "  </RemnexaElement>\n"sv;
     bool written = Write(out);
     if (BusyBoxShown()) {
         // Once per item: built without the cost of a formatted print.
