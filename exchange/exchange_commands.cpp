@@ -10,6 +10,7 @@
 #include "exchange/xml_import.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
+#include "platform/background_sync.h"
 #include "platform/file.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -60,8 +61,10 @@ uint8_t PendingRecords[1 << 16];
 size_t PendingBytes = 0;
 // Items whose records have all reached the element file.
 uint16_t WrittenItems = 0;
-// Bytes written since the disk was last set to work on the element file.
-size_t UnstartedBytes = 0;
+// Bytes written since the last background sync of the element file was asked for.
+size_t UnsyncedBytes = 0;
+// While ImportDatabase runs: brings the element file to the disk meanwhile.
+platform::BackgroundSync* ImportSync = nullptr;
 
 }  // namespace
 
@@ -88,12 +91,12 @@ bool FlushImportedElements() {
         return false;
     }
     WrittenItems = Index.ItemCount;
-    UnstartedBytes += bytes;
-    if (UnstartedBytes >= (1u << 20)) {
-        // The disk writes the records so far while the import goes on, so
+    UnsyncedBytes += bytes;
+    if (UnsyncedBytes >= (1u << 20) && ImportSync != nullptr) {
+        // The disk takes the records so far while the import goes on, so
         // that the sync at its end has little left to wait for.
-        UnstartedBytes = 0;
-        platform::StartWriteback(ElementFile);
+        UnsyncedBytes = 0;
+        ImportSync->Request(ElementFile.fd);
     }
     return true;
 }
@@ -118,12 +121,17 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
         }
     }
     PendingBytes = 0;
+    UnsyncedBytes = 0;
     WrittenItems = Index.ItemCount;
+    platform::BackgroundSync backgroundSync;
+    ImportSync = &backgroundSync;
     if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
     if (!FlushImportedElements()) ok = false;
+    ImportSync = nullptr;
     // A read error ends the file early: that is a failure, not its end.
     if (ExchangeFile.failed) ok = false;
     // An import is one operation: its items are on the disk before it counts as done.
+    if (!backgroundSync.Finish()) ok = false;
     if (ElementFile.IsOpen() && !platform::SyncFile(ElementFile)) ok = false;
     if (!ok) ReportFileError();
     CloseDatabase();

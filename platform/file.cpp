@@ -221,10 +221,6 @@ bool SyncFile(File& file) {
     return true;
 }
 
-void StartWriteback(File& file) {
-    if (!SyncSkipped()) sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 bool FileExists(const std::string& path) {
     // A question, not a failure: LastError stays as it was.
     struct stat status {};

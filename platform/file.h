@@ -64,10 +64,6 @@ int64_t ReadFile(File& file, void* buffer, uint64_t size);
 int64_t WriteFile(File& file, const void* buffer, uint64_t size);
 // Bring the file's data to the disk.
 bool SyncFile(File& file);
-// Asks the device to start writing the file's data to the disk now, without
-// waiting, so that a later SyncFile has less to wait for. Changes nothing a
-// reader sees; a device that cannot do it ignores the request.
-void StartWriteback(File& file);
 
 // True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);

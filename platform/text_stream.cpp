@@ -22,7 +22,7 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 constexpr size_t BlockSize = 1 << 16;
-constexpr uint64_t WritebackStep = 1 << 20;
+constexpr uint64_t SyncStep = 1 << 20;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -76,13 +76,14 @@ struct Encoded {
 
 bool WriteEncoded(TextStream& stream, Encoded& out) {
     if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) stream.failed = true;
-    stream.unstarted += out.size;
+    stream.unsynced += out.size;
     out.size = 0;
-    if (stream.unstarted >= WritebackStep) {
-        // Let the disk write what the file holds so far while we go on, so
-        // that the sync at the close has little left to wait for.
-        stream.unstarted = 0;
-        sync_file_range(fileno(stream.file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (stream.unsynced >= SyncStep) {
+        // The disk takes what the file holds so far while we go on, so that
+        // the sync at the close has little left to wait for.
+        stream.unsynced = 0;
+        if (!stream.background) stream.background = std::make_unique<BackgroundSync>();
+        stream.background->Request(fileno(stream.file));
     }
     return !stream.failed;
 }
@@ -151,6 +152,7 @@ bool CloseTextStream(TextStream& stream) {
     if (stream.writing) {
         Encoded out;
         if (!FlushPendingHigh(stream, out) || !WriteEncoded(stream, out)) stream.failed = true;
+        if (stream.background && !stream.background->Finish()) stream.failed = true;
         // The data is on the disk before the caller counts it as stored.
         if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0)
             stream.failed = true;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/background_sync.h"
+
 namespace remnexa::platform {
 
 struct TextStream {
@@ -23,7 +25,8 @@ struct TextStream {
     const unsigned char* next = nullptr;
     const unsigned char* end = nullptr;
     bool started = false;       // the first block was read and its byte-order mark skipped
-    uint64_t unstarted = 0;     // writing: bytes written since the disk was last set to work
+    uint64_t unsynced = 0;      // writing: bytes written since the last background sync was asked for
+    std::unique_ptr<BackgroundSync> background;  // writing in bulk: brings the data to the disk meanwhile
     bool IsOpen() const { return file != nullptr; }
 };
 

@@ -24,6 +24,7 @@ using testing::ReadDatabase;
 using testing::RecordingScreen;
 using testing::TempFolder;
 using testing::TestItem;
+using testing::ReadBytes;
 using testing::WriteBytes;
 
 // Imports `xml` into a new database "<folder>/deck" and returns its items.
@@ -266,6 +267,33 @@ TEST(XmlImport, RoundTripOfAnExport) {
     EXPECT_EQ(copy[2].header.Repetitions, 0);
     EXPECT_EQ(copy[2].header.AFactor, 1300);
     EXPECT_EQ(copy[3].header.State, Pending);
+}
+
+// Files of several MiB, which reach the disk while they are written: the
+// export and the import of it keep every text.
+TEST(XmlImport, RoundTripOfALargeExport) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::vector<TestItem> items;
+    for (int i = 0; i < 3000; ++i) {
+        std::u16string text = u"item " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" <&> \u00e9\u6771 ";
+        while (text.size() < 400) text += u"word\r\n" + std::u16string(1, static_cast<char16_t>(0x400 + i % 200));
+        items.push_back(Item(text, text + u"!"));
+    }
+    MakeDatabase(folder.Path("large"), items);
+    DatabasePath = folder.Path("large");
+    ExportPath = folder.Path("large.xml");
+    ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
+    ASSERT_GT(ReadBytes(ExportPath).size(), 3u << 20);
+    ImportPath = ExportPath;
+    DatabasePath = folder.Path("copy");
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::Xml, false));
+    std::vector<TestItem> copy = ReadDatabase(folder.Path("copy"));
+    ASSERT_EQ(copy.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(copy[i].question, items[i].question) << i;
+        ASSERT_EQ(copy[i].answer, items[i].answer) << i;
+    }
 }
 
 // Damaged files: any bytes import without a crash or a hang, and the import
