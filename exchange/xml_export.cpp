@@ -17,6 +17,7 @@
 #include "platform/text_stream.h"
 #include "store/database.h"
 #include "store/screen_seam.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -35,9 +36,9 @@ constexpr std::array<bool, 128> PlainUnits = [] {
 }();
 
 // Copies the plain ASCII units at the start of [p, last) to `out` in steps of
-// sixteen (none where the processor has no SSE2) and returns their count. The
-// units lie before the terminator, so a zero in the packed bytes comes from a
-// unit beyond 0x7FFF, which packing saturates to zero.
+// sixteen (none where the processor has no SSE2) and returns their count. A
+// zero in the packed bytes, from a terminator or from a unit beyond 0x7FFF
+// (which packing saturates to zero), ends the run.
 size_t CopyPlainUnits(const char16_t* p, const char16_t* last, char* out) {
     size_t n = 0;
 #if defined(__SSE2__)
@@ -107,12 +108,12 @@ uint16_t ExportUFactor(uint16_t afactor, uint8_t repetitions) {
     return repetitions == 1 ? 1000 : afactor;
 }
 
-void EscapeText(const char16_t* source, std::string& destination) {
+void EscapeText(std::u16string_view source, std::string& destination) {
     // No character takes more than eight: "&#65535;", or "&#1114111;" for a
     // surrogate pair.
     // The worst case goes to a scratch buffer that keeps its size: growing
     // the destination by it would clear eight bytes for every unit.
-    const size_t length = std::char_traits<char16_t>::length(source);
+    const size_t length = source.size();
     static thread_local std::vector<char> scratch;
     if (scratch.size() < 8 * length) scratch.resize(8 * length);
     char* const first = scratch.data();
@@ -123,25 +124,23 @@ void EscapeText(const char16_t* source, std::string& destination) {
         out = std::to_chars(out, out + 7, code).ptr;
         *out++ = ';';
     };
-    const char16_t* const last = source + length;
-    for (const char16_t* p = source; p != last; ++p) {
+    const char16_t* const last = source.data() + length;
+    for (const char16_t* p = source.data(); p != last; ++p) {
         const size_t copied = CopyPlainUnits(p, last, out);
         p += copied;
         out += copied;
+        // The plain units left before the next one that needs more, one by one.
+        while (p != last && *p < 128 && PlainUnits[*p]) *out++ = static_cast<char>(*p++);
         if (p == last) break;
         const char16_t c = *p;
-        // Most units are plain ASCII: one test of a table takes them.
-        if (c < 128 && PlainUnits[c]) {
-            *out++ = static_cast<char>(c);
-            continue;
-        }
+        if (c == 0) break;  // a terminator inside the view ends the text
         if (c == u'<') {
             out = std::copy_n("&lt;", 4, out);
         } else if (c == u'>') {
             out = std::copy_n("&gt;", 4, out);
         } else if (c == u'&') {
             out = std::copy_n("&amp;", 5, out);
-        } else if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        } else if (c >= 0xD800 && c <= 0xDBFF && p + 1 != last && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             // One reference per character: a reference to a surrogate is not
             // a character and would make the file ill-formed.
             reference(0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (p[1] - 0xDC00));
@@ -175,9 +174,9 @@ bool WriteXmlElement() {
     uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
     if (id != 0) AppendField(out, "    <ID>"sv, "ID"sv, id);
     out += "    <Type>Item</Type>\n    <Content>\n      <Question>"sv;
-    EscapeText(QuestionText(), out);
+    EscapeText({QuestionText(), TextLength(QuestionText(), TextBufferSize)}, out);
     out += "</Question>\n      <Answer>"sv;
-    EscapeText(AnswerText(), out);
+    EscapeText({AnswerText(), TextLength(AnswerText(), TextBufferSize)}, out);
     out += "</Answer>\n    </Content>\n"sv;
     if (header.State != Dismissed) {
         out += "    <LearningData>\n"sv;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace remnexa {
 
@@ -20,8 +21,8 @@ bool WriteXmlEpilogue();
 // Appends the escaped text to `destination`: '<', '>' and '&' as entities,
 // every character above 127 as one decimal reference (a surrogate pair as the
 // reference of its character, a lone surrogate as that of U+FFFD), anything
-// else unchanged.
-void EscapeText(const char16_t* source, std::string& destination);
+// else unchanged. A terminator in `source` ends the text.
+void EscapeText(std::u16string_view source, std::string& destination);
 // The stored AFactor (1300..3300) mapped to the written one (1200..6900).
 uint16_t ExportAFactor(uint16_t afactor);
 // 1000 when repetitions is 1, else the stored AFactor.

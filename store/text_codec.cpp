@@ -70,9 +70,14 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
     if (UTF8 != 0) {
         // An odd length leaves its last byte unused: the terminator takes its place.
         const int units = std::min(length / 2, static_cast<int>(MaxTextLength));
-        for (; written < units; ++written) {
-            destination[written] =
-                static_cast<char16_t>(source[2 * written] | (source[2 * written + 1] << 8));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(destination, source, 2 * static_cast<size_t>(units));
+            written = units;
+        } else {
+            for (; written < units; ++written) {
+                destination[written] =
+                    static_cast<char16_t>(source[2 * written] | (source[2 * written + 1] << 8));
+            }
         }
         destination[written] = 0;
         return source + length;
@@ -80,6 +85,19 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
     // A pair cut by the end of `length` still takes its second byte, one past
     // `length`: the caller's source has one byte of slack for that.
     int count = 0;
+#if defined(__SSE2__)
+    // Sixteen one-byte units at a time while every byte has bit 7 set.
+    const __m128i low7 = _mm_set1_epi8(0x7F), zero = _mm_setzero_si128();
+    while (length - count >= 16 && MaxTextLength - written >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + count));
+        if (_mm_movemask_epi8(bytes) != 0xFFFF) break;
+        const __m128i ascii = _mm_and_si128(bytes, low7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + written), _mm_unpacklo_epi8(ascii, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + written + 8), _mm_unpackhi_epi8(ascii, zero));
+        count += 16;
+        written += 16;
+    }
+#endif
     while (count < length) {
         const uint8_t b = source[count];
         char16_t unit;
@@ -96,6 +114,21 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
     }
     destination[written] = 0;
     return source + count;
+}
+
+size_t TextLength(const char16_t* buffer, size_t capacity) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: the whole buffer may be read.
+    const __m128i zero = _mm_setzero_si128();
+    for (; capacity - n >= 8; n += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + n));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero));
+        if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+    }
+#endif
+    while (n < capacity && buffer[n] != 0) ++n;
+    return n;
 }
 
 }  // namespace remnexa

@@ -2,6 +2,7 @@
 // "Compressed Unicode" (UTF8 clear). One pass, no allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace remnexa {
@@ -17,5 +18,9 @@ uint16_t EncodeText(uint8_t* destination, const char16_t* source);
 // byte more, so the source must have one readable byte after `length`.
 // Unicode with an odd length yields length / 2 units.
 const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t length);
+// The units before the terminator of the text in a buffer of `capacity`
+// units, every one of them readable (such as QuestionText); `capacity` when
+// there is no terminator.
+size_t TextLength(const char16_t* buffer, size_t capacity);
 
 }  // namespace remnexa

@@ -74,6 +74,9 @@ struct KillTest : ::testing::Test {
                        const std::string& resultLine, Operation operation) {
         const std::string inPath = folder.Path("input.txt"), outPath = folder.Path("output.txt");
         WriteBytes(inPath, input);
+        // Emptied here, not only by the child: a child killed before it opens
+        // the file must not leave the last run's result line behind.
+        WriteBytes(outPath, "");
         std::vector<char*> argv = CliArgv(args);
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = fork();

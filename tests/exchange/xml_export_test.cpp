@@ -161,6 +161,12 @@ TEST(XmlExport, EscapeText) {
         EscapeText(text.c_str(), out);
         EXPECT_EQ(out, escaped);
     }
+    // A text ends where its view ends, even inside a pair, or at a terminator.
+    std::string cut, stopped;
+    EscapeText(std::u16string_view(u"x\xD83D\xDE00", 2), cut);
+    EXPECT_EQ(cut, "x&#65533;");
+    EscapeText(std::u16string_view(u"ab\0<d", 5), stopped);
+    EXPECT_EQ(stopped, "ab");
 }
 
 // Long texts are escaped in runs of plain units: a character that needs more

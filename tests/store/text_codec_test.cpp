@@ -87,8 +87,27 @@ TEST_F(TextCodec, CompressedLongTextsWithOneWideUnit) {
             Bytes out(2 * MaxTextLength, 0xCC);
             const uint16_t count = EncodeText(out.data(), text.c_str());
             EXPECT_EQ(Bytes(out.begin(), out.begin() + count), expected) << "wide unit at " << at;
+            // And back, through the runs of one-byte units of the decoder
+            // (bit 15 is not kept).
+            expected.push_back(0);  // slack
+            std::vector<char16_t> decoded(TextBufferSize, u'?');
+            DecodeText(decoded.data(), expected.data(), static_cast<uint16_t>(expected.size() - 1));
+            text[at] = static_cast<char16_t>(wide & 0x7FFF);
+            EXPECT_EQ(std::u16string(decoded.data()), text) << "wide unit at " << at;
         }
     }
+}
+
+TEST_F(TextCodec, TextLengthInABuffer) {
+    std::vector<char16_t> buffer(40, u'x');
+    for (size_t end : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(16), size_t(39)}) {
+        std::fill(buffer.begin(), buffer.end(), u'x');
+        buffer[end] = 0;
+        EXPECT_EQ(TextLength(buffer.data(), buffer.size()), end);
+    }
+    std::fill(buffer.begin(), buffer.end(), u'x');
+    EXPECT_EQ(TextLength(buffer.data(), buffer.size()), buffer.size()) << "no terminator";
+    EXPECT_EQ(TextLength(buffer.data(), 3), 3u);
 }
 
 TEST_F(TextCodec, UnicodeOddLengthDropsTheLastByte) {
