@@ -71,8 +71,10 @@ platform::BackgroundSync* ImportSync = nullptr;
 bool WriteImportedElement() {
     ElementHeader& header = CurrentElement.Header;
     uint8_t* buffer = CurrentElement.ElementBuffer;
-    header.QuestionLength = EncodeText(buffer, QuestionText());
-    header.AnswerLength = EncodeText(buffer + header.QuestionLength, AnswerText());
+    const std::u16string_view question(QuestionText(), TextLength(QuestionText(), TextBufferSize));
+    const std::u16string_view answer(AnswerText(), TextLength(AnswerText(), TextBufferSize));
+    header.QuestionLength = EncodeText(buffer, question);
+    header.AnswerLength = EncodeText(buffer + header.QuestionLength, answer);
     uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
     if (extent > header.QuestionLength + header.AnswerLength) buffer[extent - 1] = 0;
     if (PendingBytes + ElementHeaderSize + extent > sizeof PendingRecords && !FlushImportedElements()) return false;

@@ -140,8 +140,11 @@ bool OpenTextStream(TextStream& stream, const std::string& path, const char* mod
         close(fd);
         return false;
     }
-    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-    if (!writing) stream.block = std::make_unique<unsigned char[]>(BlockSize);
+    // Reading decodes from this block; writing gives it to the stream as its
+    // buffer, so that the file is written in blocks of this size (a buffer
+    // the library allocates itself has the file system's block size).
+    stream.block = std::make_unique<unsigned char[]>(BlockSize);
+    if (writing) std::setvbuf(file, reinterpret_cast<char*>(stream.block.get()), _IOFBF, BlockSize);
     stream.file = file;
     stream.writing = writing;
     return true;

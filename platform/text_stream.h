@@ -21,6 +21,7 @@ struct TextStream {
     char16_t pendingLow = 0;    // second half of a surrogate pair still to deliver
     char16_t pendingHigh = 0;   // high surrogate written, waiting for its low half
     // Reading: a block of the file's bytes; [next, end) is not decoded yet.
+    // Writing: the buffer of `file`.
     std::unique_ptr<unsigned char[]> block;
     const unsigned char* next = nullptr;
     const unsigned char* end = nullptr;

@@ -16,11 +16,17 @@
 namespace remnexa {
 
 uint16_t EncodeText(uint8_t* destination, const char16_t* source) {
-    uint8_t* out = destination;
     // The text buffers hold at most MaxTextLength units before the terminator;
     // stopping there keeps an unterminated buffer from running past the output.
     int length = 0;
     while (length < MaxTextLength && source[length] != 0) ++length;
+    return EncodeText(destination, std::u16string_view(source, static_cast<size_t>(length)));
+}
+
+uint16_t EncodeText(uint8_t* destination, std::u16string_view text) {
+    uint8_t* out = destination;
+    const char16_t* const source = text.data();
+    const int length = static_cast<int>(std::min(text.size(), static_cast<size_t>(MaxTextLength)));
     // The encoding is chosen once: a byte store may alias UTF8, so a test
     // inside the loop would be read again for every unit.
     if (UTF8 != 0) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace remnexa {
 
@@ -11,6 +12,9 @@ namespace remnexa {
 // byte count. Nothing is written after the last byte. The destination holds at
 // least 2 * MaxTextLength bytes.
 uint16_t EncodeText(uint8_t* destination, const char16_t* source);
+// The same for a text of known length, of which at most MaxTextLength units
+// are encoded.
+uint16_t EncodeText(uint8_t* destination, std::u16string_view text);
 // Decodes `length` bytes into a zero-terminated text (destination holds
 // TextBufferSize units); returns the position just behind the last byte consumed.
 // At most MaxTextLength units are kept; the bytes of the rest are still
