@@ -44,13 +44,13 @@ $1 == "RESULT" {
     ratio = "-"
     if (value != "-" && referenceMs != "-" && referenceMs > 0) ratio = sprintf("%.2f", value / referenceMs)
     shown = goal == "-" ? "" : goal ~ /^x/ ? "<= " substr(goal, 2) "x" : "<= " goal
-    if (value == "-") { printf "%-28s %10s\n", name, "not built"; next }
-    printf "%-28s %10.3f  %-18s %10.3f  %6s  %-9s %s\n", name, value, reference, referenceMs, ratio, shown,
+    if (value == "-") { printf "%-32s %10s\n", name, "not built"; next }
+    printf "%-32s %10.3f  %-18s %10.3f  %6s  %-9s %s\n", name, value, reference, referenceMs, ratio, shown,
            verdict(goal, value, ratio)
     next
 }
 BEGIN {
-    printf "%-28s %10s  %-18s %10s  %6s  %-9s %s\n", "figure", "ms", "reference", "ref ms", "ratio", "goal", ""
+    printf "%-32s %10s  %-18s %10s  %6s  %-9s %s\n", "figure", "ms", "reference", "ref ms", "ratio", "goal", ""
 }
 ' "$log"
 echo "(full reports: $log)"

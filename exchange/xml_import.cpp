@@ -287,8 +287,11 @@ bool ImportXmlItems() {
                 }
             } else if (TagIs(tag, u"LearningData"sv)) {
                 const std::pair<std::u16string_view, char16_t*> fields[] = {
-                    {u"Interval"sv, interval}, {u"Repetitions"sv, repetitions},       {u"Lapses"sv, lapses},
-                    {u"LastRepetition"sv, lastRepetition}, {u"AFactor"sv, afactor},
+                    {u"Interval"sv, interval},
+                    {u"Repetitions"sv, repetitions},
+                    {u"Lapses"sv, lapses},
+                    {u"LastRepetition"sv, lastRepetition},
+                    {u"AFactor"sv, afactor},
                 };
                 while (NextChildTag(tag, u"LearningData"sv)) {
                     for (const auto& [name, buffer] : fields) {

@@ -282,13 +282,16 @@ bool SkipTextUntil(TextStream& stream, char16_t stop) {
         // stop wherever it stands: the block is searched for it at once.
         stream.pendingLow = 0;
         for (;;) {
-            const auto* found = static_cast<const unsigned char*>(
-                std::memchr(stream.next, stop, static_cast<size_t>(stream.end - stream.next)));
-            if (found != nullptr) {
-                stream.next = found + 1;
-                return true;
+            // Before the first block there is no buffer to search.
+            if (stream.next != stream.end) {
+                const auto* found = static_cast<const unsigned char*>(
+                    std::memchr(stream.next, stop, static_cast<size_t>(stream.end - stream.next)));
+                if (found != nullptr) {
+                    stream.next = found + 1;
+                    return true;
+                }
+                stream.next = stream.end;
             }
-            stream.next = stream.end;
             if (!ReadBlock(stream)) return false;
         }
     }

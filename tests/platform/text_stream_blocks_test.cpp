@@ -100,7 +100,8 @@ TEST(TextStreamBlocks, LongTextsRoundTrip) {
 TEST(TextStreamBlocks, RunsReadAsUnitByUnit) {
     ScratchFolder folder;
     const std::string path = folder / "runs.txt";
-    const std::string tails[] = {"ab<cd", "\xC3\xA9<x", "\r\n<x", "\xF0\x9F\x98\x80<x", "\xE0<x", "\xF0\x9F<x", "no stop", "<", "\r<"};
+    const std::string tails[] = {"ab<cd", "\xC3\xA9<x", "\r\n<x", "\xF0\x9F\x98\x80<x", "\xE0<x",
+                                 "\xF0\x9F<x", "no stop", "<", "\r<"};
     for (size_t pad : {size_t(0), size_t(3), size_t(65533), size_t(65535), size_t(65536)}) {
         for (const std::string& tail : tails) {
             WriteBytes(path, std::string(pad, 'p') + tail);
