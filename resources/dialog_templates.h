@@ -1,6 +1,6 @@
 // Dialog templates as data: controls, ids, texts and positions in dialog
 // units (x: a quarter of the dialog font's average character width, y: an
-// eighth of its height). The shell turns them into widgets.
+// eighth of its height). The shell turns them into widgets (dialog_builder.h).
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,20 @@
 namespace remnexa {
 
 enum class ControlKind : uint8_t {
-    Text,          // static text, left aligned
-    CenteredText,  // static text, centred
-    Edit,          // single-line edit field with a border
-    Button,        // push button
-    DefaultButton, // push button taken by Enter
-    Icon,          // the program icon
+    Text,           // static text, left aligned, on one line
+    WrappedText,    // static text, left aligned, wrapped at words
+    CenteredText,   // static text, centred, wrapped at words
+    Edit,           // single-line edit field with a border
+    NumberEdit,     // single-line edit field for digits only
+    Button,         // push button
+    DefaultButton,  // push button taken by Enter
+    Icon,           // the program icon
+    GroupBox,       // frame with a caption, drawn behind the controls it encloses
+    SortedList,     // list box, entries sorted
+    CheckBox,
+    RadioButton,    // radio buttons of one dialog exclude each other
+    UpDown,         // up-down arrows bound to the NumberEdit control before it
+    Surface,        // a blank area the dialog paints itself
 };
 
 struct DialogControl {
@@ -34,17 +42,33 @@ struct DialogTemplate {
     size_t ControlCount;
 };
 
+// Control ids.
 inline constexpr uint16_t IdOk = 1;
 inline constexpr uint16_t IdCancel = 2;
-inline constexpr uint16_t BusyStatusId = 1138;
+inline constexpr uint16_t PreviousMonthId = 4;
+inline constexpr uint16_t NextMonthId = 5;
+inline constexpr uint16_t GoToFieldId = 1046;
 inline constexpr uint16_t PromptFieldId = 1134;
 inline constexpr uint16_t AboutTextId = 1135;
+inline constexpr uint16_t BusyStatusId = 1138;
+inline constexpr uint16_t FontListId = 1139;
+inline constexpr uint16_t FontSizeId = 1140;
+inline constexpr uint16_t FontBoldId = 1141;
+inline constexpr uint16_t CalendarSurfaceId = 1146;
+inline constexpr uint16_t FontQuestionId = 1147;
+inline constexpr uint16_t FontAnswerId = 1148;
+inline constexpr uint16_t FontSizeSpinId = 1149;
+inline constexpr uint16_t ExportFromId = 1151;
+inline constexpr uint16_t ExportFromSpinId = 1152;
+inline constexpr uint16_t ExportToId = 1153;
+inline constexpr uint16_t ExportToSpinId = 1154;
 
-extern const DialogTemplate WorkingDialog;     // 111
-extern const DialogTemplate GetStringDialog;   // 133
-extern const DialogTemplate AboutDialog;       // 142
-
-// The template with that resource id; nullptr when there is none.
-const DialogTemplate* FindDialogTemplate(uint16_t resourceId);
+extern const DialogTemplate WorkingDialog;           // 111
+extern const DialogTemplate GoToDialogTemplate;      // 125
+extern const DialogTemplate CalendarDialogTemplate;  // 132
+extern const DialogTemplate GetStringDialog;         // 133
+extern const DialogTemplate FontsDialogTemplate;     // 140
+extern const DialogTemplate AboutDialog;             // 142
+extern const DialogTemplate ExportQaDialogTemplate;  // 143
 
 }  // namespace remnexa

@@ -12,12 +12,13 @@
 namespace remnexa::shell {
 
 void RunAboutBox() {
-    std::unique_ptr<QDialog> dialog(BuildDialog(AboutDialog, MainWindow));
+    auto dialog = std::make_unique<QDialog>(MainWindow);
+    BuildDialog(*dialog, AboutDialog);
     dialog->setObjectName(QStringLiteral("AboutBox"));
-    if (auto* text = qobject_cast<QLabel*>(DialogItem(dialog.get(), AboutTextId)))
+    if (auto* text = DialogControlOf<QLabel>(*dialog, AboutTextId))
         text->setText(QStringLiteral("Remnexa CE 1.0\nFlash cards with spaced repetition.\n"
                                      "Learn, grade, repeat."));
-    if (auto* ok = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdOk)))
+    if (auto* ok = DialogControlOf<QPushButton>(*dialog, IdOk))
         QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
     dialog->exec();
 }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "resources/dialog_templates.h"
 #include "shell/dialog_builder.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
@@ -17,10 +16,11 @@ QLabel* BusyStatus = nullptr;
 
 void ShowBusyWindow() {
     if (BusyBox) return;
-    BusyBox = BuildDialog(WorkingDialog, MainWindow);
+    BusyBox = new QDialog(MainWindow);
+    BuildDialog(*BusyBox, WorkingDialog);
     BusyBox->setObjectName(QStringLiteral("BusyBox"));
     BusyBox->setModal(false);
-    BusyStatus = qobject_cast<QLabel*>(DialogItem(BusyBox, BusyStatusId));
+    BusyStatus = DialogControlOf<QLabel>(*BusyBox, BusyStatusId);
     BusyBox->show();
     // Let the window system map and paint the box; user input waits for the work's end.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "learning/calendar_counts.h"
-#include "resources/option_dialogs.h"
-#include "shell/option_dialog.h"
+#include "resources/dialog_templates.h"
+#include "shell/dialog_builder.h"
 #include "shell/qt_text.h"
 
 namespace remnexa {
@@ -42,15 +42,15 @@ void TextAt(QPainter& painter, double x, double y, const QString& text, const QC
     painter.drawText(QPointF(x, y + QFontMetricsF(painter.font()).ascent()), text);
 }
 
-QRectF UnitRect(const OptionControl& control) {
+QRectF UnitRect(const DialogControl& control) {
     return QRectF(control.X * PicturePixelsPerUnitX, control.Y * PicturePixelsPerUnitY,
                   control.Width * PicturePixelsPerUnitX, control.Height * PicturePixelsPerUnitY);
 }
 
-const OptionControl& TemplateControl(uint16_t id) {
-    const OptionDialogTemplate& dialog = CalendarDialogTemplate;
+const DialogControl& TemplateControl(uint16_t id) {
+    const DialogTemplate& dialog = CalendarDialogTemplate;
     return *std::find_if(dialog.Controls, dialog.Controls + dialog.ControlCount,
-                         [id](const OptionControl& control) { return control.Id == id; });
+                         [id](const DialogControl& control) { return control.Id == id; });
 }
 
 QSizeF PictureClientSize() {
@@ -126,8 +126,8 @@ CalendarWindow::CalendarWindow(QWidget* owner)
       previous_(new QPushButton(QString::fromUtf8(TemplateControl(PreviousMonthId).Text), this)),
       next_(new QPushButton(QString::fromUtf8(TemplateControl(NextMonthId).Text), this)) {
     setWindowTitle(QString::fromUtf8(CalendarDialogTemplate.Caption));
-    previous_->setObjectName(OptionControlName(PreviousMonthId));
-    next_->setObjectName(OptionControlName(NextMonthId));
+    previous_->setObjectName(shell::DialogControlName(PreviousMonthId));
+    next_->setObjectName(shell::DialogControlName(NextMonthId));
     for (QPushButton* button : {previous_, next_}) button->setAutoDefault(false);
     connect(previous_, &QPushButton::clicked, this, [this] { StepMonth(false); });
     connect(next_, &QPushButton::clicked, this, [this] { StepMonth(true); });

@@ -1,18 +1,23 @@
-// Builds a QDialog from a dialog template.
+// Builds the controls of a QDialog from a dialog template.
 #include "shell/dialog_builder.h"
 
+#include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 
+#include "shell/number_field.h"
 #include "shell/program_icon.h"
 
 namespace remnexa::shell {
 
 namespace {
-
-const char* const ControlIdProperty = "remnexaControlId";
 
 // The average width of the Latin letters, as dialog units are defined.
 int DialogBaseWidth(const QFontMetrics& metrics) {
@@ -20,41 +25,59 @@ int DialogBaseWidth(const QFontMetrics& metrics) {
     return (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
 }
 
-QWidget* BuildControl(const DialogControl& control, QDialog* dialog) {
+QLabel* TextLabel(const QString& text, Qt::Alignment alignment, bool wrapped, QDialog& dialog) {
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(wrapped);
+    label->setAlignment(alignment | Qt::AlignTop);
+    return label;
+}
+
+// The widget of one control; `lastEdit` is the number field an up-down
+// control that follows binds to. Nullptr for an up-down control without one.
+QWidget* BuildControl(const DialogControl& control, QDialog& dialog, QLineEdit*& lastEdit) {
     const QString text = QString::fromUtf8(control.Text);
-    QWidget* widget = nullptr;
     switch (control.Kind) {
     case ControlKind::Text:
-    case ControlKind::CenteredText: {
-        auto* label = new QLabel(text, dialog);
-        label->setWordWrap(true);
-        label->setAlignment((control.Kind == ControlKind::CenteredText ? Qt::AlignHCenter : Qt::AlignLeft) |
-                            Qt::AlignTop);
-        widget = label;
-        break;
-    }
+        return TextLabel(text, Qt::AlignLeft, false, dialog);
+    case ControlKind::WrappedText:
+        return TextLabel(text, Qt::AlignLeft, true, dialog);
+    case ControlKind::CenteredText:
+        return TextLabel(text, Qt::AlignHCenter, true, dialog);
     case ControlKind::Edit:
-        widget = new QLineEdit(text, dialog);
-        break;
+        return new QLineEdit(text, &dialog);
+    case ControlKind::NumberEdit: {
+        auto* edit = new QLineEdit(text, &dialog);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        lastEdit = edit;
+        return edit;
+    }
     case ControlKind::Button:
     case ControlKind::DefaultButton: {
-        auto* button = new QPushButton(text, dialog);
+        auto* button = new QPushButton(text, &dialog);
         button->setAutoDefault(false);
         button->setDefault(control.Kind == ControlKind::DefaultButton);
-        widget = button;
-        break;
+        return button;
     }
     case ControlKind::Icon: {
-        auto* label = new QLabel(dialog);
+        auto* label = new QLabel(&dialog);
         label->setPixmap(ProgramIcon().pixmap(32, 32));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        widget = label;
-        break;
+        return label;
     }
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, &dialog);
+    case ControlKind::SortedList:
+        return new QListWidget(&dialog);
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, &dialog);
+    case ControlKind::RadioButton:
+        return new QRadioButton(text, &dialog);
+    case ControlKind::UpDown:
+        return lastEdit ? new UpDownControl(lastEdit, &dialog) : nullptr;
+    case ControlKind::Surface:
+        return new QWidget(&dialog);
     }
-    widget->setProperty(ControlIdProperty, static_cast<int>(control.Id));
-    widget->setGeometry(DialogUnitsToPixels(dialog->font(), control.X, control.Y, control.Width, control.Height));
-    return widget;
+    return nullptr;
 }
 
 }  // namespace
@@ -66,26 +89,25 @@ QRect DialogUnitsToPixels(const QFont& font, int x, int y, int width, int height
     return QRect(x * baseX / 4, y * baseY / 8, width * baseX / 4, height * baseY / 8);
 }
 
-QDialog* BuildDialog(const DialogTemplate& dialogTemplate, QWidget* owner) {
-    auto* dialog = new QDialog(owner);
-    dialog->setWindowTitle(QString::fromUtf8(dialogTemplate.Caption));
+QString DialogControlName(uint16_t id) { return QStringLiteral("control%1").arg(id); }
+
+void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate) {
+    dialog.setWindowTitle(QString::fromUtf8(dialogTemplate.Caption));
     QFont font(QString::fromUtf8(dialogTemplate.FontFace));
     font.setPointSize(dialogTemplate.FontPoints);
-    // Tahoma is rarely installed: keep the family and let the size follow the
-    // application font when the face is missing, so texts stay readable.
-    if (!QFontInfo(font).exactMatch()) font = dialog->font();
-    dialog->setFont(font);
-    for (size_t i = 0; i < dialogTemplate.ControlCount; ++i) BuildControl(dialogTemplate.Controls[i], dialog);
-    const QRect size = DialogUnitsToPixels(font, 0, 0, dialogTemplate.Width, dialogTemplate.Height);
-    dialog->setFixedSize(size.width(), size.height());
-    return dialog;
-}
-
-QWidget* DialogItem(QDialog* dialog, int id) {
-    if (!dialog) return nullptr;
-    for (QWidget* child : dialog->findChildren<QWidget*>())
-        if (child->property(ControlIdProperty).toInt() == id && id != 0) return child;
-    return nullptr;
+    // Tahoma is rarely installed: where the face is missing the application
+    // font keeps the texts readable.
+    if (QFontInfo(font).exactMatch()) dialog.setFont(font);
+    QLineEdit* lastEdit = nullptr;
+    for (size_t i = 0; i < dialogTemplate.ControlCount; ++i) {
+        const DialogControl& control = dialogTemplate.Controls[i];
+        QWidget* widget = BuildControl(control, dialog, lastEdit);
+        if (!widget) continue;
+        if (control.Id != 0) widget->setObjectName(DialogControlName(control.Id));
+        widget->setGeometry(DialogUnitsToPixels(dialog.font(), control.X, control.Y, control.Width, control.Height));
+    }
+    const QRect size = DialogUnitsToPixels(dialog.font(), 0, 0, dialogTemplate.Width, dialogTemplate.Height);
+    dialog.setFixedSize(size.size());
 }
 
 }  // namespace remnexa::shell

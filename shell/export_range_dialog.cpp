@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
+#include "shell/number_field.h"
 
 namespace remnexa {
 
@@ -26,17 +27,18 @@ uint16_t Field16(const QLineEdit* field) {
 
 void ExportRangeDialog(QWidget* owner, uint16_t itemCount, uint16_t& from, uint16_t& to) {
     StartOnlyDialog dialog(owner);
-    BuildOptionDialog(dialog, ExportQaDialogTemplate);
-    auto* fromField = OptionControlOf<QLineEdit>(dialog, ExportFromId);
-    auto* toField = OptionControlOf<QLineEdit>(dialog, ExportToId);
-    OptionControlOf<UpDownControl>(dialog, ExportFromSpinId)->SetRange(1, itemCount);
-    OptionControlOf<UpDownControl>(dialog, ExportToSpinId)->SetRange(1, itemCount);
+    shell::BuildDialog(dialog, ExportQaDialogTemplate);
+    auto* fromField = shell::DialogControlOf<QLineEdit>(dialog, ExportFromId);
+    auto* toField = shell::DialogControlOf<QLineEdit>(dialog, ExportToId);
+    shell::DialogControlOf<UpDownControl>(dialog, ExportFromSpinId)->SetRange(1, itemCount);
+    shell::DialogControlOf<UpDownControl>(dialog, ExportToSpinId)->SetRange(1, itemCount);
     SetFieldNumber(fromField, 1);
     SetFieldNumber(toField, itemCount);
     fromField->setFocus();
     fromField->selectAll();
 
-    QObject::connect(OptionControlOf<QPushButton>(dialog, 1), &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+                     &QDialog::accept);
     dialog.exec();
     from = Field16(fromField);
     to = Field16(toField);

@@ -11,7 +11,8 @@
 #include <iterator>
 
 #include "exchange/font_style.h"
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
+#include "shell/number_field.h"
 #include "shell/qt_text.h"
 #include "store/screen_seam.h"
 #include "store/settings_file.h"
@@ -94,16 +95,16 @@ void ApplyFont(QPlainTextEdit* pane, const FontRecord& record) {
 
 int FontsDialog(QWidget* owner, const QStringList& faces) {
     QDialog dialog(owner);
-    BuildOptionDialog(dialog, FontsDialogTemplate);
-    FontsForm form{OptionControlOf<QListWidget>(dialog, FontListId),
-                   OptionControlOf<QLineEdit>(dialog, FontSizeId),
-                   OptionControlOf<QCheckBox>(dialog, FontBoldId),
-                   OptionControlOf<QRadioButton>(dialog, FontQuestionId),
+    shell::BuildDialog(dialog, FontsDialogTemplate);
+    FontsForm form{shell::DialogControlOf<QListWidget>(dialog, FontListId),
+                   shell::DialogControlOf<QLineEdit>(dialog, FontSizeId),
+                   shell::DialogControlOf<QCheckBox>(dialog, FontBoldId),
+                   shell::DialogControlOf<QRadioButton>(dialog, FontQuestionId),
                    {QuestionFont, AnswerFont}};
-    auto* answer = OptionControlOf<QRadioButton>(dialog, FontAnswerId);
+    auto* answer = shell::DialogControlOf<QRadioButton>(dialog, FontAnswerId);
 
     form.question->setChecked(true);
-    OptionControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
+    shell::DialogControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
     form.list->addItems(SortedFaces(faces));
     ShowCopy(form, 0);
     form.list->setFocus();
@@ -114,8 +115,10 @@ int FontsDialog(QWidget* owner, const QStringList& faces) {
             ShowCopy(form, form.question->isChecked() ? 0 : 1);
         });
     }
-    QObject::connect(OptionControlOf<QPushButton>(dialog, 1), &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(OptionControlOf<QPushButton>(dialog, 2), &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+                     &QDialog::accept);
+    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
+                     &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return 0;
 
     TakeShownValues(form);

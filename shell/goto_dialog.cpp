@@ -3,20 +3,23 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
+#include "shell/number_field.h"
 
 namespace remnexa {
 
 long GoToDialog(QWidget* owner, unsigned initial) {
     QDialog dialog(owner);
-    BuildOptionDialog(dialog, GoToDialogTemplate);
-    auto* field = OptionControlOf<QLineEdit>(dialog, GoToFieldId);
+    shell::BuildDialog(dialog, GoToDialogTemplate);
+    auto* field = shell::DialogControlOf<QLineEdit>(dialog, GoToFieldId);
     SetFieldNumber(field, initial);
     field->selectAll();
     field->setFocus();
 
-    QObject::connect(OptionControlOf<QPushButton>(dialog, 1), &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(OptionControlOf<QPushButton>(dialog, 2), &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+                     &QDialog::accept);
+    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
+                     &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return -1;
     return static_cast<long>(FieldNumber(field));
 }

@@ -14,12 +14,13 @@
 namespace remnexa::shell {
 
 int RunPromptDialog(const std::string& caption, std::u16string& text) {
-    std::unique_ptr<QDialog> dialog(BuildDialog(GetStringDialog, MainWindow));
+    auto dialog = std::make_unique<QDialog>(MainWindow);
+    BuildDialog(*dialog, GetStringDialog);
     dialog->setObjectName(QStringLiteral("PromptDialog"));
     dialog->setWindowTitle(ToQString(caption));
-    auto* field = qobject_cast<QLineEdit*>(DialogItem(dialog.get(), PromptFieldId));
-    auto* ok = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdOk));
-    auto* cancel = qobject_cast<QPushButton*>(DialogItem(dialog.get(), IdCancel));
+    auto* field = DialogControlOf<QLineEdit>(*dialog, PromptFieldId);
+    auto* ok = DialogControlOf<QPushButton>(*dialog, IdOk);
+    auto* cancel = DialogControlOf<QPushButton>(*dialog, IdCancel);
     // The template is narrow; widen the box and its field so that a window
     // manager's title bar can show the caption whole.
     const int wanted = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 96;

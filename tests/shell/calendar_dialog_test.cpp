@@ -9,7 +9,7 @@
 #include "learning/day_numbers.h"
 #include "platform/clock.h"
 #include "shell/calendar_dialog.h"
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
 #include "store/database.h"
 #include "tests/shell/modal_helpers.h"
 
@@ -99,10 +99,10 @@ private slots:
             QVERIFY(calendar);
             QCOMPARE(calendar->windowTitle(), QStringLiteral("Repetitions calendar"));
             opened = calendar->CalendarMonth();
-            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, NextMonthId), Qt::LeftButton);
+            QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, NextMonthId), Qt::LeftButton);
             afterNext = calendar->CalendarMonth();
-            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
-            QTest::mouseClick(OptionControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
+            QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
+            QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
             afterTwoPrevious = calendar->CalendarMonth();
             QTest::keyClick(calendar, Qt::Key_Escape);
         });

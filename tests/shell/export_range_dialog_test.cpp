@@ -3,7 +3,8 @@
 #include <QTest>
 
 #include "shell/export_range_dialog.h"
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
+#include "shell/number_field.h"
 #include "tests/shell/modal_helpers.h"
 
 using namespace remnexa;
@@ -11,7 +12,7 @@ using remnexa::testing::WhenModal;
 
 namespace {
 
-QLineEdit* Field(QDialog* dialog, uint16_t id) { return OptionControlOf<QLineEdit>(*dialog, id); }
+QLineEdit* Field(QDialog* dialog, uint16_t id) { return shell::DialogControlOf<QLineEdit>(*dialog, id); }
 
 void Retype(QLineEdit* field, const QString& text) {
     field->selectAll();
@@ -20,7 +21,7 @@ void Retype(QLineEdit* field, const QString& text) {
 }
 
 void ClickStart(QDialog* dialog) {
-    QTest::mouseClick(OptionControlOf<QPushButton>(*dialog, 1), Qt::LeftButton);
+    QTest::mouseClick(shell::DialogControlOf<QPushButton>(*dialog, IdOk), Qt::LeftButton);
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ private slots:
     void arrowsStayInOneToItemCountButTypedNumbersDoNot() {
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
-            auto* fromSpin = OptionControlOf<UpDownControl>(*dialog, ExportFromSpinId);
-            auto* toSpin = OptionControlOf<UpDownControl>(*dialog, ExportToSpinId);
+            auto* fromSpin = shell::DialogControlOf<UpDownControl>(*dialog, ExportFromSpinId);
+            auto* toSpin = shell::DialogControlOf<UpDownControl>(*dialog, ExportToSpinId);
             fromSpin->Step(-1);  // already at the lower bound
             QCOMPARE(Field(dialog, ExportFromId)->text(), QStringLiteral("1"));
             toSpin->Step(1);     // already at the upper bound

@@ -9,7 +9,8 @@
 
 #include "exchange/font_style.h"
 #include "shell/fonts_dialog.h"
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
+#include "shell/number_field.h"
 #include "shell/qt_text.h"
 #include "store/screen_seam.h"
 #include "store/settings_file.h"
@@ -50,17 +51,17 @@ struct Form {
 
     explicit Form(QDialog* d)
         : dialog(d),
-          list(OptionControlOf<QListWidget>(*d, FontListId)),
-          size(OptionControlOf<QLineEdit>(*d, FontSizeId)),
-          bold(OptionControlOf<QCheckBox>(*d, FontBoldId)),
-          question(OptionControlOf<QRadioButton>(*d, FontQuestionId)),
-          answer(OptionControlOf<QRadioButton>(*d, FontAnswerId)) {}
+          list(shell::DialogControlOf<QListWidget>(*d, FontListId)),
+          size(shell::DialogControlOf<QLineEdit>(*d, FontSizeId)),
+          bold(shell::DialogControlOf<QCheckBox>(*d, FontBoldId)),
+          question(shell::DialogControlOf<QRadioButton>(*d, FontQuestionId)),
+          answer(shell::DialogControlOf<QRadioButton>(*d, FontAnswerId)) {}
     QString Selected() const {
         const auto items = list->selectedItems();
         return items.isEmpty() ? QString() : items.front()->text();
     }
-    void Ok() { QTest::mouseClick(OptionControlOf<QPushButton>(*dialog, 1), Qt::LeftButton); }
-    void Cancel() { QTest::mouseClick(OptionControlOf<QPushButton>(*dialog, 2), Qt::LeftButton); }
+    void Ok() { QTest::mouseClick(shell::DialogControlOf<QPushButton>(*dialog, IdOk), Qt::LeftButton); }
+    void Cancel() { QTest::mouseClick(shell::DialogControlOf<QPushButton>(*dialog, IdCancel), Qt::LeftButton); }
     void TypeSize(const QString& text) {
         size->selectAll();
         QTest::keyClick(size, Qt::Key_Backspace);
@@ -186,7 +187,7 @@ private slots:
             QVERIFY(dialog);
             Form form(dialog);
             form.TypeSize(typed);
-            if (arrow != 0) OptionControlOf<UpDownControl>(*dialog, FontSizeSpinId)->Step(arrow);
+            if (arrow != 0) shell::DialogControlOf<UpDownControl>(*dialog, FontSizeSpinId)->Step(arrow);
             form.Ok();
         });
         QCOMPARE(FontsDialog(nullptr, Faces), 1);

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "shell/goto_dialog.h"
-#include "shell/option_dialog.h"
+#include "shell/dialog_builder.h"
 #include "tests/shell/modal_helpers.h"
 
 using namespace remnexa;
@@ -19,7 +19,7 @@ private slots:
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Go to"));
-            auto* field = OptionControlOf<QLineEdit>(*dialog, GoToFieldId);
+            auto* field = shell::DialogControlOf<QLineEdit>(*dialog, GoToFieldId);
             shown = field->text();
             selected = field->selectedText() == field->text();
             dialog->reject();
@@ -47,14 +47,14 @@ private slots:
         QFETCH(long, result);
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
-            auto* field = OptionControlOf<QLineEdit>(*dialog, GoToFieldId);
+            auto* field = shell::DialogControlOf<QLineEdit>(*dialog, GoToFieldId);
             field->selectAll();
             QTest::keyClick(field, Qt::Key_Backspace);
             QTest::keyClicks(field, typed);
             if (pressEnter)
                 QTest::keyClick(field, Qt::Key_Return);
             else
-                QTest::mouseClick(OptionControlOf<QPushButton>(*dialog, 1), Qt::LeftButton);
+                QTest::mouseClick(shell::DialogControlOf<QPushButton>(*dialog, IdOk), Qt::LeftButton);
         });
         QCOMPARE(GoToDialog(nullptr, 3), result);
     }
@@ -70,9 +70,9 @@ private slots:
         QFETCH(int, way);
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
-            auto* field = OptionControlOf<QLineEdit>(*dialog, GoToFieldId);
+            auto* field = shell::DialogControlOf<QLineEdit>(*dialog, GoToFieldId);
             QTest::keyClicks(field, "5");
-            if (way == 0) QTest::mouseClick(OptionControlOf<QPushButton>(*dialog, 2), Qt::LeftButton);
+            if (way == 0) QTest::mouseClick(shell::DialogControlOf<QPushButton>(*dialog, IdCancel), Qt::LeftButton);
             if (way == 1) QTest::keyClick(field, Qt::Key_Escape);
             if (way == 2) dialog->close();
         });

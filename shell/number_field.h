@@ -1,15 +1,10 @@
-// Widgets for the option dialogs (resources/option_dialogs.h): a builder that
-// turns a template into child widgets, the digits-only fields and their
-// up-down arrows.
+// Digits-only fields of the dialogs (ControlKind::NumberEdit) and the up-down
+// arrows bound to them.
 #pragma once
 
-#include <QDialog>
 #include <QLineEdit>
-#include <QString>
 #include <QWidget>
 #include <cstdint>
-
-#include "resources/option_dialogs.h"
 
 class QToolButton;
 
@@ -42,17 +37,5 @@ private:
     uint32_t lower_ = 0;
     uint32_t upper_ = 100;
 };
-
-// Gives `dialog` the template's caption, its size and its controls, placed in
-// dialog units of the dialog's font. Every control with an id is found again
-// with OptionControlOf. Buttons are not connected; the dialog does that.
-void BuildOptionDialog(QDialog& dialog, const OptionDialogTemplate& dialogTemplate);
-
-QString OptionControlName(uint16_t id);
-
-template <class Widget>
-Widget* OptionControlOf(const QWidget& dialog, uint16_t id) {
-    return dialog.findChild<Widget*>(OptionControlName(id));
-}
 
 }  // namespace remnexa
