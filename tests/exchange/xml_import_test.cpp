@@ -206,6 +206,19 @@ TEST(XmlImport, StopsAtTheItemCapacity) {
     EXPECT_EQ(SkippedCount, 0);
 }
 
+// The items written as the database "source", exported to "source.xml",
+// imported into the database "copy" and read back from it.
+std::vector<TestItem> ThroughXml(const TempFolder& folder, const std::vector<TestItem>& items) {
+    MakeDatabase(folder.Path("source"), items);
+    DatabasePath = folder.Path("source");
+    ExportPath = folder.Path("source.xml");
+    EXPECT_TRUE(ExportDatabase(ExchangeFormat::Xml));
+    ImportPath = ExportPath;
+    DatabasePath = folder.Path("copy");
+    EXPECT_TRUE(ImportDatabase(ExchangeFormat::Xml, false));
+    return ReadDatabase(folder.Path("copy"));
+}
+
 // An export read back gives the same texts, ids and learning data.
 TEST(XmlImport, RoundTripOfAnExport) {
     TempFolder folder;
@@ -235,15 +248,7 @@ TEST(XmlImport, RoundTripOfAnExport) {
     items[2].header.Interval = 9;
     items[2].header.Repetitions = 4;
     items[2].header.AFactor = 2000;
-    MakeDatabase(folder.Path("source"), items);
-    DatabasePath = folder.Path("source");
-    ExportPath = folder.Path("source.xml");
-    ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
-
-    ImportPath = ExportPath;
-    DatabasePath = folder.Path("copy");
-    ASSERT_TRUE(ImportDatabase(ExchangeFormat::Xml, false));
-    std::vector<TestItem> copy = ReadDatabase(folder.Path("copy"));
+    std::vector<TestItem> copy = ThroughXml(folder, items);
     ASSERT_EQ(copy.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(i);
@@ -280,15 +285,8 @@ TEST(XmlImport, RoundTripOfALargeExport) {
         while (text.size() < 400) text += u"word\r\n" + std::u16string(1, static_cast<char16_t>(0x400 + i % 200));
         items.push_back(Item(text, text + u"!"));
     }
-    MakeDatabase(folder.Path("large"), items);
-    DatabasePath = folder.Path("large");
-    ExportPath = folder.Path("large.xml");
-    ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
-    ASSERT_GT(ReadBytes(ExportPath).size(), 3u << 20);
-    ImportPath = ExportPath;
-    DatabasePath = folder.Path("copy");
-    ASSERT_TRUE(ImportDatabase(ExchangeFormat::Xml, false));
-    std::vector<TestItem> copy = ReadDatabase(folder.Path("copy"));
+    std::vector<TestItem> copy = ThroughXml(folder, items);
+    ASSERT_GT(ReadBytes(folder.Path("source.xml")).size(), 3u << 20);
     ASSERT_EQ(copy.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         ASSERT_EQ(copy[i].question, items[i].question) << i;
