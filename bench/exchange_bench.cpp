@@ -114,7 +114,7 @@ double ReadOnce(const std::string& path) {
 }
 
 void Report(const char* what, double seconds, double reference) {
-    std::printf("  %-22s %8.1f ms", what, seconds * 1000);
+    std::printf("  %-26s %8.1f ms", what, seconds * 1000);
     if (reference > 0) std::printf("   %.2f x xmllint --stream", seconds / reference);
     std::printf("\n");
 }
@@ -133,16 +133,10 @@ void RemoveBeforeTiming(const std::string& file, const std::string& database) {
     sync();
 }
 
-bool ExportXml(const std::string& base, const std::string& file) {
+bool Export(ExchangeFormat format, const std::string& base, const std::string& file) {
     DatabasePath = base;
     ExportPath = file;
-    return ExportDatabase(ExchangeFormat::Xml);
-}
-
-bool ExportQa(const std::string& base, const std::string& file) {
-    DatabasePath = base;
-    ExportPath = file;
-    return ExportDatabase(ExchangeFormat::QaText);
+    return ExportDatabase(format);
 }
 
 bool Import(ExchangeFormat format, const std::string& file, const std::string& database) {
@@ -165,20 +159,21 @@ int RunCount(const std::string& folder, int count) {
     Figure qaRead, qaExport, qaImport;
     for (int round = 0; round < 5; ++round) {
         RemoveBeforeTiming(xml, "");
-        xmlExport.Add(Timed([&] { return ExportXml(base, xml); }));
-        xmlExportOver.Add(Timed([&] { return ExportXml(base, xml); }));
+        xmlExport.Add(Timed([&] { return Export(ExchangeFormat::Xml, base, xml); }));
+        xmlExportOver.Add(Timed([&] { return Export(ExchangeFormat::Xml, base, xml); }));
         xmllint.Add(RunProgram({"xmllint", "--stream", "--noout", xml}));
         xmlRead.Add(ReadOnce(xml));
         RemoveBeforeTiming("", fromXml);
         xmlImport.Add(Timed([&] { return Import(ExchangeFormat::Xml, xml, fromXml); }));
         xmlImportOver.Add(Timed([&] { return Import(ExchangeFormat::Xml, xml, fromXml); }));
         RemoveBeforeTiming(qa, "");
-        qaExport.Add(Timed([&] { return ExportQa(base, qa); }));
+        qaExport.Add(Timed([&] { return Export(ExchangeFormat::QaText, base, qa); }));
         qaRead.Add(ReadOnce(qa));
         RemoveBeforeTiming("", fromQa);
         qaImport.Add(Timed([&] { return Import(ExchangeFormat::QaText, qa, fromQa); }));
     }
-    for (const Figure* figure : {&xmllint, &xmlExport, &xmlExportOver, &xmlImport, &xmlImportOver, &qaExport, &qaImport})
+    for (const Figure* figure :
+         {&xmllint, &xmlRead, &xmlExport, &xmlExportOver, &xmlImport, &xmlImportOver, &qaRead, &qaExport, &qaImport})
         if (figure->Value() < 0) return 1;
     const double reference = xmllint.Value();
 
@@ -225,7 +220,7 @@ int main(int argc, char** argv) {
             result = 1;
             continue;
         }
-        std::printf("  peak memory            %8ld KB\n\n", usage.ru_maxrss);
+        std::printf("  %-26s %8ld KB\n\n", "peak memory", usage.ru_maxrss);
     }
     std::filesystem::remove_all(folder);
     return result;
