@@ -19,6 +19,7 @@
 #include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,8 +27,6 @@ namespace remnexa::testing {
 namespace {
 
 using platform::FileFault;
-
-const char* const KindNames[] = {"open", "read", "write", "seek", "sync"};
 
 struct Outcome {
     std::vector<std::u16string> items;  // "question|answer" of every item, in table order
@@ -96,48 +95,35 @@ struct ExchangeIoFaultTest : ::testing::Test {
     void WalkFaults(const Command& command) {
         Restore();
         const Outcome before = Read(std::string(command.name) + " before");
-        Restore();
-        platform::CountFileCalls();
-        command.run();
-        uint64_t counts[size_t(FileFault::KindCount)];
-        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind)
-            counts[kind] = platform::FileCallCount(FileFault(kind));
-        platform::ClearFileFault();
-        const Outcome done = Read(std::string(command.name) + " without a fault");
-
-        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind) {
-            for (bool partial : {false, true}) {
-                if (partial && FileFault(kind) != FileFault::Write) continue;
-                for (uint64_t n = 1; n <= counts[kind]; ++n) {
-                    const std::string context = std::string(command.name) + ", " + KindNames[kind] + " " +
-                                                std::to_string(n) + (partial ? " (half written)" : "");
-                    SCOPED_TRACE(context);
-                    Restore();
-                    screen.Clear();
-                    platform::SetFileFault(FileFault(kind), n, partial);
-                    command.run();
-                    CloseCurrent();
-                    EXPECT_TRUE(platform::FileFaultFired());
-                    platform::ClearFileFault();
-                    screen.yesNoAnswers.clear();
-                    const std::vector<std::string> dialogs = screen.Dialogs();
-                    const Outcome after = Read(context);
-                    bool succeeded = false;
-                    for (const std::string& line : dialogs)
-                        succeeded = succeeded || line.find(command.success) != std::string::npos;
-                    if (succeeded) {
-                        EXPECT_EQ(after, done) << context << ": a failure reported as success\n" << screen.Log();
-                    } else {
-                        EXPECT_FALSE(dialogs.empty()) << context << ": the command failed silently";
-                    }
-                    if (command.keepsItems) {
-                        for (const std::u16string& item : before.items)
-                            EXPECT_NE(std::find(after.items.begin(), after.items.end(), item), after.items.end())
-                                << context << ": lost " << platform::Utf16ToUtf8(item);
-                    }
+        Outcome done;
+        WalkFileFaults({
+            command.name,
+            [&] {
+                Restore();
+                screen.Clear();
+            },
+            command.run,
+            [&] { done = Read(std::string(command.name) + " without a fault"); },
+            [&](const std::string& context) {
+                CloseCurrent();
+                screen.yesNoAnswers.clear();
+                const std::vector<std::string> dialogs = screen.Dialogs();
+                const Outcome after = Read(context);
+                bool succeeded = false;
+                for (const std::string& line : dialogs)
+                    succeeded = succeeded || line.find(command.success) != std::string::npos;
+                if (succeeded) {
+                    EXPECT_EQ(after, done) << context << ": a failure reported as success\n" << screen.Log();
+                } else {
+                    EXPECT_FALSE(dialogs.empty()) << context << ": the command failed silently";
                 }
-            }
-        }
+                if (command.keepsItems) {
+                    for (const std::u16string& item : before.items)
+                        EXPECT_NE(std::find(after.items.begin(), after.items.end(), item), after.items.end())
+                            << context << ": lost " << platform::Utf16ToUtf8(item);
+                }
+            },
+        });
     }
 };
 

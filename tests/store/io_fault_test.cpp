@@ -24,6 +24,7 @@
 #include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "store/settings_file.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
@@ -38,8 +39,6 @@ struct Texts {
     uint8_t state;
     bool operator==(const Texts&) const = default;
 };
-
-const char* const KindNames[] = {"open", "read", "write", "seek", "sync"};
 
 struct Command {
     const char* name;
@@ -117,46 +116,32 @@ struct IoFaultTest : ::testing::Test {
     // Runs `command` with the n-th call of `kind` failing, for every n the
     // command makes, then checks the database.
     void WalkFaults(const Command& command) {
-        RestoreFiles();
-        platform::CountFileCalls();
-        command.run(screen);
-        CloseCurrent();
-        uint64_t counts[size_t(FileFault::KindCount)];
-        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind)
-            counts[kind] = platform::FileCallCount(FileFault(kind));
-        platform::ClearFileFault();
-        const std::vector<Texts> done = ReadItems(std::string(command.name) + " without a fault");
-
-        for (size_t kind = 0; kind < size_t(FileFault::KindCount); ++kind) {
-            for (bool partial : {false, true}) {
-                if (partial && FileFault(kind) != FileFault::Write) continue;
-                for (uint64_t n = 1; n <= counts[kind]; ++n) {
-                    const std::string context = std::string(command.name) + ", " + KindNames[kind] + " " +
-                                                std::to_string(n) + (partial ? " (half written)" : "");
-                    SCOPED_TRACE(context);
-                    RestoreFiles();
-                    screen.Clear();
-                    screen.yesNoAnswers.clear();
-                    platform::SetFileFault(FileFault(kind), n, partial);
-                    command.run(screen);
-                    CloseCurrent();
-                    const bool fired = platform::FileFaultFired();
-                    platform::ClearFileFault();
-                    screen.yesNoAnswers.clear();
-                    const std::vector<std::string> dialogs = screen.Dialogs();
-                    const std::vector<Texts> after = ReadItems(context);
-                    EXPECT_TRUE(fired);
-                    bool told = false, storeFailed = false;
-                    for (const std::string& line : dialogs) {
-                        told = told || line.rfind("message ", 0) == 0;
-                        storeFailed = storeFailed || line == "message MainWindow Error: Error while storing the item!";
-                    }
-                    ExpectStoredItemsKept(command, after, storeFailed, context);
-                    EXPECT_TRUE(told || after == done) << context << ": the command failed silently\n"
-                                                       << screen.Log();
+        std::vector<Texts> done;
+        WalkFileFaults({
+            command.name,
+            [&] {
+                RestoreFiles();
+                screen.Clear();
+                screen.yesNoAnswers.clear();
+            },
+            [&] {
+                command.run(screen);
+                CloseCurrent();
+            },
+            [&] { done = ReadItems(std::string(command.name) + " without a fault"); },
+            [&](const std::string& context) {
+                screen.yesNoAnswers.clear();
+                const std::vector<std::string> dialogs = screen.Dialogs();
+                const std::vector<Texts> after = ReadItems(context);
+                bool told = false, storeFailed = false;
+                for (const std::string& line : dialogs) {
+                    told = told || line.rfind("message ", 0) == 0;
+                    storeFailed = storeFailed || line == "message MainWindow Error: Error while storing the item!";
                 }
-            }
-        }
+                ExpectStoredItemsKept(command, after, storeFailed, context);
+                EXPECT_TRUE(told || after == done) << context << ": the command failed silently\n" << screen.Log();
+            },
+        });
     }
 
     // A delete whose store failed keeps its item.
@@ -268,7 +253,7 @@ TEST(SettingsFaultTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_FALSE(old.empty());
     for (FileFault kind : {FileFault::Open, FileFault::Write, FileFault::Sync}) {
         for (bool partial : {false, true}) {
-            SCOPED_TRACE(std::string(KindNames[size_t(kind)]) + (partial ? " (half written)" : ""));
+            SCOPED_TRACE(std::string(FileFaultName(kind)) + (partial ? " (half written)" : ""));
             Ratio = 0;
             SettingsDirty = true;
             platform::SetFileFault(kind, 1, partial);
