@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "exchange/exchange_commands.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -28,11 +29,8 @@ extern char** environ;
 namespace {
 
 using namespace remnexa;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 std::u16string Text(int i, size_t length) {
     static const std::u16string_view words[] = {u"alpha ", u"beta ", u"gamma ", u"delta ", u"epsilon ", u"zeta "};

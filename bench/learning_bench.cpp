@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "learning/calendar_counts.h"
 #include "learning/day_numbers.h"
 #include "learning/find_goto.h"
@@ -26,15 +27,12 @@
 #include "store/screen_seam.h"
 
 using namespace remnexa;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 namespace {
 
 constexpr int DueItems = 29000;
-
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bool OpenFiles(const std::string& base) {
     if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||

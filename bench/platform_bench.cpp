@@ -17,24 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/file.h"
 #include "platform/text_stream.h"
 #include "platform/utf.h"
 
 using namespace remnexa::platform;
 
-namespace {
+using remnexa::bench::BestMilliseconds;
 
-double BestMilliseconds(const std::function<void()>& run) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+namespace {
 
 void Report(const char* what, double milliseconds, double bytes) {
     std::printf("%-10s %8.1f ms  %7.1f MB/s\n", what, milliseconds, bytes / 1e6 / (milliseconds / 1000));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "platform/file.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -26,18 +27,9 @@
 
 using namespace remnexa;
 
-namespace {
+using remnexa::bench::BestMilliseconds;
 
-double BestMilliseconds(const std::function<void()>& run) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
+namespace {
 
 // Element records of 30000 items, Unicode texts of 80 and 90 characters.
 std::string MakeElementFile() {
