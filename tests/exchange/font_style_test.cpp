@@ -5,17 +5,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "tests/support/font_record.h"
+
 namespace remnexa {
 namespace {
 
-FontRecord Font(std::u16string_view face, int32_t size, int32_t weight) {
-    FontRecord font;
-    std::fill(std::begin(font.Face), std::end(font.Face), u'\0');
-    std::copy(face.begin(), face.end(), font.Face);
-    font.Size = size;
-    font.Weight = weight;
-    return font;
-}
+using testing::Font;
 
 struct StyleCase {
     FontRecord font;

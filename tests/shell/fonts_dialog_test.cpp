@@ -15,20 +15,13 @@
 #include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "tests/shell/modal_helpers.h"
+#include "tests/support/font_record.h"
 
 using namespace remnexa;
+using remnexa::testing::Font;
 using remnexa::testing::WhenModal;
 
 namespace {
-
-FontRecord Font(std::u16string_view face, int32_t size, int32_t weight) {
-    FontRecord font;
-    std::fill(std::begin(font.Face), std::end(font.Face), u'\0');
-    std::copy(face.begin(), face.end(), font.Face);
-    font.Size = size;
-    font.Weight = weight;
-    return font;
-}
 
 QString Describe(const FontRecord& font) {
     std::u16string_view face(font.Face, FaceNameSize);
