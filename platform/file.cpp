@@ -221,6 +221,17 @@ bool SyncFile(File& file) {
     return true;
 }
 
+bool TruncateFile(File& file, uint64_t size) {
+    if (size > static_cast<uint64_t>(INT64_MAX)) {
+        SetLastError(ErrorOther);
+        return false;
+    }
+    if (FileFaultDue(FileFault::Write)) return InjectedFault();
+    while (ftruncate(file.fd, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR) return Fail();
+    return true;
+}
+
 bool FileExists(const std::string& path) {
     // A question, not a failure: LastError stays as it was.
     struct stat status {};

@@ -64,6 +64,9 @@ int64_t ReadFile(File& file, void* buffer, uint64_t size);
 int64_t WriteFile(File& file, const void* buffer, uint64_t size);
 // Bring the file's data to the disk.
 bool SyncFile(File& file);
+// Cut the file to `size` bytes (a failed append gives its bytes back); the
+// position is left alone. False on error.
+bool TruncateFile(File& file, uint64_t size);
 
 // True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);

@@ -185,8 +185,12 @@ TEST(File, ReadsAndWritesAtExplicitPositions) {
     ASSERT_TRUE(SeekFile(file, 8));
     EXPECT_EQ(WriteFile(file, "!", 1), 1);
     EXPECT_TRUE(SyncFile(file));
+    // A truncation gives the bytes back and leaves the position alone.
+    ASSERT_TRUE(TruncateFile(file, 4));
+    ASSERT_TRUE(FilePosition(file, position));
+    EXPECT_EQ(position, 9u);
     CloseFile(file);
-    EXPECT_EQ(ReadBytes(folder / "data"), std::string("abXYef\0\0!", 9));
+    EXPECT_EQ(ReadBytes(folder / "data"), "abXY");
 }
 
 TEST(File, WriteToReadSharedFileFails) {
