@@ -179,6 +179,15 @@ bool FileSize(File& file, uint64_t& size) {
     return true;
 }
 
+uint64_t NextDataOffset(File& file, uint64_t from) {
+    if (from > static_cast<uint64_t>(INT64_MAX)) return from;
+    const off_t data = lseek(file.fd, static_cast<off_t>(from), SEEK_DATA);
+    if (data >= 0) return static_cast<uint64_t>(data);
+    uint64_t size = from;
+    if (errno == ENXIO && FileSize(file, size)) return std::max(size, from);
+    return from;
+}
+
 int64_t ReadFile(File& file, void* buffer, uint64_t size) {
     if (FileFaultDue(FileFault::Read)) {
         InjectedFault();
@@ -230,6 +239,13 @@ bool TruncateFile(File& file, uint64_t size) {
     while (ftruncate(file.fd, static_cast<off_t>(size)) != 0)
         if (errno != EINTR) return Fail();
     return true;
+}
+
+bool StillAtPath(File& file, const std::string& path) {
+    struct stat open {}, named {};
+    if (!UsablePath(path) || fstat(file.fd, &open) != 0) return false;
+    if (stat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
 }
 
 bool FileExists(const std::string& path) {

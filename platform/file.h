@@ -55,6 +55,10 @@ bool SeekRelative(File& file, int64_t delta);
 bool SeekEnd(File& file, uint64_t& position);
 bool FilePosition(File& file, uint64_t& position);
 bool FileSize(File& file, uint64_t& size);
+// The first offset at or after `from` that may hold data other than a hole of
+// a sparse file (`from` itself where holes cannot be told); the file's size
+// when only a hole follows.
+uint64_t NextDataOffset(File& file, uint64_t from);
 
 // Read up to `size` bytes at the current position; returns the count read
 // (short at the end of the file), or -1 on an error.
@@ -68,6 +72,9 @@ bool SyncFile(File& file);
 // position is left alone. False on error.
 bool TruncateFile(File& file, uint64_t size);
 
+// True when `path` still names the file open in `file` (not removed, not
+// replaced by another file moved over it).
+bool StillAtPath(File& file, const std::string& path);
 // True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);

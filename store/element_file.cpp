@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "store/damage.h"
 #include "store/database.h"
 #include "store/index_file.h"
 #include "store/screen_seam.h"
@@ -146,9 +148,7 @@ bool TextsFitBuffers(uint16_t questionLength, uint16_t answerLength) {
 
 // Where an append goes: the end of the file, at an even offset. False when the
 // record would not be reachable through a 32-bit Offset.
-bool AppendPosition(uint64_t recordSize, uint32_t& offset) {
-    uint64_t end = 0;
-    if (!platform::SeekEnd(ElementFile, end)) return false;
+bool AppendPosition(uint64_t end, uint64_t recordSize, uint32_t& offset) {
     end += end & 1;
     if (end + recordSize > NeverStored) return false;
     offset = uint32_t(end);
@@ -169,17 +169,22 @@ void EncodeFiller(uint32_t room, uint8_t* out) {
 }  // namespace
 
 bool IsPlausibleElementHeader(const ElementHeader& header) {
-    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength)
-        return false;
-    switch (header.State) {
-        case Pending: case Drill: case Memorized: case ToRepeat: case Dismissed: case Deleted:
-            break;
-        default:
-            return false;
-    }
+    return IsKnownState(header.State) && HasPlausibleLengths(header);
+}
+
+bool HasPlausibleLengths(const ElementHeader& header) {
+    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength) return false;
     return (header.QuestionLength | header.AnswerLength | header.Interval | header.LastRepetition |
             header.AFactor | header.Ordinal | header.ElementIdLow | header.State |
             header.Repetitions | header.Lapses | header.ElementIdHigh) != 0;
+}
+
+bool DatabaseFilesInPlace() {
+    // Files opened without a path of their own (a test, an import's own
+    // files) are not checked.
+    if (DatabasePath.empty()) return true;
+    if (ElementFile.IsOpen() && !platform::StillAtPath(ElementFile, DatabasePath + ".rdb")) return false;
+    return !IndexFile.IsOpen() || platform::StillAtPath(IndexFile, DatabasePath + ".rbi");
 }
 
 bool LoadElement(int16_t index) {
@@ -200,7 +205,13 @@ bool LoadElement(int16_t index) {
 
     ElementHeader header;
     bool readError = false;
-    bool headerRead = ReadLoadedHeader(record.Offset, header, readError) && IsPlausibleElementHeader(header);
+    const std::string name = "item " + std::to_string(index) + ": ";
+    const std::string at = " (offset " + std::to_string(record.Offset) + ")";
+    bool headerRead = ReadLoadedHeader(record.Offset, header, readError);
+    if (!headerRead)
+        Damaged(name + "its element record cannot be read" + at);
+    else if (!HasPlausibleLengths(header))
+        headerRead = Damaged(name + "no element record starts at its offset" + at);
     bool loaded = false;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
@@ -212,6 +223,15 @@ bool LoadElement(int16_t index) {
             buffer[extent] = 0;
             buffer[extent + 1] = 0;
             loaded = TextsFitBuffers(header.QuestionLength, header.AnswerLength);
+            if (!loaded) Damaged(name + "its texts hold more characters than a text can" + at);
+        } else {
+            Damaged(name + (got < 0 ? "its texts cannot be read" : "its texts run past the end of the element file") + at);
+        }
+        // A damaged State byte costs the state, not the texts.
+        if (loaded && !IsKnownState(header.State)) {
+            Damaged(name + "unknown state " + std::to_string(header.State) + " in its element record" + at +
+                    ", read as Pending");
+            header.State = Pending;
         }
     }
     if (!loaded) {
@@ -234,6 +254,8 @@ bool LoadElement(int16_t index) {
 
 bool StoreElement(int16_t index) {
     if (!DatabaseOpen || !ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
+    // A file moved over ours, or ours deleted: what is written would be lost.
+    if (!DatabaseFilesInPlace()) return false;
     ItemRecord& record = ItemTable[index];
     // The CurrentElement does not hold what the record holds: keep the record.
     if (DamageIsReadError && record.Offset == DamagedOffset) return false;
@@ -262,7 +284,7 @@ bool StoreElement(int16_t index) {
     bool append = record.Offset == NeverStored || record.Offset == DamagedOffset;
     ElementHeader stored;
     bool readError = false;
-    if (!append && (!ReadStoredHeader(record.Offset, stored, readError) || !IsPlausibleElementHeader(stored) ||
+    if (!append && (!ReadStoredHeader(record.Offset, stored, readError) || !HasPlausibleLengths(stored) ||
                     stored.Ordinal == AbandonedOrdinal))
         append = true;
     // An old copy that could not be read cannot be retired: it would stay live beside the new one.
@@ -288,10 +310,15 @@ bool StoreElement(int16_t index) {
         return false;
     }
 
+    uint64_t end = 0;
     uint32_t offset = 0;
-    if (!AppendPosition(recordSize, offset) || !WriteAt(ElementFile, offset, StoreBuffer, recordSize) ||
-        !platform::SyncFile(ElementFile))
+    if (!platform::SeekEnd(ElementFile, end) || !AppendPosition(end, recordSize, offset)) return false;
+    if (!WriteAt(ElementFile, offset, StoreBuffer, recordSize) || !platform::SyncFile(ElementFile)) {
+        // A record cut off by a full disk would turn up as an unreadable or
+        // cut item: the file goes back to where it ended.
+        if (platform::TruncateFile(ElementFile, end)) platform::SyncFile(ElementFile);
         return false;
+    }
     uint32_t oldOffset = record.Offset;
     record.Offset = offset;
     if (DamagedOffset == oldOffset) DamagedOffset = NeverStored;
@@ -311,7 +338,11 @@ void FlushElement() {
     CurrentElement.LoadedItem = CurrentItem;
 }
 
-void ShowStoreError() { ShowMessage(MessageOwner::MainWindow, "Error while storing the item!", MessageIcon::Error); }
+void ShowStoreError() {
+    std::string text = "Error while storing the item!";
+    if (!DatabaseFilesInPlace()) text += "\n" + std::string(FilesGoneText);
+    ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Error);
+}
 
 void BeginFileOrderLoads() {
     ReadAheadOn = true;

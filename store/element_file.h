@@ -48,5 +48,15 @@ bool DatabaseExists(const std::string& basePath);
 // produce (MaxEncodedTextLength), a known State, and not all zero (a zero-filled
 // gap is no record). The rebuild and the store use it to tell records from slack.
 bool IsPlausibleElementHeader(const ElementHeader& header);
+// The same without the State: a record whose State byte alone is damaged
+// still holds readable texts.
+bool HasPlausibleLengths(const ElementHeader& header);
+
+// False when the files open are no longer those at DatabasePath (removed, or
+// another file moved over them): nothing may be written into them then.
+bool DatabaseFilesInPlace();
+// What the user is told then.
+inline constexpr const char* FilesGoneText =
+    "The database files were removed or replaced by another program while the database was open.";
 
 }  // namespace remnexa

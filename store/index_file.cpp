@@ -8,24 +8,13 @@
 //
 // RebuildIndex, step by step:
 //  1. Show the busy box unless it is up already; hide it again at every exit.
-//  2. Set the three fixed header fields; FirstLearningDay stays as it is.
-//  3. Scan the element file once from offset 0, through a buffered reader. At
-//     each position read an 18-byte header (fewer than 18 bytes left end the
-//     scan):
-//     a. a plausible header (IsPlausibleElementHeader) whose record ends within
-//        the file is a record: note where it starts, its Ordinal, Interval,
-//        LastRepetition and State, and step over its texts;
-//     b. a plausible header whose texts run past the end of the file is a record
-//        torn by a kill during an append: keep it (loading it fails), pad the
-//        file with zeros up to its declared end so that later appends land
-//        behind it, and end the scan;
-//     c. anything else is no record (slack left behind by an in-place shrink of
-//        another program, garbage, a zero-filled gap): look for the next record
-//        at the following even offsets (records start at even offsets). Out of
-//        step a header must also hold an AFactor of 1000 or more (or be
-//        abandoned), and it is taken when it chains to a next one, or when no
-//        chaining header lies inside its extent (see ScanElementFile).
-//     Records beyond the reach of a 32-bit Offset are not scanned.
+//  2. Set the three fixed header fields; FirstLearningDay stays as it is, and
+//     NextOrdinal does not go below what the header read held.
+//  3. Take the offsets of the index file's table as anchors when its header
+//     can be read (valid, or marked stale by this program), and scan the
+//     element file for its records (ScanElementFile, element_scan.cpp). A
+//     record cut off by the end of the file is an append that a kill
+//     interrupted: the file is cut back to its start.
 //  4. Clear the ItemTable, ItemCount and the four counters.
 //  5. Place the records that are not abandoned (Ordinal 0xFFFF), in file order:
 //     the slot is the Ordinal; when that slot is filled already, the record is a
@@ -44,14 +33,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "learning/counters.h"
+#include "store/damage.h"
+#include "store/element_scan.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/screen_seam.h"
 
 namespace remnexa {
+
+RebuildReport LastRebuild;
 
 namespace {
 
@@ -86,134 +81,27 @@ void SetFixedHeaderFields() {
     Index.ElementHeaderSize = ElementHeaderSize;
 }
 
-bool IsKnownState(uint8_t state) {
-    switch (state) {
-        case Pending: case Drill: case Memorized: case ToRepeat: case Dismissed: case Deleted:
-            return true;
-        default:
-            return false;
+// The offsets of the index file's table, when its header can still be read
+// (valid, or marked stale by this program): those of the first ItemCount
+// records, and then those of the records behind them, which earlier and
+// longer tables left (the file is never shortened) or a save cut short by a
+// kill has not reached yet. Every offset that a table of this element file
+// ever held is the start of a record.
+void ReadAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
+    uint8_t bytes[IndexHeaderSize];
+    uint64_t size = 0;
+    if (!IndexFile.IsOpen() || !platform::FileSize(IndexFile, size) || !platform::SeekFile(IndexFile, 0) ||
+        platform::ReadFile(IndexFile, bytes, IndexHeaderSize) != IndexHeaderSize)
+        return;
+    const IndexHeader header = DecodeIndexHeader(bytes);
+    if (header.HeaderSize != IndexHeaderSize || header.ElementHeaderSize != ElementHeaderSize ||
+        (header.RecordSize != ItemRecordSize && header.RecordSize != 0) || header.ItemCount > Capacity)
+        return;
+    const int64_t got = platform::ReadFile(IndexFile, TableBytes, sizeof TableBytes);
+    for (int64_t i = 0; i + ItemRecordSize <= got; i += ItemRecordSize) {
+        const uint32_t offset = DecodeItemRecord(TableBytes + i).Offset;
+        if (offset != NeverStored) (i < int64_t(header.ItemCount) * ItemRecordSize ? table : older).push_back(offset);
     }
-}
-
-// Sequential reading of headers with few system calls; texts are stepped over
-// inside the buffer or by a seek.
-struct ScanReader {
-    static constexpr size_t Size = 1 << 18;
-    uint8_t data[Size];
-    uint64_t start = 0;   // file offset of data[0]
-    size_t length = 0;
-    bool failed = false;
-
-    // The header at `offset`; false at the end of the file (or on an error).
-    bool HeaderAt(uint64_t offset, ElementHeader& header) {
-        if (offset < start || offset + ElementHeaderSize > start + length) {
-            start = offset;
-            length = 0;
-            int64_t got = -1;
-            if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, data, Size);
-            if (got < 0) {
-                failed = true;
-                return false;
-            }
-            length = size_t(got);
-            if (length < size_t(ElementHeaderSize)) return false;
-        }
-        header = DecodeElementHeader(data + (offset - start));
-        return true;
-    }
-};
-
-struct FoundRecord {
-    uint32_t offset;
-    uint16_t ordinal, interval, lastRepetition;
-    uint8_t state;
-};
-
-constexpr uint16_t MinimumResyncAFactor = 1000;
-
-uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
-    return offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
-}
-
-// Step 3 of the rebuild. False on a read error.
-//
-// A plausible header is taken at once when it is followed by another plausible
-// header or exactly by the end of the file. One that is not (the last record
-// before slack, a torn record, or slack that looks like a header) is taken
-// only when no chaining candidate lies inside its extent (otherwise that
-// candidate is the record) and it holds an AFactor of 1000 or more or is
-// abandoned. This keeps slack, and windows made of the last
-// bytes of slack and the first bytes of a real header, from swallowing records.
-bool ScanElementFile(std::vector<FoundRecord>& found) {
-    uint64_t fileSize = 0;
-    if (!platform::FileSize(ElementFile, fileSize)) return false;
-    static ScanReader reader;
-    reader.start = 0;
-    reader.length = 0;
-    reader.failed = false;
-    const uint64_t limit = std::min<uint64_t>(fileSize, NeverStored);
-
-    auto plausibleAt = [&](uint64_t offset, ElementHeader& header) {
-        return offset + ElementHeaderSize <= limit && reader.HeaderAt(offset, header) &&
-               IsPlausibleElementHeader(header);
-    };
-    // Out of step, a header must also carry a learned AFactor (every program
-    // that writes items gives them at least 1000) or be abandoned: a window
-    // shifted a few bytes before a real header, over zeros or text, rarely does.
-    auto candidateAt = [&](uint64_t offset, ElementHeader& header) {
-        return plausibleAt(offset, header) &&
-               (header.AFactor >= MinimumResyncAFactor || header.Ordinal == AbandonedOrdinal);
-    };
-    // `next` receives the header that follows, when there is one.
-    auto followed = [&](uint64_t offset, const ElementHeader& header, ElementHeader& next) {
-        uint64_t end = RecordEnd(offset, header);
-        return end == fileSize || plausibleAt(end, next);
-    };
-    auto chains = [&](uint64_t offset) {
-        ElementHeader header, next;
-        return candidateAt(offset, header) && followed(offset, header, next);
-    };
-
-    uint64_t position = 0;
-    ElementHeader header, next;
-    bool known = false;  // `header` already holds the header at `position`, plausible
-    while (position + ElementHeaderSize <= limit) {
-        if (!known && !reader.HeaderAt(position, header)) break;
-        if (!known && !IsPlausibleElementHeader(header)) {
-            position += 2;
-            while (position + ElementHeaderSize <= limit && !candidateAt(position, header)) position += 2;
-            if (position + ElementHeaderSize > limit) break;
-        }
-        known = followed(position, header, next);
-        if (!known) {
-            uint64_t start = position;
-            uint64_t end = RecordEnd(position, header);
-            for (uint64_t inner = position + 2; inner < end && inner + ElementHeaderSize <= limit; inner += 2) {
-                if (chains(inner)) {
-                    position = inner;
-                    break;
-                }
-            }
-            if (position == start && header.AFactor < MinimumResyncAFactor && header.Ordinal != AbandonedOrdinal) {
-                // Neither chained nor like a learned item: slack, not a record.
-                position += 2;
-                continue;
-            }
-            if (!reader.HeaderAt(position, header)) break;
-        }
-        found.push_back({uint32_t(position), header.Ordinal, header.Interval, header.LastRepetition,
-                         header.State});
-        uint64_t end = RecordEnd(position, header);
-        if (end > fileSize) {
-            static const uint8_t zeros[ElementBufferSize] = {};
-            WriteAt(ElementFile, fileSize, zeros, end - fileSize);
-            platform::SyncFile(ElementFile);
-            break;
-        }
-        position = end;
-        header = next;
-    }
-    return !reader.failed;
 }
 
 void FillSlot(uint32_t slot, const FoundRecord& record) {
@@ -269,40 +157,77 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
 
 }  // namespace
 
-bool LoadIndex() {
-    if (!DatabaseOpen || !IndexFile.IsOpen()) return false;
+IndexLoad LoadIndexTable() {
+    ClearDamageReasons();
     IndexMarked = false;
     TableIncomplete = false;
-    if (!platform::SeekFile(IndexFile, 0)) return false;
+    // Nothing of the database open before may pass for this one's.
+    Index = IndexHeader{};
+    if (!DatabaseOpen || !IndexFile.IsOpen()) return IndexLoad::HeaderRefused;
+    uint64_t indexSize = 0;
     uint8_t bytes[IndexHeaderSize] = {};
-    int64_t got = platform::ReadFile(IndexFile, bytes, IndexHeaderSize);
-    if (got < 2) return false;
+    if (!platform::FileSize(IndexFile, indexSize) || !platform::SeekFile(IndexFile, 0) ||
+        platform::ReadFile(IndexFile, bytes, IndexHeaderSize) != int64_t(std::min<uint64_t>(indexSize, IndexHeaderSize))) {
+        Damaged("the index file cannot be read");
+        return IndexLoad::HeaderRefused;
+    }
+    if (indexSize < IndexHeaderSize) {
+        Damaged("the index file is shorter than its header (" + std::to_string(indexSize) + " bytes)");
+        return IndexLoad::HeaderRefused;
+    }
     IndexHeader header = DecodeIndexHeader(bytes);
-    Index.HeaderSize = header.HeaderSize;
-    if (header.HeaderSize != IndexHeaderSize || got < IndexHeaderSize) return false;
+    if (header.HeaderSize != IndexHeaderSize) {
+        Damaged("the index file has an invalid header (HeaderSize " + std::to_string(header.HeaderSize) + ")");
+        return IndexLoad::HeaderRefused;
+    }
     // The whole header is taken even when the rest is refused: a stale index
     // still hands FirstLearningDay and NextOrdinal to the rebuild.
     Index = header;
+    if (header.RecordSize == 0 && header.ElementHeaderSize == ElementHeaderSize) {
+        Damaged("the index file is marked stale: the database was not closed properly (the next open rebuilds it)");
+        return IndexLoad::HeaderRefused;
+    }
     if (header.RecordSize != ItemRecordSize || header.ElementHeaderSize != ElementHeaderSize ||
-        header.ItemCount > Capacity)
-        return false;
+        header.ItemCount > Capacity) {
+        Damaged("the index file has an invalid header (RecordSize " + std::to_string(header.RecordSize) +
+                ", ElementHeaderSize " + std::to_string(header.ElementHeaderSize) + ", ItemCount " +
+                std::to_string(header.ItemCount) + ")");
+        return IndexLoad::HeaderRefused;
+    }
 
     std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
     uint64_t size = uint64_t(header.ItemCount) * ItemRecordSize;
-    if (platform::ReadFile(IndexFile, TableBytes, size) != int64_t(size)) return false;
-    // A record that names an unknown state or a place beyond the element file
-    // means damage: refuse the index, the element file rebuilds it.
+    if (indexSize < IndexHeaderSize + size) {
+        Damaged("the index file holds " + std::to_string((indexSize - IndexHeaderSize) / ItemRecordSize) +
+                " records, its header counts " + std::to_string(header.ItemCount));
+        return IndexLoad::HeaderRefused;
+    }
+    if (platform::ReadFile(IndexFile, TableBytes, size) != int64_t(size)) {
+        Damaged("the index file cannot be read");
+        return IndexLoad::HeaderRefused;
+    }
+    // A record that names an unknown state, a place beyond the element file
+    // or one inside another item's record means damage: the index is refused,
+    // and the element file rebuilds it.
     uint64_t elementSize = 0;
     bool sized = platform::FileSize(ElementFile, elementSize);
+    bool whole = true;
     for (uint16_t i = 0; i < header.ItemCount; ++i) {
         ItemTable[i] = DecodeItemRecord(TableBytes + size_t(i) * ItemRecordSize);
         const ItemRecord& item = ItemTable[i];
-        if (!IsKnownState(item.State)) return false;
-        if (sized && item.Offset != NeverStored && item.Offset >= elementSize) return false;
+        const std::string name = "item " + std::to_string(i) + ": ";
+        if (!IsKnownState(item.State)) whole = Damaged(name + "unknown state " + std::to_string(item.State) + " in the index");
+        if (sized && item.Offset != NeverStored && uint64_t(item.Offset) + ElementHeaderSize > elementSize)
+            whole = Damaged(name + "offset " + std::to_string(item.Offset) + " is out of range (element file of " +
+                            std::to_string(elementSize) + " bytes)");
     }
+    if (!TableRecordsStandApart(ItemTable, header.ItemCount)) whole = false;
+    if (!whole) return IndexLoad::TableRefused;
     RecountItems();
-    return true;
+    return IndexLoad::Loaded;
 }
+
+bool LoadIndex() { return LoadIndexTable() == IndexLoad::Loaded; }
 
 bool SaveIndex() {
     SetFixedHeaderFields();
@@ -357,16 +282,24 @@ bool RebuildIndex() {
     if (showedBusyBox) ShowBusyBox();
     IndexMarked = false;
     SetFixedHeaderFields();
-    std::vector<FoundRecord> found;
-    found.reserve(Capacity);
-    bool scanned = ElementFile.IsOpen() && ScanElementFile(found);
+    const uint16_t nextOrdinal = Index.NextOrdinal;
+    static ElementScan scan;
+    std::vector<uint32_t> table, older;
+    ReadAnchors(table, older);
+    bool scanned = ScanElementFile(std::move(table), std::move(older), scan);
+    LastRebuild = {scan.zeroBytes, scan.anchorsRefused, 0};
+    for (const FoundRecord& record : scan.records) LastRebuild.damagedStates += record.stateDamaged;
+    // An append cut off by a kill goes, so that the next append does not
+    // land inside its declared extent (a file opened only for reading keeps it).
+    if (scanned && scan.tornStart != NeverStored) platform::TruncateFile(ElementFile, scan.tornStart);
 
     std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
     Index.ItemCount = 0;
     DrillCount = DismissedCount = MemorizedCount = ToRepeatCount = 0;
     if (scanned) {
-        PlaceRecords(found);
+        PlaceRecords(scan.records);
         CompactItemTable();
+        Index.NextOrdinal = std::max(Index.NextOrdinal, nextOrdinal);
     }
     if (showedBusyBox) HideBusyBox();
     TableIncomplete = !scanned;

@@ -2,8 +2,22 @@
 // rebuild of a lost or damaged index from the element file.
 #pragma once
 
+#include <cstdint>
+
 namespace remnexa {
 
+// What LoadIndexTable made of the index file.
+enum class IndexLoad {
+    Loaded,         // the table is in memory and recounted
+    HeaderRefused,  // no table was read (missing, short, invalid or stale header)
+    TableRefused,   // the table was read into the ItemTable, but names damage
+};
+// Reads the IndexHeader and the ItemTable. Index starts from its defaults, so
+// that nothing of a database open before passes for this one's; a header that
+// reads is kept even when the table is refused. Every refusal is named through
+// Damaged (store/damage.h).
+IndexLoad LoadIndexTable();
+// LoadIndexTable() == Loaded.
 bool LoadIndex();
 // Writes the table and then the valid header, each synced; an index file that
 // holds exactly these bytes already is left alone (true). Refuses (false,
@@ -11,6 +25,13 @@ bool LoadIndex();
 // open rebuilds again rather than load a table that misses records.
 bool SaveIndex();
 bool RebuildIndex();
+// What the last RebuildIndex met besides records.
+struct RebuildReport {
+    uint64_t zeroBytes = 0;     // zero-filled bytes stepped over
+    int anchorsRefused = 0;     // offsets of the index table that start no record
+    int damagedStates = 0;      // records kept whose State byte was damaged (read as Pending)
+};
+extern RebuildReport LastRebuild;
 void CompactItemTable();
 // Called before every change of the ItemTable reaches the element file: marks
 // the index file on disk so that the next open rebuilds it unless the database

@@ -29,6 +29,15 @@ uint32_t Get32(const uint8_t* in) {
 
 }  // namespace
 
+bool IsKnownState(uint8_t state) {
+    switch (state) {
+        case Pending: case Drill: case Memorized: case ToRepeat: case Dismissed: case Deleted:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void EncodeItemRecord(const ItemRecord& record, uint8_t* out) {
     Put32(out + 0, record.Offset);
     Put16(out + 4, record.Interval);

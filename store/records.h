@@ -35,6 +35,9 @@ enum ItemState : uint8_t {
     Deleted = 16,
 };
 
+// One of the six states above: anything else in a record is damage.
+bool IsKnownState(uint8_t state);
+
 struct ItemRecord {
     uint32_t Offset = 0;
     uint16_t Interval = 0;

@@ -278,9 +278,10 @@ TEST_F(ElementFileTest, KilledProcessLosesNothingThatWasStored) {
     EXPECT_EQ(Index.ItemCount, 4);
 }
 
-// A kill during an append leaves a record cut inside its texts. The rebuild
-// keeps an item for it and pads the file, so later appends land behind it.
-TEST_F(ElementFileTest, RecordTornAtTheEndKeepsLaterAppendsBehindIt) {
+// A kill during an append leaves a record cut inside its texts: a store that
+// never finished. The rebuild makes no item of it and cuts it off, so that it
+// can neither turn up as an unreadable item nor swallow later appends.
+TEST_F(ElementFileTest, RecordTornAtTheEndIsCutOffAndMakesNoItem) {
     AddStoredItem(u"first", u"1");
     AddStoredItem(std::u16string(50, u'z'), u"2");
     std::string file = ElementBytes();
@@ -290,15 +291,15 @@ TEST_F(ElementFileTest, RecordTornAtTheEndKeepsLaterAppendsBehindIt) {
 
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 2);
-    EXPECT_EQ(ItemTable[1].Offset, tornAt);
+    ASSERT_EQ(Index.ItemCount, 1);
+    EXPECT_EQ(ElementBytes().size(), tornAt);
     AddStoredItem(u"after", u"3");
-    EXPECT_GE(ItemTable[2].Offset, file.size());
+    EXPECT_EQ(ItemTable[1].Offset, tornAt);
 
     Reopen();
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 3);
-    ASSERT_TRUE(LoadElement(2));
+    ASSERT_EQ(Index.ItemCount, 2);
+    ASSERT_TRUE(LoadElement(1));
     EXPECT_EQ(std::u16string(QuestionText()), u"after");
 }
 

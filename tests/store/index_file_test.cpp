@@ -181,8 +181,8 @@ TEST_F(IndexFileTest, RebuildShowsTheBusyBoxAndRecounts) {
     }
 }
 
-// Every cut of a good file rebuilds to the records that are whole (plus one
-// torn record), and never crashes or invents an item.
+// Every cut of a good file rebuilds to the records that are whole, and never
+// crashes or invents an item; a record cut inside its texts is cut off.
 TEST_F(IndexFileTest, TruncatedElementFileKeepsWhatCanBeRead) {
     std::vector<uint32_t> offsets = WriteElementFile({Record(0), Record(1), Record(2)});
     std::string whole = ReadBytes(base + ".rdb");
@@ -192,13 +192,12 @@ TEST_F(IndexFileTest, TruncatedElementFileKeepsWhatCanBeRead) {
         ASSERT_TRUE(OpenDatabaseFiles(base));
         ASSERT_TRUE(RebuildIndex());
         int whole_records = 0;
-        for (uint32_t offset : offsets)
-            if (offset + ElementHeaderSize + 2 <= length) ++whole_records;
-        int started = 0;
-        for (uint32_t offset : offsets)
-            if (offset + ElementHeaderSize <= length) ++started;
-        EXPECT_EQ(Index.ItemCount, started);
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if ((i + 1 < offsets.size() ? offsets[i + 1] : whole.size()) <= length) ++whole_records;
+        bool torn = whole_records < 3 && offsets[size_t(whole_records)] + ElementHeaderSize <= length;
+        EXPECT_EQ(Index.ItemCount, whole_records);
         for (int i = 0; i < whole_records; ++i) EXPECT_TRUE(LoadElement(int16_t(i)));
+        EXPECT_EQ(ReadBytes(base + ".rdb").size(), torn ? offsets[size_t(whole_records)] : length);
         DropDatabase();
     }
 }
@@ -239,7 +238,7 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
     header.ItemCount = 2;
     header.FirstLearningDay = 777;
     header.NextOrdinal = 2;
-    ItemRecord records[2] = {{0, 3, 4, 0, Memorized, 0}, {20, 0, 0, 0, Pending, 0xFF}};
+    ItemRecord records[2] = {{0, 3, 4, 0, Memorized, 0}, {22, 0, 0, 0, Pending, 0xFF}};
     auto with = [&](auto change) {
         IndexHeader h = header;
         ItemRecord r[2] = {records[0], records[1]};
@@ -262,6 +261,8 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
         {"ItemCount 30001", with([](IndexHeader& h, ItemRecord*) { h.ItemCount = 30001; }), false},
         {"unknown state", with([](IndexHeader&, ItemRecord* r) { r[1].State = 7; }), false},
         {"Offset beyond the element file", with([](IndexHeader&, ItemRecord* r) { r[1].Offset = 5000; }), false},
+        {"Offset inside the record before", with([](IndexHeader&, ItemRecord* r) { r[1].Offset = 10; }), false},
+        {"two items on one record", with([](IndexHeader&, ItemRecord* r) { r[1].Offset = 0; }), false},
     };
     for (const IndexCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,431 @@
+// The scan of the element file for its records.
+//
+// An element file is a chain of records from offset 0, but not a clean one:
+// the device rewrites an element that shrinks in place and leaves the rest of
+// its old extent as slack, old text bytes that no header describes. Text can
+// look like a header, so the scan trusts what it knows and doubts the rest:
+//  1. Anchors: every offset of the index table that starts a plausible record
+//     is a record. Of two anchors where one lies inside the other's record, the
+//     one that looks less like a record is refused.
+//  2. From each record the chain goes on at its end. A header found there, or
+//     found by searching onwards after slack, is taken only when it looks like
+//     a record (lengths the encoding can produce, a known state, an Ordinal
+//     below the capacity, an AFactor of a learned item) and does not read as
+//     text in the database's encoding: slack is text, while a real header holds
+//     zeros and small numbers. A header found by searching must also chain: its
+//     end is the end of the file, an anchor or another such header.
+//  3. When every anchor held, the table is whole: the stretches between anchors
+//     hold deleted and abandoned records and slack, none of them an item the
+//     table lacks, and are not searched. Only the part behind the last anchor
+//     is, for items added after the table was written.
+//  4. The last record may be cut off by the end of the file (a kill during an
+//     append): its start is reported, and it makes no item, so that an
+//     unfinished store never turns up as an unreadable or cut item.
+//  5. Zero-filled stretches (a sparse or zeroed file) are stepped over by the
+//     run, not two bytes at a time.
+#include "store/element_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/file.h"
+#include "store/damage.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/records.h"
+#include "store/settings_file.h"
+
+namespace remnexa {
+
+namespace {
+
+constexpr uint16_t MinimumLearnedAFactor = 1000;
+
+// Sequential reading of headers with few system calls.
+struct ScanReader {
+    static constexpr size_t Size = 1 << 18;
+    uint8_t data[Size];
+    uint64_t start = 0;  // file offset of data[0]
+    size_t length = 0;
+    bool failed = false;
+
+    // `count` bytes at `offset` (count <= 2 * 19998 + 18), or nullptr when the file ends
+    // before them (or on an error).
+    const uint8_t* At(uint64_t offset, size_t count) {
+        if (offset < start || offset + count > start + length) {
+            start = offset;
+            length = 0;
+            int64_t got = -1;
+            if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, data, Size);
+            if (got < 0) {
+                failed = true;
+                return nullptr;
+            }
+            length = size_t(got);
+            if (length < count) return nullptr;
+        }
+        return data + (offset - start);
+    }
+};
+
+bool TextUnit(uint32_t unit) {
+    if (unit < 0x20) return unit == u'\t' || unit == u'\n' || unit == u'\r';
+    if (unit >= 0x7F && unit < 0xA0) return false;
+    return unit != 0xFFFE && unit != 0xFFFF;
+}
+
+bool ReadsAsUnicodeText(const uint8_t* bytes) {
+    for (int i = 0; i < ElementHeaderSize; i += 2) {
+        const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
+        if (!TextUnit(unit)) return false;
+        const bool high = unit >= 0xD800 && unit < 0xDC00;
+        const bool low = unit >= 0xDC00 && unit < 0xE000;
+        const bool last = i + 2 == ElementHeaderSize;
+        if (high && !last) {
+            const uint16_t next = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
+            if (next < 0xDC00 || next >= 0xE000) return false;
+        }
+        if (low && i > 0) {
+            const uint16_t before = uint16_t(bytes[i - 2] | bytes[i - 1] << 8);
+            if (before < 0xD800 || before >= 0xDC00) return false;
+        }
+    }
+    return true;
+}
+
+// Decoding from `from`, which may lie behind the first byte of a pair.
+bool ReadsAsCompressedText(const uint8_t* bytes, int from) {
+    for (int i = from; i < ElementHeaderSize;) {
+        if (bytes[i] & 0x80) {
+            if (!TextUnit(bytes[i] & 0x7Fu)) return false;
+            ++i;
+            continue;
+        }
+        if (i + 1 == ElementHeaderSize) return true;  // a pair cut by the window
+        const uint16_t unit = uint16_t(bytes[i] << 8 | bytes[i + 1]);
+        if (unit < 0xA0 || !TextUnit(unit)) return false;
+        i += 2;
+    }
+    return true;
+}
+
+// True when `length` bytes decode to whole characters that a user types: no
+// control characters but tab and line ends, no lone surrogates, no cut pair.
+bool IsCleanText(const uint8_t* bytes, uint32_t length) {
+    if (UTF8) {
+        if (length & 1) return false;
+        for (uint32_t i = 0; i < length; i += 2) {
+            const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
+            if (!TextUnit(unit)) return false;
+            if (unit >= 0xD800 && unit < 0xDC00) {
+                if (i + 2 >= length) return false;
+                const uint16_t next = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
+                if (next < 0xDC00 || next >= 0xE000) return false;
+                i += 2;
+            } else if (unit >= 0xDC00 && unit < 0xE000) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (uint32_t i = 0; i < length;) {
+        if (bytes[i] & 0x80) {
+            if (!TextUnit(bytes[i] & 0x7Fu)) return false;
+            ++i;
+            continue;
+        }
+        if (i + 1 == length) return false;
+        const uint16_t unit = uint16_t(bytes[i] << 8 | bytes[i + 1]);
+        if (unit < 0xA0 || !TextUnit(unit)) return false;
+        i += 2;
+    }
+    return true;
+}
+
+// True when the 18 bytes read as text of the database's encoding: slack, not
+// a header.
+bool ReadsAsText(const uint8_t* bytes) {
+    if (UTF8) return ReadsAsUnicodeText(bytes);
+    return ReadsAsCompressedText(bytes, 0) || ReadsAsCompressedText(bytes, 1);
+}
+
+
+// What a header of the device or of this program holds, apart from its State.
+bool LooksLikeRecordBesidesState(const ElementHeader& header) {
+    if (!HasPlausibleLengths(header)) return false;
+    if (UTF8 && ((header.QuestionLength | header.AnswerLength) & 1)) return false;
+    if (header.Ordinal == AbandonedOrdinal) return true;
+    return header.Ordinal < Capacity && header.AFactor >= MinimumLearnedAFactor;
+}
+
+uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
+    return offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
+}
+
+class Scanner {
+public:
+    Scanner(ScanReader& reader, uint64_t fileSize, ElementScan& scan)
+        : reader_(reader), fileSize_(fileSize), limit_(std::min<uint64_t>(fileSize, NeverStored)), scan_(scan) {}
+
+    void Run(std::vector<uint32_t> table, std::vector<uint32_t> older) {
+        KeepAnchors(table, older);
+        const bool whole = scan_.anchorsRefused == 0;
+        uint64_t position = 0;
+        bool chained = true;  // `position` is 0 or the end of the record before
+        size_t next = 0;
+        while (position + ElementHeaderSize <= limit_ && !reader_.failed) {
+            while (next < anchors_.size() && anchors_[next] < position) ++next;
+            const bool anchorAhead = next < anchors_.size();
+            if (anchorAhead && anchors_[next] == position) {
+                ElementHeader header;
+                HeaderAt(position, header);
+                if (RecordEnd(position, header) > fileSize_) {
+                    scan_.tornStart = position;
+                    break;
+                }
+                position = Take(position);
+                chained = true;
+                ++next;
+                continue;
+            }
+            const uint64_t bound = anchorAhead ? anchors_[next] : limit_;
+            if (whole && anchorAhead) {
+                position = bound;
+                chained = false;
+                continue;
+            }
+            ElementHeader header;
+            if (chained && UnnamedRecordAt(position, header, false)) {
+                const uint64_t end = RecordEnd(position, header);
+                if (!anchorAhead && end > fileSize_) {
+                    scan_.tornStart = position;
+                    break;
+                }
+                if (end <= bound) {
+                    position = Take(position);
+                    continue;
+                }
+            }
+            if (chained && DamagedStateChains(position, bound)) {
+                position = Take(position);
+                continue;
+            }
+            const uint64_t found = Search(chained ? position + 2 : position, bound);
+            if (found == bound) {
+                position = bound;
+                chained = false;
+                continue;
+            }
+            position = Take(found);
+            chained = true;
+        }
+    }
+
+private:
+    bool HeaderAt(uint64_t offset, ElementHeader& header, const uint8_t** bytes = nullptr) {
+        if (offset + ElementHeaderSize > limit_) return false;
+        const uint8_t* at = reader_.At(offset, ElementHeaderSize);
+        if (at == nullptr) return false;
+        header = DecodeElementHeader(at);
+        if (bytes != nullptr) *bytes = at;
+        return true;
+    }
+
+    // A header that no anchor names, taken for a record (its State known).
+    // `searching`: found out of step, where the Ordinal is held to the test of
+    // LooksLikeRecord as well.
+    bool UnnamedRecordAt(uint64_t offset, ElementHeader& header, bool searching) {
+        const uint8_t* bytes = nullptr;
+        return HeaderAt(offset, header, &bytes) && IsKnownState(header.State) &&
+               UnnamedLooksLikeRecord(offset, header, bytes, searching);
+    }
+
+    // Besides the State: a header that is no text, followed by texts that are.
+    // Out of step its Ordinal must also be one that the records this file can
+    // hold could have reached.
+    bool UnnamedLooksLikeRecord(uint64_t offset, const ElementHeader& header, const uint8_t* bytes, bool searching) {
+        if (!HasPlausibleLengths(header) || ReadsAsText(bytes)) return false;
+        if (UTF8 && ((header.QuestionLength | header.AnswerLength) & 1)) return false;
+        if (searching && !LooksLikeRecordBesidesState(header)) return false;
+        if (searching && header.Ordinal != AbandonedOrdinal && header.Ordinal >= fileSize_ / ElementHeaderSize) return false;
+        const uint32_t length = uint32_t(header.QuestionLength) + header.AnswerLength;
+        if (length == 0 || offset + ElementHeaderSize + length > fileSize_) return true;
+        const uint8_t* texts = reader_.At(offset + ElementHeaderSize, length);
+        return texts != nullptr && IsCleanText(texts, header.QuestionLength) &&
+               IsCleanText(texts + header.QuestionLength, header.AnswerLength);
+    }
+
+    // True when a record ending at `end` is followed by the end of the file,
+    // the anchor `bound` or another record.
+    bool Chains(uint64_t end, uint64_t bound) {
+        if (end == fileSize_ || end == bound) return true;
+        ElementHeader next;
+        return end < bound && UnnamedRecordAt(end, next, true) && RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
+    }
+
+    // True when the bytes at `end` read as text: the slack of a record that
+    // shrank (or the last few bytes before `bound`).
+    bool FollowedBySlack(uint64_t end, uint64_t bound) {
+        if (end + ElementHeaderSize > bound) return true;
+        const uint8_t* bytes = reader_.At(end, ElementHeaderSize);
+        return bytes != nullptr && ReadsAsText(bytes);
+    }
+
+    // A record in the chain whose State byte alone is damaged: kept when it
+    // chains, so that its texts are not lost.
+    bool DamagedStateChains(uint64_t offset, uint64_t bound) {
+        ElementHeader header;
+        const uint8_t* bytes = nullptr;
+        if (!HeaderAt(offset, header, &bytes) || IsKnownState(header.State) ||
+            !UnnamedLooksLikeRecord(offset, header, bytes, false))
+            return false;
+        const uint64_t end = RecordEnd(offset, header);
+        return end <= bound && Chains(end, bound);
+    }
+
+    // The first even offset from `from` below `bound` where a record starts
+    // that chains; `bound` when there is none.
+    uint64_t Search(uint64_t from, uint64_t bound) {
+        for (uint64_t offset = from; offset + ElementHeaderSize <= bound;) {
+            ElementHeader header;
+            const uint8_t* bytes = nullptr;
+            if (!HeaderAt(offset, header, &bytes)) return bound;
+            if (std::all_of(bytes, bytes + ElementHeaderSize, [](uint8_t b) { return b == 0; })) {
+                offset = PastZeros(offset, bound);
+                continue;
+            }
+            if (UnnamedRecordAt(offset, header, true)) {
+                const uint64_t end = RecordEnd(offset, header);
+                if (end <= bound && (Chains(end, bound) || FollowedBySlack(end, bound))) return offset;
+            }
+            offset += 2;
+        }
+        return bound;
+    }
+
+    // The first even offset behind the zero bytes from `offset` at which a
+    // header can start that holds a non-zero byte.
+    uint64_t PastZeros(uint64_t offset, uint64_t bound) {
+        uint64_t position = offset;
+        while (position < bound) {
+            const uint8_t* bytes = reader_.At(position, 1);
+            if (bytes == nullptr) break;
+            const size_t available = size_t(std::min<uint64_t>(reader_.start + reader_.length, bound) - position);
+            const uint8_t* nonZero = std::find_if(bytes, bytes + available, [](uint8_t b) { return b != 0; });
+            position += uint64_t(nonZero - bytes);
+            if (nonZero != bytes + available) break;
+            // A whole block of zeros: a hole of a sparse file is passed at once.
+            position = std::max(position, std::min(platform::NextDataOffset(ElementFile, position), bound));
+        }
+        scan_.zeroBytes += position - offset;
+        uint64_t next = position >= offset + ElementHeaderSize ? position - (ElementHeaderSize - 1) : offset + 2;
+        next += next & 1;
+        return std::max(next, offset + 2);
+    }
+
+    // Notes the record at `offset`; returns its end.
+    uint64_t Take(uint64_t offset) {
+        ElementHeader header;
+        HeaderAt(offset, header);
+        const bool known = IsKnownState(header.State);
+        scan_.records.push_back({uint32_t(offset), header.Ordinal, header.Interval, header.LastRepetition,
+                                 known ? header.State : uint8_t(Pending), !known});
+        return RecordEnd(offset, header);
+    }
+
+    // Step 1: the anchors that start records, sorted, none inside another.
+    // Only refusals among the offsets of the table count against it.
+    void KeepAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
+        std::vector<std::pair<uint32_t, bool>> anchors;  // offset, named by the table
+        for (uint32_t offset : table) anchors.emplace_back(offset, true);
+        for (uint32_t offset : older) anchors.emplace_back(offset, false);
+        std::sort(anchors.begin(), anchors.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second > b.second;
+        });
+        uint64_t keptEnd = 0;
+        bool keptStrong = false, keptNamed = false;
+        for (size_t k = 0; k < anchors.size(); ++k) {
+            const auto [anchor, named] = anchors[k];
+            if (k > 0 && anchors[k - 1].first == anchor) {
+                if (named) ++scan_.anchorsRefused;  // two items on one record
+                continue;
+            }
+            ElementHeader header;
+            const uint8_t* bytes = nullptr;
+            if ((anchor & 1) || !HeaderAt(anchor, header, &bytes) || !HasPlausibleLengths(header)) {
+                if (named) ++scan_.anchorsRefused;
+                continue;
+            }
+            const bool strong = LooksLikeRecordBesidesState(header) && !ReadsAsText(bytes);
+            if (!anchors_.empty() && anchor < keptEnd) {
+                // One of the two is no record start: the table is not whole
+                // when it named either.
+                if (named || keptNamed) ++scan_.anchorsRefused;
+                if (keptStrong || !strong) continue;
+                anchors_.pop_back();
+            }
+            anchors_.push_back(anchor);
+            keptEnd = RecordEnd(anchor, header);
+            keptStrong = strong;
+            keptNamed = named;
+        }
+    }
+
+    ScanReader& reader_;
+    uint64_t fileSize_;
+    uint64_t limit_;  // records beyond a 32-bit Offset cannot be reached
+    ElementScan& scan_;
+    std::vector<uint32_t> anchors_;
+};
+
+}  // namespace
+
+ScanReader& FreshReader() {
+    static ScanReader reader;
+    reader.start = 0;
+    reader.length = 0;
+    reader.failed = false;
+    return reader;
+}
+
+bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, ElementScan& scan) {
+    scan = ElementScan{};
+    uint64_t fileSize = 0;
+    if (!ElementFile.IsOpen() || !platform::FileSize(ElementFile, fileSize)) return false;
+    ScanReader& reader = FreshReader();
+    Scanner(reader, fileSize, scan).Run(std::move(table), std::move(older));
+    return !reader.failed;
+}
+
+bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
+    std::vector<std::pair<uint32_t, uint16_t>> stored;
+    for (uint16_t i = 0; i < count; ++i)
+        if (table[i].Offset != NeverStored) stored.emplace_back(table[i].Offset, i);
+    std::sort(stored.begin(), stored.end());
+    ScanReader& reader = FreshReader();
+    bool apart = true;
+    for (size_t k = 1; k < stored.size(); ++k) {
+        const auto [before, owner] = stored[k - 1];
+        const auto [offset, item] = stored[k];
+        const std::string at = " (offset " + std::to_string(offset) + ")";
+        if (offset == before) {
+            apart = Damaged("item " + std::to_string(item) + ": shares its element record with item " +
+                            std::to_string(owner) + at);
+            continue;
+        }
+        // A header that cannot be read claims no more than its own bytes.
+        uint64_t end = uint64_t(before) + ElementHeaderSize;
+        if (const uint8_t* bytes = reader.At(before, ElementHeaderSize)) {
+            const ElementHeader header = DecodeElementHeader(bytes);
+            if (HasPlausibleLengths(header)) end = RecordEnd(before, header);
+        }
+        if (offset < end)
+            apart = Damaged("item " + std::to_string(item) + ": its offset lies inside the element record of item " +
+                            std::to_string(owner) + at);
+    }
+    return apart;
+}
+
+}  // namespace remnexa

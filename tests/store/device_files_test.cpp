@@ -1,0 +1,119 @@
+// Rebuilding element files that the pocket device wrote: slack after in-place
+// shrinks, abandoned copies and deleted records, in both encodings and many
+// scripts (tests/support/device_files.h makes them).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/settings_file.h"
+#include "tests/support/device_files.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
+
+namespace remnexa {
+namespace {
+
+using testing::CountRecovered;
+using testing::DeviceFile;
+using testing::DropDatabase;
+using testing::MakeDeviceFile;
+using testing::OpenDatabaseFiles;
+using testing::ReadItem;
+using testing::Recovery;
+using testing::RecordingScreen;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+enum class IndexKind { Valid, Stale, Missing };
+
+class DeviceFilesTest : public ::testing::Test {
+protected:
+    void TearDown() override { DropDatabase(); }
+
+    // Writes the files, rebuilds the table as `check --repair` or an open does,
+    // and reads every item back.
+    std::vector<ReadItem> Rebuild(const DeviceFile& file, IndexKind kind) {
+        WriteBytes(base + ".rdb", file.elements);
+        WriteBytes(base + ".rbi", kind == IndexKind::Valid   ? file.index
+                                  : kind == IndexKind::Stale ? testing::StaleIndex(file)
+                                                             : std::string());
+        EXPECT_TRUE(OpenDatabaseFiles(base));
+        EXPECT_EQ(LoadIndex(), kind == IndexKind::Valid);
+        EXPECT_TRUE(RebuildIndex());
+        std::vector<ReadItem> read;
+        for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+            CurrentItem = i;
+            LoadElement(int16_t(i));
+            read.push_back({QuestionText(), AnswerText(), ItemTable[i].State});
+        }
+        DropDatabase();
+        return read;
+    }
+
+    RecordingScreen screen;
+    TempFolder folder;
+    std::string base = folder.Path("device");
+};
+
+TEST_F(DeviceFilesTest, SlackBehindRecordsWithAReadableIndexLosesNothing) {
+    // a/b, 20 bytes of old Cyrillic text, c/d, 18 bytes of old ASCII text, e/f.
+    UTF8 = 1;
+    DeviceFile file;
+    auto add = [&](const std::u16string& question, const std::u16string& answer, const std::string& slack) {
+        testing::DeviceItem item{question, answer, {}, uint32_t(file.elements.size())};
+        item.header.QuestionLength = item.header.AnswerLength = 2;
+        item.header.AFactor = NewItemAFactor;
+        item.header.Ordinal = uint16_t(file.items.size());
+        file.elements += testing::ElementRecordBytes(item.header, std::string{char(question[0]), '\0'},
+                                                     std::string{char(answer[0]), '\0'}) + slack;
+        file.items.push_back(item);
+    };
+    std::string cyrillic, ascii;
+    for (int i = 0; i < 10; ++i) cyrillic += "\x01\x04";
+    for (int i = 0; i < 9; ++i) ascii += std::string{char('k' + i), '\0'};
+    add(u"a", u"b", cyrillic);
+    add(u"c", u"d", ascii);
+    add(u"e", u"f", "");
+    ItemRecord records[3] = {{0, 0, 0, 0, Pending, 0}, {42, 0, 0, 0, Pending, 0}, {82, 0, 0, 0, Pending, 0}};
+    IndexHeader header;
+    header.ItemCount = 3;
+    file.index = testing::IndexFileBytes(header, records, 3);
+
+    for (IndexKind kind : {IndexKind::Valid, IndexKind::Stale, IndexKind::Missing}) {
+        Recovery recovery = CountRecovered(file, Rebuild(file, kind));
+        EXPECT_EQ(recovery.lost, 0) << int(kind);
+        EXPECT_EQ(recovery.invented, 0) << int(kind);
+    }
+}
+
+TEST_F(DeviceFilesTest, RandomEditsOfTheDeviceRebuildWithoutLossOrInvention) {
+    Recovery missing;
+    int live = 0;
+    for (bool unicode : {true, false}) {
+        UTF8 = unicode ? 1 : 0;
+        for (uint32_t seed = 1; seed <= 60; ++seed) {
+            DeviceFile file = MakeDeviceFile({.seed = seed, .unicode = unicode});
+            live += int(file.items.size());
+            for (IndexKind kind : {IndexKind::Valid, IndexKind::Stale}) {
+                Recovery recovery = CountRecovered(file, Rebuild(file, kind));
+                EXPECT_EQ(recovery.lost, 0) << "seed " << seed << " unicode " << unicode << " index " << int(kind);
+                EXPECT_EQ(recovery.invented, 0) << "seed " << seed << " unicode " << unicode << " index " << int(kind);
+            }
+            Recovery recovery = CountRecovered(file, Rebuild(file, IndexKind::Missing));
+            EXPECT_EQ(recovery.invented, 0) << "seed " << seed << " unicode " << unicode << " without index";
+            missing.lost += recovery.lost;
+            missing.invented += recovery.invented;
+        }
+    }
+    // Without an index the format cannot always tell slack from a record.
+    std::printf("without an index: %d of %d live items lost, %d invented\n", missing.lost, live, missing.invented);
+}
+
+}  // namespace
+}  // namespace remnexa
