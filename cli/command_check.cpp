@@ -1,10 +1,11 @@
 // remnexa-cli check: what is inconsistent between the index and the element
 // file, and the rebuild of the index with --repair.
 //
-// The check opens both files ReadShared and writes nothing: it reads the index
-// as stored and holds every ItemRecord against the element record it points
-// at; then it rebuilds the table in memory from the element file and names
-// every live record that the stored index does not reach.
+// The check opens both files ReadShared and writes nothing: it loads the index
+// and every element as the program does, and prints what the loaders refuse
+// (store/damage.h) and where the index and the element records disagree; then
+// it rebuilds the table in memory from the element file and names every live
+// record that the stored index does not reach.
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -17,6 +18,7 @@
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "platform/file.h"
+#include "store/damage.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
@@ -37,13 +39,8 @@ const CommandSyntax Syntax = {
     1,
 };
 
-bool ReadAt(platform::File& file, uint64_t offset, uint8_t* buffer, uint64_t size) {
-    return platform::SeekFile(file, offset) && platform::ReadFile(file, buffer, size) == static_cast<int64_t>(size);
-}
-
 struct Check {
     uint64_t elementSize = 0;
-    uint16_t itemCount = 0;  // of the stored index
     std::map<uint64_t, uint64_t> claimed;  // records the index points at: offset to end
     int problems = 0;
 
@@ -51,9 +48,12 @@ struct Check {
         std::printf("%s\n", text.c_str());
         ++problems;
     }
+    // What the loaders found wrong since they were last asked.
+    void DamageFound() {
+        for (const std::string& reason : DamageReasons()) Problem(reason);
+        ClearDamageReasons();
+    }
 };
-
-bool ValidState(uint8_t state) { return state <= Dismissed || state == Deleted; }
 
 // The index and the element file disagree on the state, apart from the
 // recount's ToRepeat, which is kept in the index only.
@@ -62,40 +62,26 @@ bool StatesDiffer(uint8_t inIndex, uint8_t inElement) {
     return inIndex != inElement;
 }
 
-void CheckItem(Check& check, int i, const ItemRecord& record, std::map<uint64_t, int>& owners) {
-    std::string item = "item " + std::to_string(i) + ": ";
-    if (!ValidState(record.State)) check.Problem(item + "unknown state " + std::to_string(record.State) + " in the index");
+// Loads the element of item i as every command does and holds it against the
+// index. The loader names what it refuses; what it accepts but the index gets
+// wrong is named here.
+void CheckItem(Check& check, uint16_t i) {
+    const ItemRecord& record = ItemTable[i];
     if (record.Offset == NeverStored) return;
-    const uint64_t offset = record.Offset;
-    const std::string at = " (offset " + std::to_string(offset) + ")";
-    if (offset + ElementHeaderSize > check.elementSize) {
-        check.Problem(item + "offset " + std::to_string(offset) + " is out of range (element file of " +
-                      std::to_string(check.elementSize) + " bytes)");
-        return;
-    }
-    if (auto [owner, fresh] = owners.emplace(offset, i); !fresh) {
-        check.Problem(item + "shares its element record with item " + std::to_string(owner->second) + at);
-        return;
-    }
-    uint8_t bytes[ElementHeaderSize];
-    if (!ReadAt(ElementFile, offset, bytes, ElementHeaderSize)) {
-        check.Problem(item + "its element record cannot be read" + at);
-        return;
-    }
-    ElementHeader header = DecodeElementHeader(bytes);
-    if (!IsPlausibleElementHeader(header)) {
-        check.Problem(item + "no element record starts at its offset" + at);
-        check.claimed[offset] = 0;  // its end is unknown: up to the next record claimed
-        return;
-    }
-    uint64_t end = offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
-    check.claimed[offset] = end;
-    if (end > check.elementSize) check.Problem(item + "its texts run past the end of the element file" + at);
+    CurrentItem = i;
+    const bool loaded = LoadElement(int16_t(i));
+    const ElementHeader& header = CurrentElement.Header;
+    check.claimed[record.Offset] =
+        loaded ? record.Offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength) : 0;
+    check.DamageFound();
+    if (!loaded) return;
+    const std::string item = "item " + std::to_string(i) + ": ";
+    const std::string at = " (offset " + std::to_string(record.Offset) + ")";
     if (header.Ordinal == AbandonedOrdinal)
         check.Problem(item + "points at an abandoned record" + at);
     else if (header.State == Deleted && record.State != Deleted)
         check.Problem(item + "points at the record of a deleted item" + at);
-    else if (StatesDiffer(record.State, header.State))
+    else if (IsKnownState(record.State) && StatesDiffer(record.State, header.State))
         check.Problem(item + "state " + StateName(record.State) + " in the index, " + StateName(header.State) +
                       " in the element file");
 }
@@ -109,61 +95,26 @@ bool InsideClaimedRecord(const Check& check, uint64_t offset) {
     return claimed->first == offset || offset < claimed->second;
 }
 
-// False when the index is unusable as a whole (reported already).
-bool CheckIndex(Check& check, const std::string& indexPath) {
-    uint8_t bytes[IndexHeaderSize];
-    uint64_t indexSize = 0;
-    platform::FileSize(IndexFile, indexSize);
-    if (indexSize < IndexHeaderSize || !ReadAt(IndexFile, 0, bytes, IndexHeaderSize)) {
-        check.Problem("the index file " + indexPath + " is shorter than its header (" + std::to_string(indexSize) +
-                      " bytes)");
-        return false;
-    }
-    IndexHeader header = DecodeIndexHeader(bytes);
-    if (header.HeaderSize == IndexHeaderSize && header.RecordSize == 0) {
-        check.Problem("the index file " + indexPath +
-                      " is marked stale: the database was not closed properly (the next open rebuilds it)");
-        return false;
-    }
-    if (header.HeaderSize != IndexHeaderSize || header.RecordSize != ItemRecordSize ||
-        header.ElementHeaderSize != ElementHeaderSize || header.ItemCount > Capacity) {
-        check.Problem("the index file " + indexPath + " has an invalid header");
-        return false;
-    }
-    uint64_t needed = IndexHeaderSize + uint64_t{ItemRecordSize} * header.ItemCount;
-    if (indexSize < needed) {
-        check.Problem("the index file holds " + std::to_string((indexSize - IndexHeaderSize) / ItemRecordSize) +
-                      " records, its header counts " + std::to_string(header.ItemCount));
-        return false;
-    }
-    std::vector<uint8_t> table(needed - IndexHeaderSize);
-    if (!table.empty() && !ReadAt(IndexFile, IndexHeaderSize, table.data(), table.size())) {
-        check.Problem("the index file cannot be read");
-        return false;
-    }
-    check.itemCount = header.ItemCount;
-    std::map<uint64_t, int> owners;
-    for (int i = 0; i < header.ItemCount; ++i)
-        CheckItem(check, i, DecodeItemRecord(table.data() + i * ItemRecordSize), owners);
+// The live records a rebuild finds that the stored index does not reach.
+void CheckReach(Check& check) {
+    // Records whose end is unknown claim the room up to the next record.
     for (auto claimed = check.claimed.begin(); claimed != check.claimed.end(); ++claimed)
         if (claimed->second == 0)
             claimed->second = std::next(claimed) == check.claimed.end() ? check.elementSize : std::next(claimed)->first;
-    return true;
-}
-
-// The live records a rebuild finds that the stored index does not reach.
-void CheckReach(Check& check) {
-    platform::SeekFile(ElementFile, 0);
     if (!RebuildIndex()) {
         check.Problem("the element file cannot be read to the end");
         return;
     }
+    if (LastRebuild.zeroBytes > 0)
+        check.Problem("the element file holds " + std::to_string(LastRebuild.zeroBytes) +
+                      " zero bytes that belong to no record");
     for (int i = 0; i < Index.ItemCount; ++i) {
         uint64_t offset = ItemTable[i].Offset;
         if (offset == NeverStored || InsideClaimedRecord(check, offset)) continue;
         uint8_t bytes[ElementHeaderSize];
         std::string ordinal;
-        if (ReadAt(ElementFile, offset, bytes, ElementHeaderSize))
+        if (platform::SeekFile(ElementFile, offset) &&
+            platform::ReadFile(ElementFile, bytes, ElementHeaderSize) == ElementHeaderSize)
             ordinal = " (ordinal " + std::to_string(DecodeElementHeader(bytes).Ordinal) + ")";
         check.Problem("the element record at offset " + std::to_string(offset) + ordinal +
                       " is not reached by the index");
@@ -173,15 +124,20 @@ void CheckReach(Check& check) {
 int RunCheckOnly(const std::string& base) {
     if (!OpenFilesForReading(base)) return 1;
     Check check;
-    std::string indexPath = DatabasePath + ".rbi";
     if (!platform::FileSize(ElementFile, check.elementSize)) {
         check.Problem("the element file cannot be read");
     } else if (!IndexFile.IsOpen()) {
-        check.Problem("the index file " + indexPath + " is missing");
-    } else if (CheckIndex(check, indexPath)) {
-        CheckReach(check);
-        if (check.problems == 0)
-            std::printf("%u items; the index and the element file agree\n", unsigned{check.itemCount});
+        check.Problem("the index file " + DatabasePath + ".rbi is missing");
+    } else {
+        const IndexLoad load = LoadIndexTable();
+        const uint16_t itemCount = Index.ItemCount;
+        check.DamageFound();
+        if (load != IndexLoad::HeaderRefused) {
+            for (uint16_t i = 0; i < itemCount; ++i) CheckItem(check, i);
+            CheckReach(check);
+            if (check.problems == 0)
+                std::printf("%u items; the index and the element file agree\n", unsigned{itemCount});
+        }
     }
     CloseAfterReading();
     return check.problems > 0 ? 1 : 0;
@@ -202,12 +158,10 @@ int RunRepair(const std::string& base) {
         ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
         return 1;
     }
-    // FirstLearningDay lives only in the index: keep it when the old one reads.
-    uint16_t firstLearningDay = LoadIndex() ? Index.FirstLearningDay : 0;
-    platform::SeekFile(ElementFile, 0);
-    bool rebuilt = RebuildIndex();
-    Index.FirstLearningDay = firstLearningDay;
-    if (!rebuilt) {
+    // FirstLearningDay and NextOrdinal live only in the index: the rebuild
+    // keeps what a header that still reads holds, valid or stale.
+    LoadIndex();
+    if (!RebuildIndex()) {
         // Saving a partial table would hide the items the rebuild did not reach.
         ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
         CloseAfterReading();

@@ -97,16 +97,21 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
         return false;
     }
     std::string indexPath = basePath + ".rbi";
+    const bool indexExisted = platform::FileExists(indexPath);
     if (forImport) {
         platform::DeleteFile(indexPath);
     } else if (!platform::OpenFile(IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
         ReportFileError();
-        CloseDatabase();
         return false;
     }
     if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
+        // A refused open writes nothing: the table in memory belongs to the
+        // database open before, and an index file made just now goes again.
+        const uint32_t error = platform::LastError();
+        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+        if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
+        platform::SetLastError(error);
         ReportFileError();
-        CloseDatabase();
         return false;
     }
     // A mark written into the files of the database before does not cover these.
@@ -117,6 +122,17 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
 }
 
 void CloseDatabase() {
+    // Files removed or replaced meanwhile get nothing: the table would be
+    // saved over another database's index, or into a file no one can open.
+    if ((IndexFile.IsOpen() || ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
+        ShowMessage(MessageOwner::None, std::string(FilesGoneText) + "\nThe last changes could not be saved.",
+                    MessageIcon::Error);
+        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+        if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
+        CurrentElement.ElementDirty = false;
+        DatabaseOpen = false;
+        return;
+    }
     if (IndexFile.IsOpen()) {
         if (ElementFile.IsOpen()) FlushElement();
         SaveIndex();
@@ -193,6 +209,8 @@ void ResetDatabase() {
     bool storeFailed = false;
     for (int i = 0; i < Index.ItemCount; ++i) {
         ItemRecord& record = ItemTable[i];
+        // The record a delete left as the only entry stays deleted.
+        if (record.State == Deleted) continue;
         record.State = Pending;
         record.Interval = 0;
         record.LastRepetition = 0;

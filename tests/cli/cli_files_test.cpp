@@ -165,3 +165,36 @@ TEST_F(CliFilesTest, KilledAddsLoseNothingThatWasStored) {
 
 }  // namespace
 }  // namespace remnexa::testing
+
+namespace remnexa::testing {
+namespace {
+
+// A damaged State byte costs the state, not the texts; check names it in the
+// loader's words, and the repair keeps the FirstLearningDay of a stale index.
+TEST_F(CliFilesTest, SmallerDamageKeepsWhatCanBeRead) {
+    std::string base = MakeDeck();
+    std::string element = ReadBytes(base + ".rdb");
+    std::string index = ReadBytes(base + ".rbi");
+    const uint32_t second = uint8_t(index[24]) | uint8_t(index[25]) << 8;
+    element[second + 14] = 9;  // State of item 1
+    index.replace(8, 2, LittleEndian(15000, 2));  // FirstLearningDay
+    index.replace(2, 2, LittleEndian(0, 2));      // marked stale by a killed run
+    WriteBytes(base + ".rdb", element);
+    WriteBytes(base + ".rbi", index);
+
+    CliResult listed = Run({"list", base});
+    EXPECT_NE(listed.out.find("two"), std::string::npos) << listed.out << listed.err;
+    ASSERT_EQ(Run({"check", "--repair", base}).code, 0);
+    CliResult info = Run({"info", base});
+    EXPECT_NE(info.out.find("FirstLearningDay: 15000"), std::string::npos) << info.out;
+    CliResult checked = Run({"check", base});
+    EXPECT_NE(checked.out.find("item 1: unknown state 9 in its element record (offset " + std::to_string(second) +
+                               "), read as Pending"),
+              std::string::npos)
+        << checked.out;
+    CliResult again = Run({"list", base});
+    EXPECT_NE(again.out.find("two"), std::string::npos) << again.out;
+}
+
+}  // namespace
+}  // namespace remnexa::testing

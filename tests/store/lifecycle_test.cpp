@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,98 @@ TEST_F(LifecycleTest, DeletingADatabaseKeepsItsSettingsFile) {
     EXPECT_FALSE(platform::FileExists(base + ".rdb"));
     EXPECT_FALSE(platform::FileExists(base + ".rbi"));
     EXPECT_TRUE(platform::FileExists(base + ".cfg"));
+}
+
+}  // namespace
+}  // namespace remnexa
+
+namespace remnexa {
+namespace {
+
+// The index file opens but the element file does not (held by another
+// program, not a regular file): nothing of the database open before is
+// saved into this one's index, and no index file is left where none was.
+TEST_F(LifecycleTest, ARefusedOpenWritesNothing) {
+    std::string a = folder.Path("a"), b = folder.Path("b"), c = folder.Path("c");
+    {
+        RecordingScreen screen;
+        OpenPath(b);
+        AddStoredItem(u"b", u"only");
+        CloseDatabase();
+    }
+    const std::string bIndex = ReadBytes(b + ".rbi");
+    RecordingScreen screen;
+    OpenPath(a);
+    for (int i = 0; i < 50; ++i) AddStoredItem(u"q", u"a");
+    platform::File holder;
+    ASSERT_TRUE(platform::OpenFile(holder, b + ".rdb", platform::OpenMode::OpenAlways));
+    OpenPath(b);
+    EXPECT_FALSE(DatabaseOpen);
+    platform::CloseFile(holder);
+    EXPECT_EQ(ReadBytes(b + ".rbi"), bIndex);
+
+    std::filesystem::create_directory(c + ".rdb");
+    OpenPath(c);
+    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(std::filesystem::exists(c + ".rbi"));
+}
+
+// Another file moved over the open database, or its folder removed: stores
+// and the close refuse and say so instead of writing into files nobody reads.
+TEST_F(LifecycleTest, FilesReplacedWhileOpenAreNoticedBeforeTheNextWrite) {
+    for (bool removeFolder : {false, true}) {
+        SCOPED_TRACE(removeFolder);
+        const std::string dir = folder.Path(removeFolder ? "gone" : "kept");
+        std::filesystem::create_directory(dir);
+        const std::string base = dir + "/deck", other = folder.Path("other");
+        RecordingScreen screen;
+        OpenPath(other);
+        AddStoredItem(u"other", u"item");
+        CloseDatabase();
+        const std::string otherIndex = ReadBytes(other + ".rbi");
+        OpenPath(base);
+        AddStoredItem(u"q", u"a");
+        if (removeFolder) {
+            std::filesystem::remove_all(dir);
+        } else {
+            std::filesystem::copy_file(other + ".rbi", base + ".rbi.new");
+            std::filesystem::rename(base + ".rbi.new", base + ".rbi");
+        }
+        CurrentItem = 0;
+        CurrentElement.ElementDirty = true;
+        EXPECT_FALSE(StoreElement(0));
+        screen.Clear();
+        CloseDatabase();
+        EXPECT_NE(screen.Log().find("removed or replaced"), std::string::npos) << screen.Log();
+        if (!removeFolder) {
+            EXPECT_EQ(ReadBytes(base + ".rbi"), otherIndex);
+        }
+    }
+}
+
+TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
+    RecordingScreen screen;
+    OpenPath(folder.Path("deck"));
+    AddStoredItem(u"q", u"a", Deleted);
+    screen.ScriptYesNo(true);
+    ResetDatabase();
+    EXPECT_EQ(ItemTable[0].State, Deleted);
+    CloseDatabase();
+    OpenPath(folder.Path("deck"));
+    RebuildIndex();
+    EXPECT_EQ(Index.ItemCount, 0);
+}
+
+TEST_F(LifecycleTest, ADatabaseWithoutIndexTakesNoFirstLearningDayFromTheOneBefore) {
+    RecordingScreen screen;
+    OpenPath(folder.Path("learned"));
+    Index.FirstLearningDay = 15000;
+    AddStoredItem(u"q", u"a");
+    CloseDatabase();
+    OpenPath(folder.Path("learned"));
+    EXPECT_EQ(Index.FirstLearningDay, 15000);
+    OpenPath(folder.Path("fresh"));
+    EXPECT_EQ(Index.FirstLearningDay, 0);
 }
 
 }  // namespace
