@@ -160,6 +160,14 @@ bool LooksLikeRecordBesidesState(const ElementHeader& header) {
     return header.Ordinal < Capacity && header.AFactor >= MinimumLearnedAFactor;
 }
 
+// The abandoned record that a store of this program writes over the room
+// an element freed when it shrank in place (EncodeFiller).
+bool IsFiller(const ElementHeader& header) {
+    return header.Ordinal == AbandonedOrdinal && header.State == Deleted &&
+           (header.Interval | header.LastRepetition | header.AFactor | header.ElementIdLow | header.Repetitions |
+            header.Lapses | header.ElementIdHigh) == 0;
+}
+
 uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
     return offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
 }
@@ -203,7 +211,8 @@ public:
                     scan_.tornStart = position;
                     break;
                 }
-                if (end <= bound) {
+                const bool empty = header.QuestionLength == 0 && header.AnswerLength == 0;
+                if (end <= bound && (!empty || Chains(end, bound))) {
                     position = Take(position);
                     continue;
                 }
@@ -250,8 +259,14 @@ private:
         if (UTF8 && ((header.QuestionLength | header.AnswerLength) & 1)) return false;
         if (searching && !LooksLikeRecordBesidesState(header)) return false;
         if (searching && header.Ordinal != AbandonedOrdinal && header.Ordinal >= fileSize_ / ElementHeaderSize) return false;
+        // The filler that covers the room an in-place shrink freed holds old
+        // bytes at any alignment, not texts of its own.
+        if (IsFiller(header)) return true;
         const uint32_t length = uint32_t(header.QuestionLength) + header.AnswerLength;
-        if (length == 0 || offset + ElementHeaderSize + length > fileSize_) return true;
+        // Without texts there is nothing to read as text: found out of step,
+        // such a header is more likely a window over other bytes.
+        if (length == 0) return !searching;
+        if (offset + ElementHeaderSize + length > fileSize_) return true;
         const uint8_t* texts = reader_.At(offset + ElementHeaderSize, length);
         return texts != nullptr && IsCleanText(texts, header.QuestionLength) &&
                IsCleanText(texts + header.QuestionLength, header.AnswerLength);

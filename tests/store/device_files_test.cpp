@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
+#include "store/lifecycle.h"
 #include "store/settings_file.h"
 #include "tests/support/device_files.h"
 #include "tests/support/recording_screen.h"
@@ -50,10 +52,52 @@ protected:
         for (uint16_t i = 0; i < Index.ItemCount; ++i) {
             CurrentItem = i;
             LoadElement(int16_t(i));
-            read.push_back({QuestionText(), AnswerText(), ItemTable[i].State});
+            read.push_back({QuestionText(), AnswerText(), CurrentElement.Header.State});
         }
         DropDatabase();
         return read;
+    }
+
+    // One finished change of the open database, noted in `expected`: a grade,
+    // new texts (shorter or longer) or a new item.
+    void Change(DeviceFile& expected, std::mt19937& random) {
+        auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int kind = expected.items.empty() ? 0 : pick(0, 3);
+        if (kind == 0) {
+            CurrentItem = Index.ItemCount;
+            ItemTable[CurrentItem] = ItemRecord{NeverStored, 0, 0, 0, Pending, 0};
+            ++Index.ItemCount;
+            CurrentElement.Header = ElementHeader{};
+            CurrentElement.Header.AFactor = NewItemAFactor;
+            CurrentElement.Header.Ordinal = Index.NextOrdinal++;
+            expected.items.push_back({});
+        } else {
+            CurrentItem = uint16_t(pick(0, int(Index.ItemCount) - 1));
+            ASSERT_TRUE(LoadElement(int16_t(CurrentItem)));
+        }
+        testing::DeviceItem* item = nullptr;
+        for (testing::DeviceItem& candidate : expected.items)
+            if (kind == 0 ? &candidate == &expected.items.back()
+                          : candidate.question == QuestionText() && candidate.answer == AnswerText() &&
+                                candidate.header.State == CurrentElement.Header.State)
+                item = &candidate;
+        ASSERT_NE(item, nullptr);
+        if (kind != 1) {
+            const std::u16string question(size_t(pick(1, 70)), char16_t(u'\u0430' + pick(0, 30)));
+            const std::u16string answer(size_t(pick(1, 70)), char16_t(u'a' + pick(0, 25)));
+            question.copy(QuestionText(), question.size());
+            QuestionText()[question.size()] = u'\0';
+            answer.copy(AnswerText(), answer.size());
+            AnswerText()[answer.size()] = u'\0';
+            item->question = question;
+            item->answer = answer;
+        }
+        const uint8_t state = kind == 0 ? uint8_t(Pending) : uint8_t(pick(0, 1) ? Memorized : Drill);
+        CurrentElement.Header.State = state;
+        ItemTable[CurrentItem].State = state;
+        ItemTable[CurrentItem].Interval = uint16_t(pick(1, 50));
+        item->header.State = state;
+        ASSERT_TRUE(StoreElement(int16_t(CurrentItem)));
     }
 
     RecordingScreen screen;
@@ -113,6 +157,47 @@ TEST_F(DeviceFilesTest, RandomEditsOfTheDeviceRebuildWithoutLossOrInvention) {
     }
     // Without an index the format cannot always tell slack from a record.
     std::printf("without an index: %d of %d live items lost, %d invented\n", missing.lost, live, missing.invented);
+}
+
+// A database the device wrote, opened here and changed: grades in place,
+// texts that shrink and grow, new items. A kill after any finished change
+// (nothing saved at close) loses none of them: the next open rebuilds from
+// the stale table's offsets and finds the new records behind them.
+TEST_F(DeviceFilesTest, AKillAfterAnyChangeLosesNothingFinished) {
+    for (bool unicode : {true, false}) {
+        UTF8 = unicode ? 1 : 0;
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            const DeviceFile original = MakeDeviceFile({.seed = seed, .unicode = unicode});
+            for (int kill = 1; kill <= 12; ++kill) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " unicode " + std::to_string(unicode) + " kill after " +
+                             std::to_string(kill));
+                WriteBytes(base + ".rdb", original.elements);
+                WriteBytes(base + ".rbi", original.index);
+                WriteBytes(base + ".cfg", std::string("UTF8 ") + (unicode ? "1" : "0") + "\n");
+                DeviceFile expected = original;
+                std::mt19937 random(seed * 100 + uint32_t(kill));
+                DatabasePath = base;
+                OpenWithRebuild();
+                ASSERT_FALSE(IndexWasRebuilt);
+                for (int change = 0; change < kill; ++change) Change(expected, random);
+                DropDatabase();
+
+                DatabasePath = base;
+                OpenWithRebuild();
+                std::vector<ReadItem> read;
+                for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+                    CurrentItem = i;
+                    ASSERT_TRUE(LoadElement(int16_t(i)));
+                    read.push_back({QuestionText(), AnswerText(), CurrentElement.Header.State});
+                }
+                CloseDatabase();
+                Recovery recovery = CountRecovered(expected, read);
+                EXPECT_EQ(recovery.lost, 0);
+                EXPECT_EQ(recovery.invented, 0);
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace remnexa::testing {
 
@@ -179,11 +180,11 @@ std::string StaleIndex(const DeviceFile& file) {
 }
 
 Recovery CountRecovered(const DeviceFile& file, const std::vector<ReadItem>& read) {
-    std::map<std::pair<std::u16string, std::u16string>, int> expected;
-    for (const DeviceItem& item : file.items) ++expected[{item.question, item.answer}];
+    std::map<std::tuple<std::u16string, std::u16string, uint8_t>, int> expected;
+    for (const DeviceItem& item : file.items) ++expected[{item.question, item.answer, item.header.State}];
     Recovery recovery;
     for (const ReadItem& item : read) {
-        auto found = expected.find({item.question, item.answer});
+        auto found = expected.find({item.question, item.answer, item.state});
         if (found == expected.end() || found->second == 0)
             ++recovery.invented;
         else

@@ -49,14 +49,14 @@ DeviceFile MakeDeviceFile(const DeviceFileOptions& options);
 // leaves it while the database is open.
 std::string StaleIndex(const DeviceFile& file);
 
-// An item read back from a database: its texts and state.
+// An item read back from a database: its texts and the State of its element.
 struct ReadItem {
     std::u16string question, answer;
     uint8_t state = Pending;
 };
 
 struct Recovery {
-    int lost = 0;      // live items of the file that were not read back
+    int lost = 0;      // live items of the file that were not read back (texts and State)
     int invented = 0;  // items read back that the file does not hold
 };
 Recovery CountRecovered(const DeviceFile& file, const std::vector<ReadItem>& read);
