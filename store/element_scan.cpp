@@ -168,6 +168,16 @@ bool IsFiller(const ElementHeader& header) {
             header.Lapses | header.ElementIdHigh) == 0;
 }
 
+// The first byte that is not zero, or bytes + size; whole blocks are passed
+// by the library's comparison.
+const uint8_t* FirstNonZero(const uint8_t* bytes, size_t size) {
+    static const uint8_t zeros[4096] = {};
+    size_t at = 0;
+    while (at + sizeof zeros <= size && std::memcmp(bytes + at, zeros, sizeof zeros) == 0) at += sizeof zeros;
+    while (at < size && bytes[at] == 0) ++at;
+    return bytes + at;
+}
+
 uint64_t RecordEnd(uint64_t offset, const ElementHeader& header) {
     return offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
 }
@@ -328,7 +338,7 @@ private:
             const uint8_t* bytes = reader_.At(position, 1);
             if (bytes == nullptr) break;
             const size_t available = size_t(std::min<uint64_t>(reader_.start + reader_.length, bound) - position);
-            const uint8_t* nonZero = std::find_if(bytes, bytes + available, [](uint8_t b) { return b != 0; });
+            const uint8_t* nonZero = FirstNonZero(bytes, available);
             position += uint64_t(nonZero - bytes);
             if (nonZero != bytes + available) break;
             // A whole block of zeros: a hole of a sparse file is passed at once.

@@ -2,6 +2,7 @@
 #include "store/lifecycle.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "learning/item_operations.h"
@@ -20,6 +21,9 @@ namespace remnexa {
 bool IndexWasRebuilt = false;
 
 namespace {
+
+// Zero-filled stretches this long (a sparse or zeroed file) are worth telling.
+constexpr uint64_t ReportedZeroBytes = 1 << 20;
 
 // Position of the first character of the last path component.
 size_t LastComponentStart(const std::string& path) {
@@ -72,6 +76,11 @@ void OpenAndLoad(bool cutExtension) {
         IndexWasRebuilt = true;
         if (!RebuildIndex())
             ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
+        else if (LastRebuild.zeroBytes >= ReportedZeroBytes)
+            ShowMessage(MessageOwner::None,
+                        "The element file holds " + std::to_string(LastRebuild.zeroBytes >> 20) +
+                            " MB of zero bytes that belong to no item; they were skipped.",
+                        MessageIcon::Information);
     }
     TouchRecentFile(DatabasePath);
     CallApplyRatio(true);

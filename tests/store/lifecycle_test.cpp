@@ -406,6 +406,35 @@ TEST_F(LifecycleTest, FilesReplacedWhileOpenAreNoticedBeforeTheNextWrite) {
     }
 }
 
+// A file of gigabytes of zeros (sparse, or written out) between two records
+// opens at once, keeps both records and says what it skipped.
+TEST_F(LifecycleTest, ZeroFilledStretchesAreSkippedAndReported) {
+    const std::string base = folder.Path("zeros");
+    {
+        RecordingScreen screen;
+        OpenPath(base);
+        AddStoredItem(u"first", u"1");
+        CloseDatabase();
+    }
+    const std::string record = ReadBytes(base + ".rdb");
+    const struct { uint64_t gap; bool written; } cases[] = {{uint64_t(3) << 30, false}, {uint64_t(40) << 20, true}};
+    for (const auto& [gap, written] : cases) {
+        SCOPED_TRACE(gap);
+        testing::WriteBytes(base + ".rdb", record + (written ? std::string(gap, '\0') : std::string()));
+        platform::File element;
+        ASSERT_TRUE(platform::OpenFile(element, base + ".rdb", platform::OpenMode::OpenExisting));
+        ASSERT_TRUE(platform::SeekFile(element, record.size() + gap));
+        ASSERT_EQ(platform::WriteFile(element, record.data(), record.size()), int64_t(record.size()));
+        platform::CloseFile(element);
+        std::filesystem::remove(base + ".rbi");
+        RecordingScreen screen;
+        OpenPath(base);
+        EXPECT_EQ(Index.ItemCount, 2);
+        EXPECT_NE(screen.Log().find("MB of zero bytes that belong to no item"), std::string::npos) << screen.Log();
+        CloseDatabase();
+    }
+}
+
 TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
     RecordingScreen screen;
     OpenPath(folder.Path("deck"));
