@@ -52,7 +52,7 @@ void BackgroundSync::Run() {
         requested_ = false;
         const int fd = fd_;
         lock.unlock();
-        const int error = fdatasync(fd) == 0 ? 0 : errno;
+        const int error = FileFaultDue(FileFault::Sync) ? EIO : fdatasync(fd) == 0 ? 0 : errno;
         lock.lock();
         if (error_ == 0) error_ = error;
     }

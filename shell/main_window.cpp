@@ -21,6 +21,7 @@
 #include "shell/seam_install.h"
 #include "shell/windows.h"
 #include "store/database.h"
+#include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
 #include "store/screen_seam.h"
@@ -191,6 +192,9 @@ QMainWindow* CreateMainWindow() {
     window->setCentralWidget(ClientArea);
     CreateChildren(ClientArea);
     InstallShellScreen();
+    // A grade shows the next question while its sync runs; the next store
+    // and the close wait for it.
+    DeferStoreSyncs(true);
 
     LoadRecentFiles();
     UTF8 = 1;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/background_sync.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/index_file.h"
@@ -41,6 +42,15 @@ bool DamageIsReadError = false;
 uint8_t StoreBuffer[ElementHeaderSize + ElementBufferSize + ElementHeaderSize];
 // The bytes an in-place store writes over, put back when the store fails.
 uint8_t OverwrittenBytes[sizeof StoreBuffer];
+
+// Deferred syncs (DeferStoreSyncs): the sync of the last in-place store runs
+// on a thread of its own; until FinishStoreSync has seen it through, the
+// bytes that store wrote over are kept to be put back if it fails.
+bool SyncsDeferred = false;
+platform::BackgroundSync StoreSync;
+bool StoreSyncPending = false;
+uint32_t PendingOffset = 0;
+int64_t PendingOldSize = 0;
 
 // The read-ahead of loads in file order (BeginFileOrderLoads): ReadAheadSize
 // bytes of the element file from ReadAheadStart. Every write empties it.
@@ -256,6 +266,8 @@ bool StoreElement(int16_t index) {
     if (!DatabaseOpen || !ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
     // A file moved over ours, or ours deleted: what is written would be lost.
     if (!DatabaseFilesInPlace()) return false;
+    // The store before this one is on the disk before anything else is written.
+    if (!FinishStoreSync()) return false;
     ItemRecord& record = ItemTable[index];
     // The CurrentElement does not hold what the record holds: keep the record.
     if (DamageIsReadError && record.Offset == DamagedOffset) return false;
@@ -305,7 +317,15 @@ bool StoreElement(int16_t index) {
         int64_t old = -1;
         if (platform::SeekFile(ElementFile, record.Offset)) old = platform::ReadFile(ElementFile, OverwrittenBytes, size);
         if (old < 0) return false;
-        if (WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile)) return true;
+        if (SyncsDeferred && WriteAt(ElementFile, record.Offset, StoreBuffer, size)) {
+            StoreSync.Request(ElementFile.fd);
+            StoreSyncPending = true;
+            PendingOffset = record.Offset;
+            PendingOldSize = old;
+            return true;
+        }
+        if (!SyncsDeferred && WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile))
+            return true;
         if (WriteAt(ElementFile, record.Offset, OverwrittenBytes, uint64_t(old))) platform::SyncFile(ElementFile);
         return false;
     }
@@ -330,6 +350,23 @@ bool StoreElement(int16_t index) {
         if (WriteAt(ElementFile, oldOffset, bytes, ElementHeaderSize)) platform::SyncFile(ElementFile);
     }
     return true;
+}
+
+void DeferStoreSyncs(bool defer) {
+    FinishStoreSync();
+    SyncsDeferred = defer;
+}
+
+bool FinishStoreSync() {
+    if (!StoreSyncPending) return true;
+    StoreSyncPending = false;
+    if (StoreSync.Finish()) return true;
+    // The item goes back to what it held before that store, as a store whose
+    // sync failed at once would have left it.
+    const uint32_t error = platform::LastError();
+    if (WriteAt(ElementFile, PendingOffset, OverwrittenBytes, uint64_t(PendingOldSize))) platform::SyncFile(ElementFile);
+    platform::SetLastError(error);
+    return false;
 }
 
 void FlushElement() {

@@ -28,6 +28,16 @@ bool LoadElement(int16_t index);
 // was refused by a failed seek or read at its last load (the CurrentElement
 // then does not hold its texts); false too when a write or the sync fails.
 bool StoreElement(int16_t index);
+// For the window: while set, a store in place returns once its bytes are
+// written, and its sync runs on a thread of its own, so that a grade never
+// waits for a slow disk; the next store, and the close, wait for that sync
+// first (FinishStoreSync). Stores that append, and everything else, still
+// sync before they return.
+void DeferStoreSyncs(bool defer);
+// Waits for the sync of the last deferred store. False when it failed: the
+// item's record then holds again what it held before that store, and the
+// caller tells the user (ShowStoreError). True when nothing was pending.
+bool FinishStoreSync();
 // Stores the CurrentElement as LoadedItem when ElementDirty (ShowStoreError
 // when that fails); then clears ElementDirty and sets LoadedItem to CurrentItem.
 void FlushElement();

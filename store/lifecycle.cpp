@@ -134,6 +134,7 @@ void CloseDatabase() {
     // Files removed or replaced meanwhile get nothing: the table would be
     // saved over another database's index, or into a file no one can open.
     if ((IndexFile.IsOpen() || ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
+        FinishStoreSync();
         ShowMessage(MessageOwner::None, std::string(FilesGoneText) + "\nThe last changes could not be saved.",
                     MessageIcon::Error);
         if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
@@ -142,8 +143,9 @@ void CloseDatabase() {
         DatabaseOpen = false;
         return;
     }
+    if (IndexFile.IsOpen() && ElementFile.IsOpen()) FlushElement();
+    if (!FinishStoreSync()) ShowStoreError();
     if (IndexFile.IsOpen()) {
-        if (ElementFile.IsOpen()) FlushElement();
         SaveIndex();
         platform::CloseFile(IndexFile);
     }

@@ -314,3 +314,51 @@ TEST_F(ElementFileTest, DatabaseExistsLooksForTheElementFile) {
 
 }  // namespace
 }  // namespace remnexa
+
+#include "platform/fault_injection.h"
+
+namespace remnexa {
+namespace {
+
+// The window's grades: a store in place returns before its sync, which runs
+// on its own thread; the next store waits for it, and one that failed puts
+// the item back and fails that next store, so the user hears of it.
+TEST_F(ElementFileTest, DeferredSyncsAreSeenThroughBeforeTheNextStore) {
+    AddStoredItem(u"question", u"answer");
+    const std::string before = ElementBytes();
+    DeferStoreSyncs(true);
+    for (bool syncFails : {false, true}) {
+        SCOPED_TRACE(syncFails);
+        ASSERT_TRUE(LoadElement(0));
+        CurrentElement.Header.Repetitions = 7;
+        platform::SetFileFault(platform::FileFault::Sync, syncFails ? 1 : 0);
+        EXPECT_TRUE(StoreElement(0));
+        EXPECT_EQ(platform::FileCallCount(platform::FileFault::Sync), 0u) << "synced before it returned";
+        EXPECT_EQ(FinishStoreSync(), !syncFails);
+        platform::ClearFileFault();
+        ASSERT_TRUE(LoadElement(0));
+        EXPECT_EQ(CurrentElement.Header.Repetitions, syncFails ? 0 : 7);
+        if (!syncFails) {
+            // Back to the first state for the failing round.
+            CurrentElement.Header.Repetitions = 0;
+            ASSERT_TRUE(StoreElement(0));
+            ASSERT_TRUE(FinishStoreSync());
+            EXPECT_EQ(ElementBytes(), before);
+        }
+    }
+    EXPECT_EQ(ElementBytes(), before);
+
+    // A failed sync noticed by the next store fails that store too.
+    ASSERT_TRUE(LoadElement(0));
+    CurrentElement.Header.Lapses = 3;
+    platform::SetFileFault(platform::FileFault::Sync, 1);
+    EXPECT_TRUE(StoreElement(0));
+    CurrentElement.Header.Lapses = 4;
+    EXPECT_FALSE(StoreElement(0));
+    platform::ClearFileFault();
+    EXPECT_EQ(ElementBytes(), before);
+    DeferStoreSyncs(false);
+}
+
+}  // namespace
+}  // namespace remnexa

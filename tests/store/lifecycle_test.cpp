@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/file.h"
 #include "platform/utf.h"
 #include "store/database.h"
@@ -433,6 +434,26 @@ TEST_F(LifecycleTest, ZeroFilledStretchesAreSkippedAndReported) {
         EXPECT_NE(screen.Log().find("MB of zero bytes that belong to no item"), std::string::npos) << screen.Log();
         CloseDatabase();
     }
+}
+
+// The close waits for the sync of the window's last grade and tells the user
+// when it failed, rather than saving an index over a change the disk refused.
+TEST_F(LifecycleTest, TheCloseSeesTheLastDeferredSyncThrough) {
+    RecordingScreen screen;
+    OpenPath(folder.Path("deck"));
+    AddStoredItem(u"q", u"a");
+    DeferStoreSyncs(true);
+    ASSERT_TRUE(LoadElement(0));
+    CurrentElement.Header.Repetitions = 9;
+    platform::SetFileFault(platform::FileFault::Sync, 1);
+    EXPECT_TRUE(StoreElement(0));
+    CloseDatabase();
+    platform::ClearFileFault();
+    DeferStoreSyncs(false);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
+    OpenPath(folder.Path("deck"));
+    ASSERT_TRUE(LoadElement(0));
+    EXPECT_EQ(CurrentElement.Header.Repetitions, 4);
 }
 
 TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
