@@ -15,15 +15,21 @@ using namespace remnexa;
 
 namespace {
 
-// True when the bytes are whole records end to end from offset 0.
-bool WholeRecordsOnly(const uint8_t* data, size_t size) {
+// True when the bytes are whole records end to end from offset 0 and the
+// rebuild found each live one of them (a record whose texts do not read as
+// text of the encoding may be taken for slack).
+bool WholeRecordsFound(const uint8_t* data, size_t size) {
     size_t position = 0;
+    std::set<uint32_t> live;
     while (position + ElementHeaderSize <= size) {
         ElementHeader header = DecodeElementHeader(data + position);
         if (!IsPlausibleElementHeader(header)) return false;
+        if (header.Ordinal != AbandonedOrdinal && header.State != Deleted) live.insert(uint32_t(position));
         position += ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
     }
-    return position == size;
+    std::set<uint32_t> found;
+    for (uint16_t i = 0; i < Index.ItemCount; ++i) found.insert(ItemTable[i].Offset);
+    return position == size && found == live;
 }
 
 // A text that shrinks, keeps or grows the record, and names its item.
@@ -54,11 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::LoadEveryItem();
     }
 
-    // In a file made of whole records only, edit every item that loads, as a
-    // learning session would, then lose the index: the rebuild must find every
-    // item again, with the texts stored. (Where garbage lies between records
-    // the rebuild can only guess, and an edit may change its guess.)
-    if (!WholeRecordsOnly(data, size)) {
+    // In a file made of whole records only, which the rebuild read as such,
+    // edit every item that loads, as a learning session would, then lose the
+    // index: the rebuild must find every item again, with the texts stored.
+    // (Where garbage lies between records the rebuild can only guess, and an
+    // edit may change its guess.)
+    if (!WholeRecordsFound(data, size)) {
         fuzz::ResetDatabase();
         return 0;
     }

@@ -429,26 +429,34 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i)
         if (table[i].Offset != NeverStored) stored.emplace_back(table[i].Offset, i);
     std::sort(stored.begin(), stored.end());
+    uint64_t fileSize = 0;
+    if (!platform::FileSize(ElementFile, fileSize)) return true;
     ScanReader& reader = FreshReader();
     bool apart = true;
-    for (size_t k = 1; k < stored.size(); ++k) {
-        const auto [before, owner] = stored[k - 1];
+    uint64_t previousEnd = 0;
+    uint16_t previous = 0;
+    for (size_t k = 0; k < stored.size(); ++k) {
         const auto [offset, item] = stored[k];
+        const std::string name = "item " + std::to_string(item) + ": ";
         const std::string at = " (offset " + std::to_string(offset) + ")";
-        if (offset == before) {
-            apart = Damaged("item " + std::to_string(item) + ": shares its element record with item " +
-                            std::to_string(owner) + at);
+        if (k > 0 && offset == stored[k - 1].first) {
+            apart = Damaged(name + "shares its element record with item " + std::to_string(previous) + at);
             continue;
         }
+        if (k > 0 && offset < previousEnd)
+            apart = Damaged(name + "its offset lies inside the element record of item " + std::to_string(previous) + at);
         // A header that cannot be read claims no more than its own bytes.
-        uint64_t end = uint64_t(before) + ElementHeaderSize;
-        if (const uint8_t* bytes = reader.At(before, ElementHeaderSize)) {
+        uint64_t end = uint64_t(offset) + ElementHeaderSize;
+        if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
             const ElementHeader header = DecodeElementHeader(bytes);
-            if (HasPlausibleLengths(header)) end = RecordEnd(before, header);
+            if (HasPlausibleLengths(header)) end = RecordEnd(offset, header);
         }
-        if (offset < end)
-            apart = Damaged("item " + std::to_string(item) + ": its offset lies inside the element record of item " +
-                            std::to_string(owner) + at);
+        // Cut off by the end of the file: an append would land inside it.
+        if (end > fileSize) apart = Damaged(name + "its texts run past the end of the element file" + at);
+        if (end > previousEnd) {
+            previousEnd = end;
+            previous = item;
+        }
     }
     return apart;
 }

@@ -36,7 +36,8 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
 
 // For LoadIndex: notes (Damaged) every item of the table whose Offset is that
 // of another item or lies inside another item's record, which a store would
-// write over; false when there is any.
+// write over, and every record cut off by the end of the file, inside whose
+// extent an append would land; false when there is any.
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count);
 
 }  // namespace remnexa
