@@ -168,9 +168,14 @@ bool RegistryReadString(const std::string& key, const std::string& name, std::u1
 }
 
 bool RegistryWriteString(const std::string& key, const std::string& name, const std::u16string& value) {
+    return RegistryWriteStrings(key, {{name, value}});
+}
+
+bool RegistryWriteStrings(const std::string& key,
+                          const std::vector<std::pair<std::string, std::u16string>>& values) {
     RegistryStore store;
     if (!LoadStore(store)) return false;
-    store[key][name] = Utf16ToUtf8(value);
+    for (const auto& [name, value] : values) store[key][name] = Utf16ToUtf8(value);
     return SaveStore(store);
 }
 

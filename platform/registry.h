@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace remnexa::platform {
 
@@ -13,7 +15,11 @@ bool RegistryOpenKey(const std::string& key);
 // `maxBytes` bytes of UTF-16 (the size of the callers' buffers), more is cut.
 bool RegistryReadString(const std::string& key, const std::string& name, std::u16string& value,
                         size_t maxBytes = 520);
-// Writes string values of a key at once; false on failure.
+// Writes one string value; false on failure.
 bool RegistryWriteString(const std::string& key, const std::string& name, const std::u16string& value);
+// Writes several values of a key in one replace of the store, so that a
+// crash leaves all of them old or all new; false on failure.
+bool RegistryWriteStrings(const std::string& key,
+                          const std::vector<std::pair<std::string, std::u16string>>& values);
 
 }  // namespace remnexa::platform

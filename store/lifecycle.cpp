@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "learning/counters.h"
 #include "learning/item_operations.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
@@ -222,23 +223,33 @@ void ResetDatabase() {
         ItemRecord& record = ItemTable[i];
         // The record a delete left as the only entry stays deleted.
         if (record.State == Deleted) continue;
+        // An element that cannot be loaded is not stored (the CurrentElement
+        // would still hold the texts of the item before it), and neither of
+        // its records changes: a new state in the index beside the old
+        // learning data in the element would tear the item.
+        if (!LoadElement(static_cast<int16_t>(i))) {
+            storeFailed = true;
+            continue;
+        }
+        const ItemRecord before = record;
         record.State = Pending;
         record.Interval = 0;
         record.LastRepetition = 0;
-        // An element that cannot be loaded is not stored: the CurrentElement
-        // would still hold the texts of the item before it.
-        if (!LoadElement(static_cast<int16_t>(i))) continue;
         ElementHeader& header = CurrentElement.Header;
         header.State = Pending;
         header.Repetitions = 0;
         header.Lapses = 0;
         header.LastRepetition = 0;
         header.AFactor = NewItemAFactor;
-        if (!StoreElement(static_cast<int16_t>(i))) storeFailed = true;
+        if (!StoreElement(static_cast<int16_t>(i))) {
+            record = before;
+            storeFailed = true;
+        }
     }
     if (storeFailed) ShowStoreError();
-    DismissedCount = MemorizedCount = ToRepeatCount = DrillCount = 0;
-    Index.FirstLearningDay = 0;
+    // The counters follow what was reset; items that could not be stay counted.
+    RecountItems();
+    if (!storeFailed) Index.FirstLearningDay = 0;
     LoadElement(static_cast<int16_t>(CurrentItem));
     RefreshStatistics();
 }

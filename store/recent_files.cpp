@@ -1,6 +1,10 @@
 // The three databases used last, kept in the per-user registry store.
 #include "store/recent_files.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "store/element_file.h"
@@ -46,9 +50,10 @@ void LoadRecentFiles() {
 }
 
 void SaveRecentFiles() {
-    if (!platform::RegistryOpenKey(RecentKey)) return;
-    for (int i = 0; i < 3; ++i)
-        platform::RegistryWriteString(RecentKey, ValueNames[i], platform::Utf8ToUtf16(RecentFiles[i]));
+    // One replace for the three: a crash between them would drop entries.
+    std::vector<std::pair<std::string, std::u16string>> values;
+    for (int i = 0; i < 3; ++i) values.emplace_back(ValueNames[i], platform::Utf8ToUtf16(RecentFiles[i]));
+    platform::RegistryWriteStrings(RecentKey, values);
 }
 
 void TouchRecentFile(const std::string& basePath) {

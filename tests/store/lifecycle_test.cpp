@@ -233,7 +233,11 @@ TEST_F(LifecycleTest, ResetStoresNoElementThatCannotBeLoaded) {
     ResetDatabase();
     EXPECT_EQ(ReadBytes(base + ".rdb").size(), before);
     EXPECT_EQ(ItemTable[1].Offset, damaged.Offset);
-    EXPECT_EQ(ItemTable[1].State, Pending);
+    // Its index record keeps its learning data too, beside the element's, and
+    // the user hears that the reset did not reach it.
+    EXPECT_NE(ItemTable[1].State, Pending);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
+    EXPECT_EQ(ItemTable[0].State, Pending);
 }
 
 TEST_F(LifecycleTest, ADatabaseInUseElsewhereIsNeitherOpenedNorChanged) {
