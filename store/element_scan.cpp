@@ -113,8 +113,8 @@ bool ReadsAsCompressedText(const uint8_t* bytes, int from) {
 
 // True when `length` bytes decode to whole characters that a user types: no
 // control characters but tab and line ends, no lone surrogates, no cut pair.
-bool IsCleanText(const uint8_t* bytes, uint32_t length) {
-    if (UTF8) {
+bool IsCleanText(const uint8_t* bytes, uint32_t length, bool unicode) {
+    if (unicode) {
         if (length & 1) return false;
         for (uint32_t i = 0; i < length; i += 2) {
             const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
@@ -200,7 +200,9 @@ public:
                 ElementHeader header;
                 HeaderAt(position, header);
                 if (RecordEnd(position, header) > fileSize_) {
-                    scan_.tornStart = position;
+                    // A record found inside it tells that this was no header:
+                    // nothing behind it is cut off then.
+                    if (Search(position + 2, limit_) == limit_) scan_.tornStart = position;
                     break;
                 }
                 position = Take(position);
@@ -215,14 +217,20 @@ public:
                 continue;
             }
             ElementHeader header;
-            if (chained && UnnamedRecordAt(position, header, false)) {
+            // In step a header is held to the same tests as one found by
+            // searching; one that passes only the looser tests of a header
+            // in step must chain as well.
+            const bool strict = chained && UnnamedRecordAt(position, header, true);
+            if (strict || (chained && UnnamedRecordAt(position, header, false))) {
                 const uint64_t end = RecordEnd(position, header);
-                if (!anchorAhead && end > fileSize_) {
+                // Cut off by the end of the file: an append a kill interrupted,
+                // unless a record follows inside it (then it was no header).
+                if (strict && !anchorAhead && end > fileSize_ && Search(position + 2, limit_) == limit_) {
                     scan_.tornStart = position;
                     break;
                 }
                 const bool empty = header.QuestionLength == 0 && header.AnswerLength == 0;
-                if (end <= bound && (!empty || Chains(end, bound))) {
+                if (end <= bound && ((strict && !empty) || Chains(end, bound))) {
                     position = Take(position);
                     continue;
                 }
@@ -278,8 +286,17 @@ private:
         if (length == 0) return !searching;
         if (offset + ElementHeaderSize + length > fileSize_) return true;
         const uint8_t* texts = reader_.At(offset + ElementHeaderSize, length);
-        return texts != nullptr && IsCleanText(texts, header.QuestionLength) &&
-               IsCleanText(texts + header.QuestionLength, header.AnswerLength);
+        if (texts == nullptr) return false;
+        auto clean = [&](bool unicode) {
+            return IsCleanText(texts, header.QuestionLength, unicode) &&
+                   IsCleanText(texts + header.QuestionLength, header.AnswerLength, unicode);
+        };
+        if (clean(UTF8 != 0)) return true;
+        // In step, a record that holds no item (abandoned or deleted) may keep
+        // texts of another encoding, from before the database's setting
+        // changed: stepping over it keeps the chain.
+        const bool dead = header.Ordinal == AbandonedOrdinal || header.State == Deleted;
+        return !searching && dead && clean(UTF8 == 0);
     }
 
     // True when a record ending at `end` is followed by the end of the file,
@@ -287,7 +304,7 @@ private:
     bool Chains(uint64_t end, uint64_t bound) {
         if (end == fileSize_ || end == bound) return true;
         ElementHeader next;
-        return end < bound && UnnamedRecordAt(end, next, true) && RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
+        return end < bound && UnnamedRecordAt(end, next, false) && RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
     }
 
     // True when the bytes at `end` read as text: the slack of a record that
