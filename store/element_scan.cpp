@@ -201,9 +201,16 @@ public:
                 HeaderAt(position, header);
                 if (RecordEnd(position, header) > fileSize_) {
                     // A record found inside it tells that this was no header:
-                    // nothing behind it is cut off then.
-                    if (Search(position + 2, limit_) == limit_) scan_.tornStart = position;
-                    break;
+                    // the scan goes on from there, and nothing is cut off.
+                    ++next;
+                    const uint64_t found = Search(position + 2, limit_);
+                    if (found == limit_) {
+                        scan_.tornStart = position;
+                        break;
+                    }
+                    position = Take(found);
+                    chained = true;
+                    continue;
                 }
                 position = Take(position);
                 chained = true;
