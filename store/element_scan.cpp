@@ -310,7 +310,12 @@ private:
     // the anchor `bound` or another record.
     bool Chains(uint64_t end, uint64_t bound) {
         if (end == fileSize_ || end == bound) return true;
+        // Too few bytes for a header: a header cut off by the end of the file.
+        if (bound == limit_ && end + ElementHeaderSize > fileSize_) return true;
         ElementHeader next;
+        // A record cut off by the end of the file (a torn append) follows.
+        if (bound == limit_ && end < bound && UnnamedRecordAt(end, next, true) && RecordEnd(end, next) > fileSize_)
+            return true;
         return end < bound && UnnamedRecordAt(end, next, false) && RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
     }
 

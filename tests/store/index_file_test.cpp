@@ -202,6 +202,30 @@ TEST_F(IndexFileTest, TruncatedElementFileKeepsWhatCanBeRead) {
     }
 }
 
+// The last whole record before a torn append stays, whatever its AFactor (an
+// item imported with an odd one), whether the header or the texts were cut.
+TEST_F(IndexFileTest, TheLastWholeRecordBeforeATornOneIsKept) {
+    ElementHeader low;
+    low.AFactor = 120;
+    low.Ordinal = 1;
+    ElementHeader torn;
+    torn.AFactor = NewItemAFactor;
+    torn.Ordinal = 2;
+    const std::string first = ElementRecordBytes(ElementHeader{0, 0, 0, 0, NewItemAFactor}, Utf16Bytes("one"), "");
+    const std::string second = ElementRecordBytes(low, Utf16Bytes("two"), Utf16Bytes("2"));
+    const std::string third = ElementRecordBytes(torn, Utf16Bytes("three, cut"), "");
+    for (size_t cut : {size_t(6), size_t(ElementHeaderSize + 4)}) {
+        SCOPED_TRACE(cut);
+        WriteBytes(base + ".rdb", first + second + third.substr(0, cut));
+        ASSERT_TRUE(OpenDatabaseFiles(base));
+        ASSERT_TRUE(RebuildIndex());
+        ASSERT_EQ(Index.ItemCount, 2);
+        ASSERT_TRUE(LoadElement(1));
+        EXPECT_EQ(std::u16string(QuestionText()), u"two");
+        DropDatabase();
+    }
+}
+
 TEST_F(IndexFileTest, GarbageElementFilesNeverCrash) {
     unsigned seed = 7;
     for (int round = 0; round < 30; ++round) {
