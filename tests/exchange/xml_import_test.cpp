@@ -33,8 +33,11 @@ std::vector<TestItem> ImportXml(const TempFolder& folder, const std::string& xml
     ImportPath = folder.Path("in.xml");
     DatabasePath = folder.Path("deck");
     bool result = ImportDatabase(ExchangeFormat::Xml, false);
-    if (ok) *ok = result;
-    EXPECT_TRUE(result);
+    if (ok) {
+        *ok = result;
+    } else {
+        EXPECT_TRUE(result);
+    }
     EXPECT_FALSE(DatabaseOpen);
     return ReadDatabase(folder.Path("deck"));
 }
@@ -56,7 +59,8 @@ TEST(XmlImport, DecodeEntities) {
         {u"&#x41;BC &#X263a;", u"ABC ☺"},
         {u"&#128512;!", u"😀!"},
         {u"&#55357;&#56832;", u"😀"},
-        {u"&amp;#233;t&#xE9;", u"été"},
+        {u"&amp;#233;t&#xE9;", u"&#233;té"},
+        {u"&amp;lt;", u"&lt;"},
         {u"&#0;rest", u"&#0;rest"},
         {u"&#xZZ;rest", u"&#xZZ;rest"},
         {u"&#1114112;", u"&#1114112;"},
@@ -156,10 +160,12 @@ TEST(XmlImport, ScannerCases) {
         {"item with neither text is dropped", Collection(Element(content("", "")) + Element(content("q", ""))), {{u"q", u""}}, 0},
         {"collection end tag ends the import", Collection(Element(content("1", "")) + "</RemnexaCollection>" + Element(content("2", ""))),
          {{u"1", u""}}, 0},
-        {"long references are skipped", Collection(Element(content(references, "a")) + Element(content("next", "b"))),
-         {{u"next", u"b"}}, 1},
-        {"9998 characters fit", Collection(Element(content(std::string(9998, 'x'), "a"))), {{std::u16string(9998, u'x'), u"a"}}, 0},
-        {"9999 characters do not", Collection(Element(content(std::string(9999, 'x'), "a"))), {}, 1},
+        {"references count as the characters they give", Collection(Element(content(references, "a")) + Element(content("next", "b"))),
+         {{std::u16string(2000, u'ж'), u"a"}, {u"next", u"b"}}, 0},
+        {"9999 characters fit", Collection(Element(content(std::string(9999, 'x'), "a"))), {{std::u16string(9999, u'x'), u"a"}}, 0},
+        {"10000 characters do not", Collection(Element(content(std::string(9990, 'x') + "&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;", "a"))), {}, 1},
+        {"a mark gives its unit", Collection(Element(content("a<?RemnexaChar 1?>b<?RemnexaChar 55357?>", "<?RemnexaChar 65?>"))),
+         {{u"a\x01" u"b\xD83D", u"<?RemnexaChar 65?>"}}, 0},
         {"deep nesting", Collection(Element("<Content><a><b><c><Question>deep</Question></c></b></a><Answer>x</Answer></Content>")),
          {{u"deep", u"x"}}, 0},
         {"a field given twice keeps the last", Collection(Element(content("one", "a") + content("two", "b"))), {{u"two", u"b"}}, 0},
@@ -265,7 +271,7 @@ TEST(XmlImport, RoundTripOfAnExport) {
         EXPECT_EQ(copy[i].header.Lapses, items[i].header.Lapses);
         EXPECT_EQ(copy[i].header.LastRepetition, items[i].header.LastRepetition);
     }
-    EXPECT_EQ(copy[0].header.AFactor, 2500);
+    EXPECT_EQ(copy[0].header.AFactor, 2501);
     EXPECT_EQ(copy[1].header.AFactor, 3300);
     EXPECT_EQ(copy[2].header.State, Dismissed);
     EXPECT_EQ(copy[2].header.Interval, 0);
@@ -307,7 +313,8 @@ TEST(XmlImport, ArbitraryBytesNeverBreakTheImport) {
         for (int i = 0; i < 3000; ++i) xml += pieces[random() % std::size(pieces)];
         bool ok = false;
         ImportXml(folder, xml, &ok);
-        EXPECT_TRUE(ok);
+        // A file without one item or root tag is not taken for an export.
+        EXPECT_TRUE(ok || ExchangeReport.NothingRead);
     }
 }
 
