@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -316,6 +317,98 @@ TEST(XmlImport, ArbitraryBytesNeverBreakTheImport) {
         // A file without one item or root tag is not taken for an export.
         EXPECT_TRUE(ok || ExchangeReport.NothingRead);
     }
+}
+
+}  // namespace
+}  // namespace remnexa
+
+namespace remnexa {
+namespace {
+
+using testing::Item;
+using testing::TempFolder;
+using testing::TestItem;
+
+// Every AFactor the scheduler keeps comes back as it was, however often the
+// database goes through the XML file.
+TEST(XmlRoundTrip, EveryAFactorComesBackExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    FixedClock clock(2010, 6, 15);
+    std::vector<TestItem> items;
+    for (int afactor = 1300; afactor <= 3300; ++afactor) {
+        TestItem item = Item(u"q", u"a");
+        item.header.State = Memorized;
+        item.header.Repetitions = static_cast<uint8_t>(afactor % 3);  // Repetitions 1 writes no UFactor to lean on
+        item.header.Interval = 100;
+        item.header.LastRepetition = DayFromDate(2010, 6, 1);
+        item.header.AFactor = static_cast<uint16_t>(afactor);
+        items.push_back(item);
+    }
+    std::vector<TestItem> copy = items;
+    for (int round = 0; round < 3; ++round) {
+        copy = ThroughXml(folder, copy);
+        ASSERT_EQ(copy.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            ASSERT_EQ(copy[i].header.AFactor, items[i].header.AFactor) << "round " << round;
+    }
+}
+
+// Three decimals are read exactly: each of the 5701 values from 1.200 to
+// 6.900 gives the AFactor its thousandths give, as the device reads them.
+TEST(XmlRoundTrip, AFactorDecimalsAreReadExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::string xml;
+    for (int value = 1200; value <= 6900; ++value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%03d", value / 1000, value % 1000);
+        xml += Element("<Content><Question>q</Question></Content><LearningData><AFactor>" + std::string(text) +
+                       "</AFactor></LearningData>");
+    }
+    std::vector<TestItem> items = ImportXml(folder, Collection(xml));
+    ASSERT_EQ(items.size(), 5701u);
+    for (int value = 1200; value <= 6900; ++value)
+        ASSERT_EQ(items[value - 1200].header.AFactor, ImportAFactor(value)) << value;
+}
+
+// Texts of the full length in any script, line breaks of every kind and
+// literal entities come back unit for unit.
+TEST(XmlRoundTrip, EveryTextComesBackExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::u16string cyrillic, cjk;
+    for (int i = 0; i < 9999; ++i) {
+        cyrillic += static_cast<char16_t>(0x430 + i % 32);
+        cjk += static_cast<char16_t>(0x4E00 + i % 2000);
+    }
+    std::u16string pairs;
+    for (int i = 0; i < 4999; ++i) pairs += u"😀";
+    pairs += u"x";
+    const std::vector<TestItem> items = {
+        Item(cyrillic, cjk),
+        Item(std::u16string(9999, u'x'), std::u16string(9999, u'&')),
+        Item(pairs, std::u16string(9999, u'\x01')),
+        Item(u"literal &#233; and &amp;#233; and &lt;", u"CR LF\r\nCR\rLF\n\r\n\r\r\n"),
+    };
+    std::vector<TestItem> copy = ThroughXml(folder, items);
+    EXPECT_EQ(SkippedCount, 0);
+    ASSERT_EQ(copy.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(copy[i].question, items[i].question) << i;
+        EXPECT_EQ(copy[i].answer, items[i].answer) << i;
+    }
+}
+
+// The XML of the device, with a stored CR LF written as CR CR LF, still reads
+// as one line break.
+TEST(XmlRoundTrip, TheDevicesLineBreaksReadAsBefore) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::vector<TestItem> items = ImportXml(
+        folder, Collection(Element("<Content><Question>one\r\r\ntwo</Question><Answer>a</Answer></Content>")));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].question, u"one\r\ntwo");
 }
 
 }  // namespace
