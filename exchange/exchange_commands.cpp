@@ -136,7 +136,8 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
-        ImportElementPath = ReplacingElementPath();
+        // The user knows the file by the name it will have.
+        ImportElementPath = DatabasePath + ".rdb";
     } else if (ok) {
         ImportElementPath = DatabasePath + ".rdb";
         ok = DatabaseOpen && ElementFile.IsOpen();
@@ -223,7 +224,8 @@ bool ExportDatabase(ExchangeFormat format) {
     // written beside it and renamed over it at the end.
     if (ok) {
         ok = platform::CreateFileBeside(target, temporary) && platform::OpenTextStream(ExchangeFile, temporary, "wt");
-        if (!ok) NoteFailure(temporary.empty() ? target : temporary);
+        // The user knows the file by the name chosen, not by that of the new file beside it.
+        if (!ok) NoteFailure(ExportPath);
     }
     if (ok) {
         if (format == ExchangeFormat::QaText) {
@@ -252,14 +254,14 @@ bool ExportDatabase(ExchangeFormat format) {
     CloseDatabase();
     if (ok && format == ExchangeFormat::Xml) ok = WriteXmlEpilogue();
     if (ExchangeFile.IsOpen()) ok = platform::CloseTextStream(ExchangeFile) && ok;
-    if (!ok && !temporary.empty()) NoteFailure(temporary);
+    if (!ok && !temporary.empty()) NoteFailure(ExportPath);
     if (ok) {
         ok = platform::RenameFile(temporary, target);
         if (ok) {
             temporary.clear();
             ok = platform::SyncFolderOf(target);
         }
-        if (!ok) NoteFailure(target);
+        if (!ok) NoteFailure(ExportPath);
     }
     if (!temporary.empty()) platform::DeleteFile(temporary);
     if (!ok) ReportRecordedFailure();

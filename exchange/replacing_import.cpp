@@ -54,7 +54,7 @@ bool BeginReplacingImport(const std::string& basePath) {
     }
     NewElementPath = created;
     if (!platform::OpenFile(ElementFile, NewElementPath, platform::OpenMode::OpenExisting)) {
-        NoteFailure(NewElementPath);
+        NoteFailure(basePath + ".rdb");
         AbandonReplacingImport();
         return false;
     }
@@ -66,8 +66,6 @@ bool BeginReplacingImport(const std::string& basePath) {
     DatabaseOpen = true;
     return true;
 }
-
-const std::string& ReplacingElementPath() { return NewElementPath; }
 
 bool FinishReplacingImport() {
     const std::string elementPath = Base + ".rdb";

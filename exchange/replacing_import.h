@@ -19,8 +19,6 @@ namespace remnexa {
 // failure recorded (NoteFailure) and nothing changed, when a file is held by
 // another process or cannot be created.
 bool BeginReplacingImport(const std::string& basePath);
-// The path of the new element file while the import runs.
-const std::string& ReplacingElementPath();
 // Puts the synced new element file in place of the old database (which then
 // has no index file: the next open rebuilds it) and closes the database.
 // False, with the failure recorded and the old files kept, when a rename fails.

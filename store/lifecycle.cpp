@@ -106,6 +106,8 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
     }
     if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
         ReportFileError();
+        // Nothing was loaded: closing must not save the empty table over the index.
+        platform::CloseFile(IndexFile);
         CloseDatabase();
         return false;
     }
