@@ -354,6 +354,35 @@ TEST(XmlRoundTrip, EveryAFactorComesBackExactly) {
     }
 }
 
+// The extremes of every learning field come back as they were.
+TEST(XmlRoundTrip, ExtremeLearningValuesComeBack) {
+    TempFolder folder;
+    RecordingScreen screen;
+    FixedClock clock(2010, 6, 15);
+    std::vector<TestItem> items;
+    for (uint16_t day : {uint16_t(1), uint16_t(65535)}) {
+        for (uint16_t interval : {uint16_t(1), uint16_t(65535)}) {
+            TestItem item = Item(u"q", u"a");
+            item.header.State = Memorized;
+            item.header.Repetitions = 255;
+            item.header.Lapses = 255;
+            item.header.Interval = interval;
+            item.header.LastRepetition = day;
+            item.header.AFactor = 3299;
+            items.push_back(item);
+        }
+    }
+    std::vector<TestItem> copy = ThroughXml(folder, items);
+    ASSERT_EQ(copy.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(copy[i].header.Interval, items[i].header.Interval) << i;
+        EXPECT_EQ(copy[i].header.LastRepetition, items[i].header.LastRepetition) << i;
+        EXPECT_EQ(copy[i].header.Repetitions, 255) << i;
+        EXPECT_EQ(copy[i].header.Lapses, 255) << i;
+        EXPECT_EQ(copy[i].header.AFactor, 3299) << i;
+    }
+}
+
 // Three decimals are read exactly: each of the 5701 values from 1.200 to
 // 6.900 gives the AFactor its thousandths give, as the device reads them.
 TEST(XmlRoundTrip, AFactorDecimalsAreReadExactly) {
