@@ -6,7 +6,8 @@
 // Only once the new file is complete and synced is it renamed into place (the
 // old index file set aside first and deleted after), then the folder is
 // synced. Until then the old files stay as they were; a failure removes the
-// new file and leaves them.
+// new file and leaves them. The new files of imports killed before their end
+// are deleted by the next import into the same database.
 #pragma once
 
 #include <string>

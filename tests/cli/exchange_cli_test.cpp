@@ -266,6 +266,10 @@ TEST_F(ExchangeCliTest, AKilledImportLeavesTheOldOrTheNewDatabase) {
         EXPECT_TRUE(check.code == 0 || check.out + check.err == "the index file " + Path("deck.rbi") + " is missing\n")
             << check.out << check.err;
     }
+    // The next import deletes what the killed ones left behind.
+    MustRun({"import-qa", Path("small.txt"), Path("deck"), "--yes"});
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 }  // namespace
