@@ -109,7 +109,11 @@ int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (ImportChosenFile(format, append)) return ImportLeftSomethingOut() ? 3 : 0;
+    if (ImportChosenFile(format, append)) {
+        // XML items skipped as too long are items of the file that are not in the database.
+        const bool leftOut = ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && SkippedCount > 0);
+        return leftOut ? 3 : 0;
+    }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
     return 1;
 }

@@ -164,6 +164,11 @@ TEST_F(ExchangeCliTest, QaFilesOfOtherEditorsImportWhole) {
     CliResult result = Run({"import-qa", Path("latin1.txt"), Path("latin1")});
     EXPECT_EQ(result.code, 3);
     EXPECT_NE(result.err.find("1 line(s) held bytes that are no UTF-8 text"), std::string::npos) << result.err;
+    // So does an XML item whose text is too long for the database.
+    WriteBytes(Path("long.xml"), "<RemnexaCollection><RemnexaElement><Content><Question>" + std::string(10000, 'x') +
+                                     "</Question></Content></RemnexaElement></RemnexaCollection>");
+    result = Run({"import-xml", Path("long.xml"), Path("long")});
+    EXPECT_EQ(result.code, 3) << result.err;
 }
 
 // A failure names the file and the system's reason on the next line, and
