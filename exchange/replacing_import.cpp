@@ -122,6 +122,8 @@ bool FinishReplacingImport() {
 }
 
 void AbandonReplacingImport() {
+    // The settings were only read: a failed import writes no settings file either.
+    SettingsDirty = false;
     CloseDatabase();
     if (!NewElementPath.empty()) platform::DeleteFile(NewElementPath);
     NewElementPath.clear();

@@ -119,6 +119,16 @@ TEST_F(WholeOrNothingTest, AnImportIntoADatabaseInUseDeletesNothing) {
     EXPECT_EQ(Index.ItemCount, 500);
 }
 
+// A failed import into a new database leaves no file at all.
+TEST_F(WholeOrNothingTest, AFailedImportIntoANewDatabaseLeavesNoFile) {
+    WriteBytes(folder.Path("notes.txt"), "no tag in this file\n");
+    const auto before = Files(folder.root);
+    DatabasePath = folder.Path("notes");
+    ImportPath = folder.Path("notes.txt");
+    EXPECT_FALSE(ImportChosenFile(ExchangeFormat::QaText, false));
+    EXPECT_EQ(Files(folder.root), before);
+}
+
 // The disk fills up part-way through an import over the database: the old
 // files are as they were, and nothing of the new one is left behind.
 TEST_F(WholeOrNothingTest, AReplacingImportThatFillsTheDiskKeepsTheOldDatabase) {
