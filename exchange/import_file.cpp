@@ -1,5 +1,6 @@
 #include "exchange/import_file.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "exchange/exchange_commands.h"
@@ -12,7 +13,8 @@ namespace remnexa {
 
 namespace {
 
-// The largest UTF-16 file converted: more than a full database's texts.
+// The largest UTF-16 file converted (more than a full database's texts);
+// a larger one is refused.
 constexpr uint64_t Utf16Limit = uint64_t(1) << 30;
 
 // The UTF-8 form of UTF-16 bytes after their byte-order mark. What is no
@@ -61,8 +63,17 @@ bool OpenImportFile(const std::string& path) {
         return false;
     }
     std::string bytes;
-    if (!platform::ReadWholeFile(path, bytes, Utf16Limit) ||
-        !platform::OpenTextStreamOnBytes(ExchangeFile, Utf16ToUtf8Bytes(bytes, big))) {
+    if (!platform::ReadWholeFile(path, bytes, Utf16Limit + 1)) {
+        NoteFailure(path);
+        return false;
+    }
+    // Rather no import than one that silently ends at the limit.
+    if (bytes.size() > Utf16Limit) {
+        platform::SetSystemError(EFBIG);
+        NoteFailure(path);
+        return false;
+    }
+    if (!platform::OpenTextStreamOnBytes(ExchangeFile, Utf16ToUtf8Bytes(bytes, big))) {
         NoteFailure(path);
         return false;
     }
