@@ -2,7 +2,7 @@
 # packages the build needs when they are missing, then configure and build.
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev libgl-dev libxml2-utils xdg-user-dirs \
+            qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
             clang-14 libclang-rt-14-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60

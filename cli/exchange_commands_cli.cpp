@@ -21,7 +21,10 @@ const CommandSyntax ImportQaSyntax = {
     "import-qa FILE BASE [--append] [--yes]",
     "Imports the Q&A text file FILE ('Q: ' and 'A: ' lines, an empty line after each item)\n"
     "into a new database BASE, or adds its items to the existing BASE with --append.\n"
-    "An existing database is only replaced with --yes.",
+    "An existing database is only replaced with --yes, and only once the new one is complete:\n"
+    "a failed import leaves it as it was. FILE may be UTF-8 or UTF-16 with a byte-order mark,\n"
+    "with any line ends. Exit code 3 when the import finished but left part of FILE out\n"
+    "(the message says what and where).",
     {{"--append", nullptr, "add the items to the existing database BASE"},
      {"--yes", nullptr, "replace an existing database"}},
     2,
@@ -31,7 +34,9 @@ const CommandSyntax ImportQaSyntax = {
 const CommandSyntax ImportXmlSyntax = {
     "import-xml FILE BASE [--yes]",
     "Imports the XML file FILE, texts and learning data, into a new database BASE.\n"
-    "An existing database is only replaced with --yes.",
+    "An existing database is only replaced with --yes, and only once the new one is complete:\n"
+    "a failed import leaves it as it was. Exit code 3 when the import finished but left items\n"
+    "of FILE out (the message says how many and why).",
     {{"--yes", nullptr, "replace an existing database"}},
     2,
     2,
@@ -40,7 +45,8 @@ const CommandSyntax ImportXmlSyntax = {
 const CommandSyntax ExportQaSyntax = {
     "export-qa BASE FILE [--from N] [--to M] [--yes]",
     "Writes the items N to M (counted from 1; default all) of the database BASE into the\n"
-    "Q&A text file FILE. An existing FILE is only replaced with --yes.",
+    "Q&A text file FILE. An existing FILE is only replaced with --yes, and only once the new\n"
+    "one is complete: a failed export leaves it as it was.",
     {{"--from", "N", "first item, counted from 1"},
      {"--to", "M", "last item"},
      {"--yes", nullptr, "replace an existing FILE"}},
@@ -50,8 +56,9 @@ const CommandSyntax ExportQaSyntax = {
 
 const CommandSyntax ExportXmlSyntax = {
     "export-xml BASE FILE [--yes]",
-    "Writes every item of the database BASE, texts and learning data, into the XML file FILE.\n"
-    "An existing FILE is only replaced with --yes.",
+    "Writes every item of the database BASE, texts and learning data, into the XML file FILE\n"
+    "(well-formed XML 1.0 that any XML parser reads). An existing FILE is only replaced with\n"
+    "--yes, and only once the new one is complete: a failed export leaves it as it was.",
     {{"--yes", nullptr, "replace an existing FILE"}},
     2,
     2,
@@ -102,7 +109,11 @@ int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (ImportChosenFile(format, append)) return 0;
+    if (ImportChosenFile(format, append)) {
+        // XML items skipped as too long are items of the file that are not in the database.
+        const bool leftOut = ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && SkippedCount > 0);
+        return leftOut ? 3 : 0;
+    }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
     return 1;
 }

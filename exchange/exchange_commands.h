@@ -9,11 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/exchange_report.h"
 #include "platform/text_stream.h"
 
 namespace remnexa {
-
-enum class ExchangeFormat : uint8_t { QaText, Xml };
 
 // Entries skipped by the last import: Q&A lines with an unknown tag, or XML
 // items whose text was too long.
@@ -37,25 +36,30 @@ void ExportCommand(ExchangeFormat format);
 
 // The second half of ImportCommand, once ImportPath (and, for a new database,
 // DatabasePath as a base path) are chosen: asks before overwriting an existing
-// database, runs ImportDatabase and shows the result. Returns true when the
-// import ran and succeeded.
+// database, runs ImportDatabase and shows the result ("Error while importing
+// database!" with the reason as its detail on a failure). Returns true when
+// the import ran and succeeded; ExchangeReport tells what it left out.
 bool ImportChosenFile(ExchangeFormat format, bool append);
 // The second half of ExportCommand, once DatabasePath and ExportPath are
 // chosen: closes the open database, runs ExportDatabase and shows the result.
 bool ExportChosenDatabase(ExchangeFormat format);
 
 // Reads ImportPath into the database DatabasePath. Without `append` the
-// database's element and index files are replaced (only once the import file
-// has been opened) and the new database has no index file afterwards; with
+// database's element and index files are replaced whole or not at all
+// (replacing_import.h); the new database has no index file afterwards. With
 // `append` (Q&A text only) the items are added to the open database, whose
-// index is saved at the close. False when the file or the database cannot be
-// opened or an element record cannot be written; what was written stays.
+// index is saved at the close; a failed write cuts the element file back so
+// that only whole items stay. False when the file or the database cannot be
+// opened or written, or when the file holds something but no item could be
+// read from it (ExchangeReport.NothingRead); the reason is in ExchangeReport.
 bool ImportDatabase(ExchangeFormat format, bool append);
 // Writes the items of the database DatabasePath into ExportPath (the Q&A
-// range comes from the range dialog). False when the database does not exist,
-// ExportPath is one of its own files, it cannot be opened, a write fails (the
-// export stops there; what was written stays in the file) or an item cannot
-// be loaded (that item is left out and the export goes on).
+// range comes from the range dialog). The file is written under a name of its
+// own beside ExportPath (beside the target of a symbolic link) and renamed
+// over it only once it is complete and synced; a failed export leaves the old
+// file. False when the database does not exist, ExportPath is one of its own
+// files, it cannot be opened, a write fails or an item cannot be loaded (that
+// item is left out, the others are written, and the file is put in place).
 bool ExportDatabase(ExchangeFormat format);
 
 // Adds the CurrentElement (header fields set by the caller, texts in

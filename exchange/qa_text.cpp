@@ -1,15 +1,18 @@
 #include "exchange/qa_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "exchange/exchange_commands.h"
+#include "platform/file.h"
 #include "platform/text_stream.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/screen_seam.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -18,7 +21,6 @@ uint16_t ExportTo = 0;
 
 namespace {
 
-size_t TextLength(const char16_t* text) { return std::char_traits<char16_t>::length(text); }
 
 void ShowQaProgress() {
     // Once or twice per item: built without the cost of a formatted print.
@@ -32,56 +34,103 @@ void ShowQaProgress() {
 }
 
 // Adds one tag line's text to the current text: a "\r\n" join when the text is
-// not empty, the whole cut at MaxTextLength, a trailing line feed removed.
+// not empty, the whole cut at MaxTextLength.
 void AddLineText(char16_t* current, size_t& length, const char16_t* line, size_t lineLength) {
     size_t n = length;
     if (n > 0 && n < static_cast<size_t>(MaxTextLength)) {
-        // The join counts in full even where only the carriage return fits;
-        // the cut below drops what lies beyond the buffer.
-        current[n] = u'\r';
-        if (n + 1 < static_cast<size_t>(MaxTextLength)) current[n + 1] = u'\n';
-        n += 2;
+        // Where only the carriage return of the join fits, the text ends with it.
+        current[n++] = u'\r';
+        if (n < static_cast<size_t>(MaxTextLength)) current[n++] = u'\n';
     }
-    if (n + lineLength >= static_cast<size_t>(TextBufferSize)) {
-        if (n < static_cast<size_t>(MaxTextLength)) {
-            std::copy_n(line, MaxTextLength - n, current + n);
-        }
-        n = MaxTextLength;
-    } else {
-        std::copy_n(line, lineLength, current + n);
-        n += lineLength;
-    }
-    if (n > 0 && current[n - 1] == u'\n') --n;
+    const size_t room = static_cast<size_t>(MaxTextLength) - std::min(n, static_cast<size_t>(MaxTextLength));
+    const size_t taken = std::min(lineLength, room);
+    std::copy_n(line, taken, current + n);
+    n += taken;
     current[n] = 0;
     length = n;
+}
+
+// Room for the longest line the writer makes ('Q: ' and MaxTextLength
+// characters); the rest of a longer line is read and dropped.
+constexpr size_t LineCapacity = 3 + MaxTextLength;
+// The line number of the last line read, counted from 1.
+int32_t LineNumber = 0;
+
+// Reads the next line into `line` without its end: a line feed (a CR LF in
+// the file), or a carriage return alone (old Mac files). A NUL is left out.
+// False at the end of the file when nothing was read. `damaged` tells
+// whether the line held a NUL or bytes that are no UTF-8.
+bool ReadQaLine(char16_t* line, size_t& length, bool& damaged) {
+    length = 0;
+    damaged = false;
+    const uint64_t invalidBefore = ExchangeFile.invalid;
+    bool any = false;
+    for (;;) {
+        const int32_t unit = platform::ReadTextChar(ExchangeFile);
+        if (unit < 0) break;
+        any = true;
+        if (unit == u'\n' || unit == u'\r') break;
+        if (unit == 0) {
+            damaged = true;
+            continue;
+        }
+        if (length < LineCapacity) line[length++] = static_cast<char16_t>(unit);
+    }
+    if (ExchangeFile.invalid != invalidBefore) damaged = true;
+    if (any) ++LineNumber;
+    return any;
+}
+
+bool IsBlank(const char16_t* line, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (line[i] != u' ' && line[i] != u'\t') return false;
+    return true;
+}
+
+void CountLine(int32_t& count, int32_t& first) {
+    if (count++ == 0) first = LineNumber;
 }
 
 }  // namespace
 
 bool ReadQaItem() {
-    static char16_t line[TextBufferSize];
+    static char16_t line[LineCapacity];
     char16_t* current = QuestionText();
     QuestionText()[0] = 0;
     AnswerText()[0] = 0;
     size_t length = 0;
     bool found = false;
-    while (platform::ReadTextLine(ExchangeFile, line, TextBufferSize)) {
-        size_t lineLength = TextLength(line);
-        if (lineLength < 3 || line[1] != u':' || (line[2] != u' ' && line[2] != u'\n')) break;
-        if (line[0] == u'A') {
-            if (current != AnswerText()) {
-                current = AnswerText();
-                length = 0;
-            }
-        } else if (line[0] != u'Q') {
+    size_t lineLength = 0;
+    bool damaged = false;
+    while (ReadQaLine(line, lineLength, damaged)) {
+        if (damaged) CountLine(ExchangeReport.DamagedLines, ExchangeReport.FirstDamagedLine);
+        // Blank lines end an item; between items and before the first they
+        // are passed over.
+        if (IsBlank(line, lineLength)) {
+            if (found) break;
+            continue;
+        }
+        // A tag line: a character, a colon, then a space, a tab or the line
+        // end; 'Q:' and 'A:' are also taken with their text right after the colon.
+        const bool known = line[0] == u'Q' || line[0] == u'A';
+        const bool spaced = lineLength == 2 || (lineLength > 2 && (line[2] == u' ' || line[2] == u'\t'));
+        if (lineLength < 2 || line[1] != u':' || (!known && !spaced)) {
+            // Text that no tag claims: it ends the item, as a separator does,
+            // and is told in the result.
+            CountLine(ExchangeReport.NotReadLines, ExchangeReport.FirstNotReadLine);
+            if (found) break;
+            continue;
+        }
+        if (!known) {
             ++SkippedCount;
             continue;
         }
-        // After 'X: ' the text is the rest of the line with its line feed;
-        // 'X:' directly followed by the line feed has the line feed as text,
-        // so that it joins like an empty line.
-        const char16_t* text = line[2] == u' ' ? line + 3 : line + 2;
-        AddLineText(current, length, text, lineLength - (text - line));
+        if (line[0] == u'A' && current != AnswerText()) {
+            current = AnswerText();
+            length = 0;
+        }
+        const size_t textStart = spaced && lineLength > 2 ? 3 : 2;
+        AddLineText(current, length, line + textStart, lineLength - textStart);
         found = true;
     }
     if (BusyBoxShown()) {
@@ -93,7 +142,18 @@ bool ReadQaItem() {
 }
 
 bool ImportQaItems(bool append) {
-    while (Index.ItemCount < Capacity && ReadQaItem()) {
+    LineNumber = 0;
+    while (ReadQaItem()) {
+        ++ExchangeReport.ItemsFound;
+        // The rest of the file is still read, to tell how many items did not fit.
+        if (Index.ItemCount >= Capacity) {
+            ++ExchangeReport.OverCapacity;
+            continue;
+        }
+        if (!TextFitsEncoding(QuestionText()) || !TextFitsEncoding(AnswerText())) {
+            ++ExchangeReport.Unencodable;
+            continue;
+        }
         uint16_t index = Index.ItemCount++;
         ElementHeader& header = CurrentElement.Header;
         header = ElementHeader{};
@@ -106,9 +166,16 @@ bool ImportQaItems(bool append) {
             record = ItemRecord{};
             record.State = Pending;
             uint64_t position = 0;
-            if (!platform::SeekEnd(ElementFile, position)) return false;
+            if (!platform::SeekEnd(ElementFile, position)) {
+                NoteFailure(DatabasePath + ".rdb");
+                return false;
+            }
             position += PendingImportBytes();
-            if (position >= NeverStored) return false;
+            if (position >= NeverStored) {
+                platform::SetSystemError(EFBIG);
+                NoteFailure(DatabasePath + ".rdb");
+                return false;
+            }
             record.Offset = static_cast<uint32_t>(position);
         }
         if (!WriteImportedElement()) return false;

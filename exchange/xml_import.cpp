@@ -15,6 +15,7 @@
 #include "platform/text_stream.h"
 #include "store/database.h"
 #include "store/screen_seam.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -46,16 +47,28 @@ int32_t LeadingNumber(const char16_t* text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// The AFactor field as a decimal fraction, times 1000, truncated toward zero.
-int64_t ThousandthsOf(const char16_t* text) {
+// The AFactor field as a decimal fraction, times 1000, truncated toward zero,
+// read digit by digit so that every three-decimal value is exact. `halfMore`
+// tells whether the digits beyond the thousandths make half a thousandth or
+// more (the export marks an odd AFactor so). Saturates far outside any AFactor.
+int64_t ThousandthsOf(const char16_t* text, bool& halfMore) {
+    halfMore = false;
     while (IsSpace(*text)) ++text;
-    if (*text == u'+') ++text;
-    char ascii[ShortFieldSize];
-    size_t n = 0;
-    for (; text[n] != 0 && text[n] < 128 && n + 1 < sizeof ascii; ++n) ascii[n] = static_cast<char>(text[n]);
-    double value = 0;
-    if (std::from_chars(ascii, ascii + n, value).ec != std::errc() || std::isnan(value)) return 0;
-    return static_cast<int64_t>(std::clamp(value * 1000, -1e12, 1e12));
+    const bool negative = *text == u'-';
+    if (*text == u'-' || *text == u'+') ++text;
+    int64_t value = 0;
+    for (; IsDigit(*text); ++text) value = std::min<int64_t>(value * 10 + (*text - u'0'), INT64_C(1) << 40);
+    value *= 1000;
+    if (*text == u'.') {
+        ++text;
+        for (int64_t scale = 100; scale > 0 && IsDigit(*text); scale /= 10, ++text) value += (*text - u'0') * scale;
+        halfMore = IsDigit(*text) && *text >= u'5';
+    }
+    if (negative) {
+        halfMore = false;
+        value = -value;
+    }
+    return value;
 }
 
 // Reads "%hu.%hu.%hu" as day, month and year. A date that cannot be read
@@ -173,7 +186,11 @@ bool FindNextElement() {
     for (;;) {
         if (!platform::SkipTextUntil(ExchangeFile, u'<')) return false;
         int length = ReadTag(tag);
-        if (length > 0 && TagIs(tag, u"RemnexaElement"sv)) return true;
+        if (length > 0 && TagIs(tag, u"RemnexaElement"sv)) {
+            ExchangeReport.KnownShape = true;
+            return true;
+        }
+        if (length > 0 && TagIs(tag, u"RemnexaCollection"sv)) ExchangeReport.KnownShape = true;
         if (length < 0 && TagIs(tag, u"RemnexaCollection"sv)) return false;
     }
 }
@@ -186,6 +203,29 @@ bool NextChildTag(char16_t* buffer, std::u16string_view parent) {
         if (length < 0 && TagIs(buffer, parent)) return false;
     }
 }
+
+namespace {
+
+// The unit of a "?RemnexaChar N?" mark (a processing instruction the export
+// writes for a unit that XML cannot hold), or -1 when the tag is none.
+int32_t MarkedUnit(const char16_t* tag, int length) {
+    constexpr std::u16string_view prefix = u"?RemnexaChar ";
+    if (length < static_cast<int>(prefix.size()) + 2 || tag[length - 1] != u'?' ||
+        std::u16string_view(tag, prefix.size()) != prefix)
+        return -1;
+    int32_t unit = 0;
+    int digits = 0;
+    for (int i = static_cast<int>(prefix.size()); i < length - 1; ++i, ++digits) {
+        if (!IsDigit(tag[i]) || digits == 5) return -1;
+        unit = unit * 10 + (tag[i] - u'0');
+    }
+    // Only the units the export writes so: any other stays text.
+    const bool unholdable = (unit > 0 && unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+                            (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFE || unit == 0xFFFF;
+    return digits > 0 && unholdable ? unit : -1;
+}
+
+}  // namespace
 
 int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
     char16_t tag[TagBufferSize];
@@ -200,6 +240,11 @@ int ReadContent(char16_t* destination, int capacity, std::u16string_view name) {
         int length = ReadTag(tag);
         if (length == 0) break;
         if (length < 0 && TagIs(tag, name)) break;
+        if (const int32_t unit = length > 0 ? MarkedUnit(tag, length) : -1; unit >= 0) {
+            if (n + 1 >= capacity - 1) break;
+            destination[n++] = static_cast<char16_t>(unit);
+            continue;
+        }
         int textLength = std::abs(length);
         if (textLength + n + 3 >= capacity - 1) break;
         destination[n++] = u'<';
@@ -234,13 +279,8 @@ void DecodeEntities(std::u16string_view source, char16_t* destination) {
             if (p != end && *p == u';') ++p;
             continue;
         } else if (StartsWith(p, end, u"&amp"sv)) {
-            if (StartsWith(p, end, u"&amp;#"sv)) {
-                const char16_t* semicolon = FindSemicolon(p + 6, end);
-                if (semicolon && DecodeReference(p + 6, semicolon, out)) {
-                    p = semicolon + 1;
-                    continue;
-                }
-            }
+            // One pass: what follows the '&' it gives is text, so a stored
+            // "&#233;" (written "&amp;#233;") comes back as it was.
             *out++ = u'&';
             p += 4;
             if (p != end && *p == u';') ++p;
@@ -259,7 +299,9 @@ uint16_t ImportAFactor(int64_t value) {
 }
 
 bool ImportXmlItems() {
-    static char16_t question[TextBufferSize], answer[TextBufferSize];
+    // The fields as written, with room for every text of up to MaxTextLength
+    // characters as the export writes it (a reference takes up to eight).
+    static char16_t question[RawTextSize], answer[RawTextSize], decoded[RawTextSize];
     char16_t id[ShortFieldSize], interval[ShortFieldSize], repetitions[ShortFieldSize];
     char16_t lapses[ShortFieldSize], lastRepetition[ShortFieldSize], afactor[ShortFieldSize];
     char16_t tag[TagBufferSize];
@@ -278,9 +320,9 @@ bool ImportXmlItems() {
                     const bool isQuestion = TagIs(tag, u"Question"sv);
                     if (!isQuestion && !TagIs(tag, u"Answer"sv)) continue;
                     int& length = isQuestion ? questionLength : answerLength;
-                    length = ReadContent(isQuestion ? question : answer, TextBufferSize,
+                    length = ReadContent(isQuestion ? question : answer, RawTextSize,
                                          isQuestion ? u"Question"sv : u"Answer"sv);
-                    if (length >= MaxTextLength) {
+                    if (length >= RawTextSize - 1) {
                         tooLong = true;
                         break;
                     }
@@ -303,16 +345,33 @@ bool ImportXmlItems() {
                 }
             }
         }
+        // The limit counts the characters of the text, not those written.
+        auto decodeInto = [&](const char16_t* raw, int rawLength, char16_t* text) {
+            DecodeEntities({raw, static_cast<size_t>(rawLength)}, decoded);
+            const size_t length = std::char_traits<char16_t>::length(decoded);
+            if (length > static_cast<size_t>(MaxTextLength)) return false;
+            std::copy_n(decoded, length + 1, text);
+            return true;
+        };
+        if (!tooLong && (question[0] != 0 || answer[0] != 0))
+            tooLong = !decodeInto(question, questionLength, QuestionText()) ||
+                      !decodeInto(answer, answerLength, AnswerText());
         if (tooLong) {
             ++SkippedCount;
             ShowXmlProgress();
             continue;
         }
         if (question[0] == 0 && answer[0] == 0) continue;
-        if (Index.ItemCount >= Capacity) return true;
-
-        DecodeEntities({question, static_cast<size_t>(questionLength)}, QuestionText());
-        DecodeEntities({answer, static_cast<size_t>(answerLength)}, AnswerText());
+        ++ExchangeReport.ItemsFound;
+        // The rest of the file is still read, to tell how many items did not fit.
+        if (Index.ItemCount >= Capacity) {
+            ++ExchangeReport.OverCapacity;
+            continue;
+        }
+        if (!TextFitsEncoding(QuestionText()) || !TextFitsEncoding(AnswerText())) {
+            ++ExchangeReport.Unencodable;
+            continue;
+        }
         ++Index.ItemCount;
         ElementHeader& header = CurrentElement.Header;
         header = ElementHeader{};
@@ -321,7 +380,10 @@ bool ImportXmlItems() {
         header.Repetitions = static_cast<uint8_t>(LeadingNumber(repetitions));
         header.Lapses = static_cast<uint8_t>(LeadingNumber(lapses));
         header.LastRepetition = LastRepetitionOf(lastRepetition);
-        header.AFactor = ImportAFactor(ThousandthsOf(afactor));
+        bool halfMore = false;
+        header.AFactor = ImportAFactor(ThousandthsOf(afactor, halfMore));
+        // Half a thousandth more marks an odd AFactor (the export writes 4.6205 for 2501).
+        if (halfMore && header.AFactor < 3300) ++header.AFactor;
         header.Ordinal = static_cast<uint16_t>(Index.ItemCount - 1);
         bool due = static_cast<int>(header.LastRepetition) + header.Interval <= today;
         if (afactor[0] == 0) {

@@ -13,6 +13,11 @@ namespace remnexa {
 inline constexpr int TagBufferSize = 256;
 // Room for a short field (ID, the learning data): 15 characters and a terminator.
 inline constexpr int ShortFieldSize = 16;
+// Room for a Question or Answer field as written: a text of MaxTextLength
+// characters takes up to eight for each ("&#65533;"). A field that fills it
+// is too long; a shorter one is too long when its text, decoded, is longer
+// than MaxTextLength.
+inline constexpr int RawTextSize = 8 * 10000 + 1;
 
 // Reads the tag after a '<' into `buffer` (TagBufferSize units). Returns its
 // length for a start tag, minus its length for an end tag (text after the
@@ -26,18 +31,23 @@ bool FindNextElement();
 bool NextChildTag(char16_t* buffer, std::u16string_view parent);
 // Copies the content of the field whose start tag was just read, up to its end
 // tag `name`, into `destination` (capacity units, terminator included); tags
-// inside are copied as text. Stops early at capacity - 1 characters or at a
+// inside are copied as text, except a "<?RemnexaChar N?>" mark of the export,
+// which gives the unit N. Stops early at capacity - 1 characters or at a
 // broken tag. Returns the number of characters copied.
 int ReadContent(char16_t* destination, int capacity, std::u16string_view name);
-// Turns a field's content into text: "&lt", "&gt", "&amp" and decimal or
-// hexadecimal character references; other entities stay as they are. The
-// text ends at the end of `source` or at a terminator in it; the destination
-// holds at least as many units as the source and one for the terminator.
+// Turns a field's content into text in one pass: "&lt", "&gt", "&amp" and
+// decimal or hexadecimal character references; other entities stay as they
+// are, and what an entity gives is never read again ("&amp;#233;" gives
+// "&#233;"). The text ends at the end of `source` or at a terminator in it;
+// the destination holds at least as many units as the source and one for the
+// terminator.
 void DecodeEntities(std::u16string_view source, char16_t* destination);
 // The AFactor of the file times 1000 mapped to the stored AFactor (1300..3300).
 uint16_t ImportAFactor(int64_t value);
 // Reads every item of the file into the new database; false only when an
-// element record cannot be written.
+// element record cannot be written. Items beyond the capacity and items whose
+// texts the database's encoding cannot keep are counted in ExchangeReport and
+// left out.
 bool ImportXmlItems();
 
 }  // namespace remnexa

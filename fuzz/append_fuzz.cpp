@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reference = fuzz::FuzzPath("reference");
     WriteSettings(reference, unicode);
     DatabasePath = reference;
-    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, false), "the import failed");
-    OpenAsTheProgramDoes(reference);
+    const bool readable = ImportDatabase(ExchangeFormat::QaText, false);
+    fuzz::Check(readable || ExchangeReport.NothingRead, "the import failed");
+    if (readable) OpenAsTheProgramDoes(reference);
     std::vector<std::u16string> texts;
     for (uint16_t i = 0; i < Index.ItemCount; ++i) {
         fuzz::Check(LoadElement(int16_t(i)), "an imported item does not load");
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DatabasePath = base;
     OpenAsTheProgramDoes(base);
     const uint16_t before = Index.ItemCount;
-    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true), "the append failed");
+    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true) == readable, "the append failed");
     const size_t appended = std::min<size_t>(texts.size(), Capacity - before);
     fuzz::Check(Index.ItemCount == before + appended, "the append counted wrong");
 

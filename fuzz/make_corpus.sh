@@ -78,5 +78,23 @@ open(sys.argv[2], 'w', newline='').write(
     '<RemnexaCollection>\r\n' + item.format('q' * 9998, '&#x1D11E;' * 3) + item.format('r' * 9999, 'a') +
     item.format('&amp;#233;' * 900, '<b>' * 3000) + '</RemnexaCollection>\r\n')
 PY
+# Files of other editors and programs: UTF-16 with its mark, old Mac line
+# ends, blank lines, Latin-1 bytes, a NUL; XML with the marks and references
+# of characters XML cannot hold, and the device's CR CR LF.
+python3 - "$out/qa" "$out/xml" "$out/append" <<'PY'
+import sys
+qa, xml, append = sys.argv[1:4]
+text = 'Q: Stra\u00dfe\r\nA: \u6771\u4eac \U0001F600\r\n\r\n\r\nQ: two\r\nA: lines\r\nA: here\r\n'
+open(qa + '/utf16le.txt', 'wb').write(b'\xff\xfe' + text.encode('utf-16-le'))
+open(qa + '/utf16be.txt', 'wb').write(b'\xfe\xff' + text.encode('utf-16-be') + b'\x00')
+open(qa + '/mac.txt', 'wb').write(b'Q: one\rA: 1\r\rQ:two\rA:\t2\r')
+open(qa + '/others.txt', 'wb').write(b'\n\nQ: caf\xe9\nA: cr\xe8me\nnot a tag line\n\n\nQ: t\x00wo\nA: 2\n')
+open(append + '/empty_utf16le', 'wb').write(b'\x00\x00\xff\xfe' + text.encode('utf-16-le'))
+item = '<RemnexaElement><Content><Question>{}</Question><Answer>{}</Answer></Content>' \
+       '<LearningData><AFactor>{}</AFactor></LearningData></RemnexaElement>\r\n'
+open(xml + '/marks.xml', 'w', newline='').write(
+    '<RemnexaCollection>\r\n' + item.format('a<?RemnexaChar 1?>b&#13;\r\nc<?RemnexaChar 55357?>', '&amp;#233;', '4.6205') +
+    item.format('one\r\r\ntwo', '<?RemnexaChar 65?><?RemnexaChar 99999?>', '2.010') + '</RemnexaCollection>\r\n')
+PY
 printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
 printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"

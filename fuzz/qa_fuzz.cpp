@@ -5,6 +5,7 @@
 // Input: the Q&A file.
 #include "exchange/exchange_commands.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/file.h"
 #include "store/database.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
@@ -27,6 +28,10 @@ int OpenAndLoadAll(const std::string& base, bool indexExpected) {
 
 }  // namespace
 
+namespace {
+constexpr char OldElements[] = "the old element file";
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = fuzz::FuzzPath("deck");
     fuzz::ResetDatabase();
@@ -37,8 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImportPath = fuzz::FuzzPath("input.txt");
     fuzz::WriteInput(ImportPath, data, size);
 
+    // An old database that a failed import must leave as it was.
+    fuzz::WriteInput(base + ".rdb", reinterpret_cast<const uint8_t*>(OldElements), sizeof OldElements - 1);
     DatabasePath = base;
-    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, false), "the import failed");
+    if (!ImportDatabase(ExchangeFormat::QaText, false)) {
+        // Only a file that holds nothing readable fails, and it leaves nothing behind.
+        fuzz::Check(ExchangeReport.NothingRead, "the import failed");
+        std::string left;
+        fuzz::Check(platform::ReadWholeFile(base + ".rdb", left) && left == OldElements, "a failed import changed the old database");
+        fuzz::ResetDatabase();
+        return 0;
+    }
     const int imported = Index.ItemCount;
     fuzz::Check(OpenAndLoadAll(base, false) == imported, "the reopened database lost items");
 

@@ -4,13 +4,19 @@
 // Input: the XML file.
 #include "exchange/exchange_commands.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/file.h"
 #include "platform/clock.h"
 #include "store/database.h"
+#include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
 #include "store/settings_file.h"
 
 using namespace remnexa;
+
+namespace {
+constexpr char OldElements[] = "the old element file";
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string base = fuzz::FuzzPath("deck");
@@ -22,8 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The states of imported items depend on today: keep runs repeatable.
     platform::SetFixedLocalTime({2026, 12, 22, 12, 0, 0});
+    // An old database that a failed import must leave as it was.
+    fuzz::WriteInput(base + ".rdb", reinterpret_cast<const uint8_t*>(OldElements), sizeof OldElements - 1);
     DatabasePath = base;
-    fuzz::Check(ImportDatabase(ExchangeFormat::Xml, false), "the import failed");
+    if (!ImportDatabase(ExchangeFormat::Xml, false)) {
+        // Only a file that is no export at all fails, and it leaves nothing behind.
+        fuzz::Check(ExchangeReport.NothingRead, "the import failed");
+        std::string left;
+        fuzz::Check(platform::ReadWholeFile(base + ".rdb", left) && left == OldElements, "a failed import changed the old database");
+        fuzz::ResetDatabase();
+        return 0;
+    }
     const int imported = Index.ItemCount;
     fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
     fuzz::Check(!LoadIndex(), "an import into a new database left an index behind");

@@ -8,6 +8,8 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
+#include "store/screen_seam.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -61,6 +63,14 @@ void CommitPaneText(Pane pane, char16_t* buffer) {
     // Without a pane (no window) there is no text to take.
     if (Screen.PaneText == nullptr) return;
     const std::u16string text = CallPaneText(pane);
+    // Compressed Unicode would store such characters as other ones.
+    if (!TextFitsEncoding(text)) {
+        ShowMessage(MessageOwner::MainWindow,
+                    "The text holds characters that Compressed Unicode cannot keep (U+8000 and above);\r\n"
+                    "the change was not stored. A database in Unicode holds them.",
+                    MessageIcon::Error);
+        return;
+    }
     if (text.size() >= static_cast<size_t>(TextBufferSize)) {
         ShowMessage(MessageOwner::MainWindow, "Item is too long!", MessageIcon::Error);
     }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ namespace remnexa::platform {
 namespace {
 
 thread_local uint32_t LastFileError = ErrorNone;
+// The errno value behind LastFileError, or 0 when the error did not come from one.
+thread_local int LastFileErrno = 0;
 
 // A path holding a NUL byte would name a different, shorter path.
 bool UsablePath(const std::string& path) {
@@ -28,7 +31,7 @@ bool UsablePath(const std::string& path) {
 }
 
 bool Fail() {
-    SetLastError(ErrorFromErrno(errno));
+    SetSystemError(errno);
     return false;
 }
 
@@ -75,7 +78,29 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 uint32_t LastError() { return LastFileError; }
 
-void SetLastError(uint32_t code) { LastFileError = code; }
+void SetLastError(uint32_t code) {
+    LastFileError = code;
+    LastFileErrno = 0;
+}
+
+void SetSystemError(int error) {
+    LastFileError = ErrorFromErrno(error);
+    LastFileErrno = error;
+}
+
+std::string LastErrorText() {
+    if (LastFileErrno != 0) return std::strerror(LastFileErrno);
+    switch (LastFileError) {
+    case ErrorFileNotFound:
+        return std::strerror(ENOENT);
+    case ErrorAccessDenied:
+        return std::strerror(EACCES);
+    case ErrorSharingViolation:
+        return "The file is being used by another process";
+    default:
+        return std::strerror(EIO);
+    }
+}
 
 uint32_t ErrorFromErrno(int error) {
     switch (error) {

@@ -24,6 +24,12 @@ enum ErrorCode : uint32_t {
 // The error of the last failed file call of this thread.
 uint32_t LastError();
 void SetLastError(uint32_t code);
+// Sets the last error from a POSIX errno value, keeping that value for
+// LastErrorText.
+void SetSystemError(int error);
+// The system's text for the last error ("No space left on device"), for the
+// detail of a failure message.
+std::string LastErrorText();
 
 enum class OpenMode {
     OpenAlways,    // read and write, create when missing, exclusive sharing lock

@@ -37,7 +37,10 @@ bool ReadBlock(TextStream& stream) {
     }
     unsigned char* block = stream.block.get();
     const size_t n = std::fread(block, 1, BlockSize, stream.file);
-    if (n == 0 && std::ferror(stream.file)) stream.failed = true;
+    if (n == 0 && std::ferror(stream.file)) {
+        stream.error = errno;
+        stream.failed = true;
+    }
     stream.next = block;
     stream.end = block + n;
     if (!stream.started) {
@@ -53,15 +56,24 @@ int32_t ReadCodePoint(TextStream& stream) {
     const unsigned char lead = *stream.next++;
     const Utf8Lead shape = Utf8LeadOf(lead);
     if (shape.length == 1) return lead;
-    if (shape.length == 0) return Replacement;
+    if (shape.length == 0) {
+        ++stream.invalid;
+        return Replacement;
+    }
     int32_t code = lead & (0xFF >> (shape.length + 1));
     for (int i = 1; i < shape.length; ++i) {
-        if (stream.next == stream.end && !ReadBlock(stream)) return Replacement;
+        if (stream.next == stream.end && !ReadBlock(stream)) {
+            ++stream.invalid;
+            return Replacement;
+        }
         const unsigned char byte = *stream.next;
         const int low = i == 1 ? shape.low : 0x80;
         const int high = i == 1 ? shape.high : 0xBF;
         // The byte that breaks the sequence starts the next character.
-        if (byte < low || byte > high) return Replacement;
+        if (byte < low || byte > high) {
+            ++stream.invalid;
+            return Replacement;
+        }
         ++stream.next;
         code = (code << 6) | (byte & 0x3F);
     }
@@ -75,7 +87,10 @@ struct Encoded {
 };
 
 bool WriteEncoded(TextStream& stream, Encoded& out) {
-    if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) stream.failed = true;
+    if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) {
+        if (!stream.failed) stream.error = errno;
+        stream.failed = true;
+    }
     stream.unsynced += out.size;
     out.size = 0;
     if (stream.unsynced >= SyncStep) {
@@ -157,16 +172,38 @@ bool CloseTextStream(TextStream& stream) {
         if (!FlushPendingHigh(stream, out) || !WriteEncoded(stream, out)) stream.failed = true;
         if (stream.background && !stream.background->Finish()) stream.failed = true;
         // The data is on the disk before the caller counts it as stored.
-        if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0)
+        if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0) {
+            if (!stream.failed) stream.error = errno;
             stream.failed = true;
+        }
     }
-    if (std::fclose(stream.file) != 0) stream.failed = true;
+    if (std::fclose(stream.file) != 0) {
+        if (!stream.failed) stream.error = errno;
+        stream.failed = true;
+    }
     stream.file = nullptr;
     stream.next = stream.end = nullptr;
     stream.block.reset();
     const bool ok = !stream.failed;
-    if (!ok) SetLastError(ErrorOther);
+    if (!ok) SetSystemError(stream.error != 0 ? stream.error : EIO);
     return ok;
+}
+
+bool OpenTextStreamOnBytes(TextStream& stream, std::string_view bytes) {
+    stream = TextStream{};
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr) {
+        SetSystemError(errno);
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET) != 0) {
+        SetSystemError(errno != 0 ? errno : EIO);
+        std::fclose(file);
+        return false;
+    }
+    stream.block = std::make_unique<unsigned char[]>(BlockSize);
+    stream.file = file;
+    return true;
 }
 
 namespace {

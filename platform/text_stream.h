@@ -18,6 +18,8 @@ struct TextStream {
     std::FILE* file = nullptr;
     bool writing = false;
     bool failed = false;        // a write (or a read) failed
+    int error = 0;              // the errno value of the first failure, 0 when unknown
+    uint64_t invalid = 0;       // reading: byte sequences that were no UTF-8 (each read as U+FFFD)
     char16_t pendingLow = 0;    // second half of a surrogate pair still to deliver
     char16_t pendingHigh = 0;   // high surrogate written, waiting for its low half
     // Reading: a block of the file's bytes; [next, end) is not decoded yet.
@@ -36,8 +38,12 @@ struct TextStream {
 // with OpenFile.
 bool OpenTextStream(TextStream& stream, const std::string& path, const char* mode);
 // Closes; a written file is brought to the disk first. False when a write,
-// the final flush or the sync failed.
+// the final flush or the sync failed (LastError and LastErrorText tell why).
 bool CloseTextStream(TextStream& stream);
+// Opens a stream for reading over `bytes` (UTF-8) held in an anonymous
+// temporary file, as if they were a file's contents; for text that had to be
+// converted first. False when no temporary file can be made.
+bool OpenTextStreamOnBytes(TextStream& stream, std::string_view bytes);
 
 // The full decoder behind ReadTextChar: reads the next block when the buffer
 // is used up, decodes multi-byte characters, CR LF and surrogate pairs.

@@ -130,6 +130,19 @@ void ShowMessageBox(MessageOwner owner, const std::string& text, MessageIcon ico
     box.exec();
 }
 
+// The message as the core words it, with the reason as the box's detail text.
+void ShowDetailedMessageBox(MessageOwner owner, const std::string& text, const std::string& detail,
+                            MessageIcon icon) {
+    if (Script.Enabled) {
+        Script.Messages.push_back(text + "\r\n" + detail);
+        return;
+    }
+    QMessageBox box(BoxIcon(icon), QString::fromUtf8(MessageCaption), ToQString(text), QMessageBox::Ok,
+                    OwnerWindow(owner));
+    box.setDetailedText(ToQString(detail));
+    box.exec();
+}
+
 bool AskYesNoBox(MessageOwner owner, const std::string& text) {
     if (Script.Enabled) {
         Script.Messages.push_back(text);
@@ -173,6 +186,7 @@ void InstallShellScreen() {
     table.HideBusyBox = &HideBusyWindow;
     table.SetBusyStatus = &SetBusyWindowStatus;
     table.ShowMessage = &ShowMessageBox;
+    table.ShowDetailedMessage = &ShowDetailedMessageBox;
     table.AskYesNo = &AskYesNoBox;
     table.ChooseFile = &ChooseFileDialog;
     table.PromptString = &PromptStringEntry;

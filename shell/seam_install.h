@@ -14,6 +14,9 @@ void InstallShellScreen();
 // The message boxes: caption "Remnexa CE", the icon given, owned by the
 // main window or by none. Questions are Yes/No boxes without an icon.
 void ShowMessageBox(MessageOwner owner, const std::string& text, MessageIcon icon);
+// A message with the reason of a failure as its detail text.
+void ShowDetailedMessageBox(MessageOwner owner, const std::string& text, const std::string& detail,
+                            MessageIcon icon);
 bool AskYesNoBox(MessageOwner owner, const std::string& text);
 
 // Ends the string prompt with the field's text: more than 255 characters

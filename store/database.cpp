@@ -20,6 +20,8 @@ uint16_t DismissedCount = 0;
 
 platform::File ElementFile;
 platform::File IndexFile;
+std::string OpenedElementPath;
+std::string OpenedIndexPath;
 
 uint8_t ScreenState = Idle;
 

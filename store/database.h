@@ -34,6 +34,10 @@ extern uint16_t DismissedCount;
 
 extern platform::File ElementFile;        // base path + ".rdb"
 extern platform::File IndexFile;          // base path + ".rbi"
+// Where OpenDatabase opened them; empty for files opened otherwise (an
+// import's new element file, the tests).
+extern std::string OpenedElementPath;
+extern std::string OpenedIndexPath;
 
 // Shorthands for the texts of the CurrentElement.
 inline char16_t* QuestionText() { return CurrentElement.QuestionText; }

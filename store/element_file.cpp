@@ -190,11 +190,11 @@ bool HasPlausibleLengths(const ElementHeader& header) {
 }
 
 bool DatabaseFilesInPlace() {
-    // Files opened without a path of their own (a test, an import's own
-    // files) are not checked.
-    if (DatabasePath.empty()) return true;
-    if (ElementFile.IsOpen() && !platform::StillAtPath(ElementFile, DatabasePath + ".rdb")) return false;
-    return !IndexFile.IsOpen() || platform::StillAtPath(IndexFile, DatabasePath + ".rbi");
+    // Files that OpenDatabase did not open (an import's new element file,
+    // the tests) are not checked.
+    if (ElementFile.IsOpen() && !OpenedElementPath.empty() && !platform::StillAtPath(ElementFile, OpenedElementPath))
+        return false;
+    return !IndexFile.IsOpen() || OpenedIndexPath.empty() || platform::StillAtPath(IndexFile, OpenedIndexPath);
 }
 
 bool LoadElement(int16_t index) {

@@ -113,8 +113,8 @@ bool ReadsAsCompressedText(const uint8_t* bytes, int from) {
 
 // True when `length` bytes decode to whole characters that a user types: no
 // control characters but tab and line ends, no lone surrogates, no cut pair.
-bool IsCleanText(const uint8_t* bytes, uint32_t length, bool unicode) {
-    if (unicode) {
+bool IsCleanText(const uint8_t* bytes, uint32_t length) {
+    if (UTF8) {
         if (length & 1) return false;
         for (uint32_t i = 0; i < length; i += 2) {
             const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
@@ -224,11 +224,10 @@ public:
                 continue;
             }
             ElementHeader header;
-            // In step a header is held to the same tests as one found by
-            // searching; one that passes only the looser tests of a header
-            // in step must chain as well.
-            const bool strict = chained && UnnamedRecordAt(position, header, true);
-            if (strict || (chained && UnnamedRecordAt(position, header, false))) {
+            // In step a header that passes the tests of a search is taken;
+            // one that passes only the looser tests must chain as well.
+            const bool strict = chained && UnnamedRecordAt(position, header, Test::Searching);
+            if (strict || (chained && UnnamedRecordAt(position, header, Test::Chained))) {
                 const uint64_t end = RecordEnd(position, header);
                 // Cut off by the end of the file: an append a kill interrupted,
                 // unless a record follows inside it (then it was no header).
@@ -267,43 +266,41 @@ private:
         return true;
     }
 
+    // How much a header that no anchor names must prove.
+    enum class Test {
+        Searching,  // found out of step: a learned item's AFactor and Ordinal, texts that read as text
+        Chained,    // where the record before ends, and its own end chains: a header that is no text
+    };
+
     // A header that no anchor names, taken for a record (its State known).
-    // `searching`: found out of step, where the Ordinal is held to the test of
-    // LooksLikeRecord as well.
-    bool UnnamedRecordAt(uint64_t offset, ElementHeader& header, bool searching) {
+    bool UnnamedRecordAt(uint64_t offset, ElementHeader& header, Test test) {
         const uint8_t* bytes = nullptr;
         return HeaderAt(offset, header, &bytes) && IsKnownState(header.State) &&
-               UnnamedLooksLikeRecord(offset, header, bytes, searching);
+               UnnamedLooksLikeRecord(offset, header, bytes, test);
     }
 
-    // Besides the State: a header that is no text, followed by texts that are.
-    // Out of step its Ordinal must also be one that the records this file can
-    // hold could have reached.
-    bool UnnamedLooksLikeRecord(uint64_t offset, const ElementHeader& header, const uint8_t* bytes, bool searching) {
+    // Besides the State: a header that is no text; found out of step, also
+    // one whose texts read as text and whose Ordinal the records this file
+    // can hold could have reached.
+    bool UnnamedLooksLikeRecord(uint64_t offset, const ElementHeader& header, const uint8_t* bytes, Test test) {
         if (!HasPlausibleLengths(header) || ReadsAsText(bytes)) return false;
         if (UTF8 && ((header.QuestionLength | header.AnswerLength) & 1)) return false;
-        if (searching && !LooksLikeRecordBesidesState(header)) return false;
-        if (searching && header.Ordinal != AbandonedOrdinal && header.Ordinal >= fileSize_ / ElementHeaderSize) return false;
+        // In step, with a chain to prove it, the texts may hold anything:
+        // control characters of an imported item, another encoding.
+        if (test == Test::Chained) return true;
+        if (!LooksLikeRecordBesidesState(header)) return false;
+        if (header.Ordinal != AbandonedOrdinal && header.Ordinal >= fileSize_ / ElementHeaderSize) return false;
         // The filler that covers the room an in-place shrink freed holds old
         // bytes at any alignment, not texts of its own.
         if (IsFiller(header)) return true;
         const uint32_t length = uint32_t(header.QuestionLength) + header.AnswerLength;
         // Without texts there is nothing to read as text: found out of step,
         // such a header is more likely a window over other bytes.
-        if (length == 0) return !searching;
+        if (length == 0) return false;
         if (offset + ElementHeaderSize + length > fileSize_) return true;
         const uint8_t* texts = reader_.At(offset + ElementHeaderSize, length);
-        if (texts == nullptr) return false;
-        auto clean = [&](bool unicode) {
-            return IsCleanText(texts, header.QuestionLength, unicode) &&
-                   IsCleanText(texts + header.QuestionLength, header.AnswerLength, unicode);
-        };
-        if (clean(UTF8 != 0)) return true;
-        // In step, a record that holds no item (abandoned or deleted) may keep
-        // texts of another encoding, from before the database's setting
-        // changed: stepping over it keeps the chain.
-        const bool dead = header.Ordinal == AbandonedOrdinal || header.State == Deleted;
-        return !searching && dead && clean(UTF8 == 0);
+        return texts != nullptr && IsCleanText(texts, header.QuestionLength) &&
+               IsCleanText(texts + header.QuestionLength, header.AnswerLength);
     }
 
     // True when a record ending at `end` is followed by the end of the file,
@@ -314,9 +311,10 @@ private:
         if (bound == limit_ && end + ElementHeaderSize > fileSize_) return true;
         ElementHeader next;
         // A record cut off by the end of the file (a torn append) follows.
-        if (bound == limit_ && end < bound && UnnamedRecordAt(end, next, true) && RecordEnd(end, next) > fileSize_)
+        if (bound == limit_ && end < bound && UnnamedRecordAt(end, next, Test::Searching) && RecordEnd(end, next) > fileSize_)
             return true;
-        return end < bound && UnnamedRecordAt(end, next, false) && RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
+        return end < bound && UnnamedRecordAt(end, next, Test::Chained) &&
+               RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
     }
 
     // True when the bytes at `end` read as text: the slack of a record that
@@ -333,7 +331,7 @@ private:
         ElementHeader header;
         const uint8_t* bytes = nullptr;
         if (!HeaderAt(offset, header, &bytes) || IsKnownState(header.State) ||
-            !UnnamedLooksLikeRecord(offset, header, bytes, false))
+            !UnnamedLooksLikeRecord(offset, header, bytes, Test::Chained))
             return false;
         const uint64_t end = RecordEnd(offset, header);
         return end <= bound && Chains(end, bound);
@@ -350,7 +348,7 @@ private:
                 offset = PastZeros(offset, bound);
                 continue;
             }
-            if (UnnamedRecordAt(offset, header, true)) {
+            if (UnnamedRecordAt(offset, header, Test::Searching)) {
                 const uint64_t end = RecordEnd(offset, header);
                 if (end <= bound && (Chains(end, bound) || FollowedBySlack(end, bound))) return offset;
             }

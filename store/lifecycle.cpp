@@ -124,6 +124,8 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
         ReportFileError();
         return false;
     }
+    OpenedIndexPath = forImport ? std::string() : indexPath;
+    OpenedElementPath = basePath + ".rdb";
     // A mark written into the files of the database before does not cover these.
     ForgetIndexMark();
     ReadSettingsFile(basePath);
@@ -140,6 +142,8 @@ void CloseDatabase() {
                     MessageIcon::Error);
         if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
         if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
+        OpenedElementPath.clear();
+        OpenedIndexPath.clear();
         CurrentElement.ElementDirty = false;
         DatabaseOpen = false;
         return;
@@ -151,6 +155,8 @@ void CloseDatabase() {
         platform::CloseFile(IndexFile);
     }
     if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
+    OpenedElementPath.clear();
+    OpenedIndexPath.clear();
     WriteSettingsFile();
     DatabaseOpen = false;
 }

@@ -74,6 +74,16 @@ void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon) 
     if (Screen.ShowMessage) Screen.ShowMessage(owner, text, icon);
 }
 
+void ShowMessage(MessageOwner owner, const std::string& text, const std::string& detail, MessageIcon icon) {
+    if (detail.empty()) {
+        ShowMessage(owner, text, icon);
+    } else if (Screen.ShowDetailedMessage) {
+        Screen.ShowDetailedMessage(owner, text, detail, icon);
+    } else {
+        ShowMessage(owner, text + "\r\n" + detail, icon);
+    }
+}
+
 bool AskYesNo(MessageOwner owner, const std::string& text) {
     return Screen.AskYesNo ? Screen.AskYesNo(owner, text) : false;
 }

@@ -74,6 +74,11 @@ struct ScreenSeam {
 
     // Messages and questions.
     void (*ShowMessage)(MessageOwner owner, const std::string& text, MessageIcon icon) = nullptr;
+    // A message with a detail (the reason of a failure): the window shows it
+    // as the box's detail text. When empty, ShowMessage gets the text with the
+    // detail on a line of its own.
+    void (*ShowDetailedMessage)(MessageOwner owner, const std::string& text, const std::string& detail,
+                                MessageIcon icon) = nullptr;
     bool (*AskYesNo)(MessageOwner owner, const std::string& text) = nullptr;
     // File dialogs: `path` holds the proposed path and receives the chosen one.
     bool (*ChooseFile)(const FileDialogRequest& request, std::string& path) = nullptr;
@@ -105,6 +110,8 @@ void CallFocusMainWindow();
 void CallSelectInPane(Pane pane, int start, int end);
 std::u16string CallPaneText(Pane pane);
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon);
+// ShowMessage with a detail; an empty detail shows the text alone.
+void ShowMessage(MessageOwner owner, const std::string& text, const std::string& detail, MessageIcon icon);
 bool AskYesNo(MessageOwner owner, const std::string& text);
 bool ChooseFile(const FileDialogRequest& request, std::string& path);
 int PromptString(const std::string& caption, std::u16string& text);

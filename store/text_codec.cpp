@@ -122,6 +122,13 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
     return source + count;
 }
 
+bool TextFitsEncoding(std::u16string_view text) {
+    if (UTF8 != 0) return true;
+    for (const char16_t unit : text)
+        if (unit >= 0x8000) return false;
+    return true;
+}
+
 size_t TextLength(const char16_t* buffer, size_t capacity) {
     size_t n = 0;
 #if defined(__SSE2__)

@@ -22,6 +22,10 @@ uint16_t EncodeText(uint8_t* destination, std::u16string_view text);
 // byte more, so the source must have one readable byte after `length`.
 // Unicode with an odd length yields length / 2 units.
 const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t length);
+// True when the text comes back unchanged from EncodeText and DecodeText
+// with the current UTF8 setting: always in Unicode; in Compressed Unicode
+// only when no unit is 0x8000 or above (that encoding has no room for bit 15).
+bool TextFitsEncoding(std::u16string_view text);
 // The units before the terminator of the text in a buffer of `capacity`
 // units, every one of them readable (such as QuestionText); `capacity` when
 // there is no terminator.

@@ -74,7 +74,10 @@ TEST(ImportCommand, AMissingFileLeavesTheOldDatabase) {
     screen.ScriptFile(folder.Path("words.dat"));
     screen.ScriptYesNo(true, "Overwrite old data files?\r\n" + folder.Path("words") + ".rdb");
     ImportCommand(ExchangeFormat::QaText);
-    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!"));
+    // The reason follows the message: the file and the system's text.
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!\r\n" + folder.Path("words.dat") +
+                           ": No such file or directory"))
+        << screen.Log();
     EXPECT_FALSE(DatabaseOpen);
     EXPECT_EQ(ReadDatabase(folder.Path("words")).size(), 3u);
 }

@@ -123,8 +123,8 @@ TEST(XmlExport, ElementLines) {
          "      <AFactor>6.900</AFactor>\n      <UFactor>1.000</UFactor>\n    </LearningData>\n"},
         {"dismissed has no learning data", u"q", 0, 0, Dismissed, 3, 1300,
          "    <Type>Item</Type>\n    <Content>\n      <Question>q</Question>\n      <Answer>a</Answer>\n    </Content>\n"},
-        {"multi-line question stays unescaped", u"a\r\nb\tc", 0, 0, Dismissed, 0, 1300,
-         "    <Type>Item</Type>\n    <Content>\n      <Question>a\r\nb\tc</Question>\n      <Answer>a</Answer>\n    </Content>\n"},
+        {"a carriage return is a reference, so that the line break reads as one", u"a\r\nb\tc", 0, 0, Dismissed, 0, 1300,
+         "    <Type>Item</Type>\n    <Content>\n      <Question>a&#13;\nb\tc</Question>\n      <Answer>a</Answer>\n    </Content>\n"},
     };
     TempFolder folder;
     for (const ElementCase& c : cases) {
@@ -150,11 +150,12 @@ TEST(XmlExport, EscapeText) {
         {u"x > y & z", "x &gt; y &amp; z"},
         {u"é", "&#233;"},
         {u"\"quoted\" 'single'", "\"quoted\" 'single'"},
-        {u"\uFFFF", "&#65535;"},
+        {u"\uFFFF\uFFFE", "<?RemnexaChar 65535?><?RemnexaChar 65534?>"},
         {u"😀", "&#128512;"},
-        {u"a\xD83D" u"b", "a&#65533;b"},
-        {u"\xDE00", "&#65533;"},
-        {u"line\r\nnext\ttab", "line\r\nnext\ttab"},
+        {u"a\xD83D" u"b", "a<?RemnexaChar 55357?>b"},
+        {u"\xDE00", "<?RemnexaChar 56832?>"},
+        {u"line\r\nnext\ttab\rcr", "line&#13;\nnext\ttab&#13;cr"},
+        {u"\x01\x1f\x7f", "<?RemnexaChar 1?><?RemnexaChar 31?>\x7f"},
     };
     for (const auto& [text, escaped] : cases) {
         std::string out;
@@ -164,7 +165,7 @@ TEST(XmlExport, EscapeText) {
     // A text ends where its view ends, even inside a pair, or at a terminator.
     std::string cut, stopped;
     EscapeText(std::u16string_view(u"x\xD83D\xDE00", 2), cut);
-    EXPECT_EQ(cut, "x&#65533;");
+    EXPECT_EQ(cut, "x<?RemnexaChar 55357?>");
     EscapeText(std::u16string_view(u"ab\0<d", 5), stopped);
     EXPECT_EQ(stopped, "ab");
 }
@@ -202,7 +203,8 @@ TEST(XmlExport, EscapeTextAtEveryPositionOfALongText) {
 
 TEST(XmlExport, Factors) {
     const std::pair<uint16_t, uint16_t> afactors[] = {
-        {1300, 1200}, {2500, 4620}, {2501, 4620}, {2600, 4905}, {3300, 6900}, {0, 1200}, {65535, 6900},
+        {1300, 1200}, {2500, 4620}, {2501, 4620}, {2502, 4626}, {2504, 4632}, {2600, 4905}, {3300, 6900},
+        {0, 1200}, {65535, 6900},
     };
     for (const auto& [stored, written] : afactors) EXPECT_EQ(ExportAFactor(stored), written) << stored;
     EXPECT_EQ(ExportUFactor(2500, 1), 1000);

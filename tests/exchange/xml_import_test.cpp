@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,8 +34,11 @@ std::vector<TestItem> ImportXml(const TempFolder& folder, const std::string& xml
     ImportPath = folder.Path("in.xml");
     DatabasePath = folder.Path("deck");
     bool result = ImportDatabase(ExchangeFormat::Xml, false);
-    if (ok) *ok = result;
-    EXPECT_TRUE(result);
+    if (ok) {
+        *ok = result;
+    } else {
+        EXPECT_TRUE(result);
+    }
     EXPECT_FALSE(DatabaseOpen);
     return ReadDatabase(folder.Path("deck"));
 }
@@ -56,7 +60,8 @@ TEST(XmlImport, DecodeEntities) {
         {u"&#x41;BC &#X263a;", u"ABC ☺"},
         {u"&#128512;!", u"😀!"},
         {u"&#55357;&#56832;", u"😀"},
-        {u"&amp;#233;t&#xE9;", u"été"},
+        {u"&amp;#233;t&#xE9;", u"&#233;té"},
+        {u"&amp;lt;", u"&lt;"},
         {u"&#0;rest", u"&#0;rest"},
         {u"&#xZZ;rest", u"&#xZZ;rest"},
         {u"&#1114112;", u"&#1114112;"},
@@ -156,10 +161,12 @@ TEST(XmlImport, ScannerCases) {
         {"item with neither text is dropped", Collection(Element(content("", "")) + Element(content("q", ""))), {{u"q", u""}}, 0},
         {"collection end tag ends the import", Collection(Element(content("1", "")) + "</RemnexaCollection>" + Element(content("2", ""))),
          {{u"1", u""}}, 0},
-        {"long references are skipped", Collection(Element(content(references, "a")) + Element(content("next", "b"))),
-         {{u"next", u"b"}}, 1},
-        {"9998 characters fit", Collection(Element(content(std::string(9998, 'x'), "a"))), {{std::u16string(9998, u'x'), u"a"}}, 0},
-        {"9999 characters do not", Collection(Element(content(std::string(9999, 'x'), "a"))), {}, 1},
+        {"references count as the characters they give", Collection(Element(content(references, "a")) + Element(content("next", "b"))),
+         {{std::u16string(2000, u'ж'), u"a"}, {u"next", u"b"}}, 0},
+        {"9999 characters fit", Collection(Element(content(std::string(9999, 'x'), "a"))), {{std::u16string(9999, u'x'), u"a"}}, 0},
+        {"10000 characters do not", Collection(Element(content(std::string(9990, 'x') + "&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;&#1078;", "a"))), {}, 1},
+        {"a mark gives its unit", Collection(Element(content("a<?RemnexaChar 1?>b<?RemnexaChar 55357?>", "<?RemnexaChar 65?>"))),
+         {{u"a\x01" u"b\xD83D", u"<?RemnexaChar 65?>"}}, 0},
         {"deep nesting", Collection(Element("<Content><a><b><c><Question>deep</Question></c></b></a><Answer>x</Answer></Content>")),
          {{u"deep", u"x"}}, 0},
         {"a field given twice keeps the last", Collection(Element(content("one", "a") + content("two", "b"))), {{u"two", u"b"}}, 0},
@@ -265,7 +272,7 @@ TEST(XmlImport, RoundTripOfAnExport) {
         EXPECT_EQ(copy[i].header.Lapses, items[i].header.Lapses);
         EXPECT_EQ(copy[i].header.LastRepetition, items[i].header.LastRepetition);
     }
-    EXPECT_EQ(copy[0].header.AFactor, 2500);
+    EXPECT_EQ(copy[0].header.AFactor, 2501);
     EXPECT_EQ(copy[1].header.AFactor, 3300);
     EXPECT_EQ(copy[2].header.State, Dismissed);
     EXPECT_EQ(copy[2].header.Interval, 0);
@@ -307,8 +314,130 @@ TEST(XmlImport, ArbitraryBytesNeverBreakTheImport) {
         for (int i = 0; i < 3000; ++i) xml += pieces[random() % std::size(pieces)];
         bool ok = false;
         ImportXml(folder, xml, &ok);
-        EXPECT_TRUE(ok);
+        // A file without one item or root tag is not taken for an export.
+        EXPECT_TRUE(ok || ExchangeReport.NothingRead);
     }
+}
+
+}  // namespace
+}  // namespace remnexa
+
+namespace remnexa {
+namespace {
+
+using testing::Item;
+using testing::TempFolder;
+using testing::TestItem;
+
+// Every AFactor the scheduler keeps comes back as it was, however often the
+// database goes through the XML file.
+TEST(XmlRoundTrip, EveryAFactorComesBackExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    FixedClock clock(2010, 6, 15);
+    std::vector<TestItem> items;
+    for (int afactor = 1300; afactor <= 3300; ++afactor) {
+        TestItem item = Item(u"q", u"a");
+        item.header.State = Memorized;
+        item.header.Repetitions = static_cast<uint8_t>(afactor % 3);  // Repetitions 1 writes no UFactor to lean on
+        item.header.Interval = 100;
+        item.header.LastRepetition = DayFromDate(2010, 6, 1);
+        item.header.AFactor = static_cast<uint16_t>(afactor);
+        items.push_back(item);
+    }
+    std::vector<TestItem> copy = items;
+    for (int round = 0; round < 3; ++round) {
+        copy = ThroughXml(folder, copy);
+        ASSERT_EQ(copy.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            ASSERT_EQ(copy[i].header.AFactor, items[i].header.AFactor) << "round " << round;
+    }
+}
+
+// The extremes of every learning field come back as they were.
+TEST(XmlRoundTrip, ExtremeLearningValuesComeBack) {
+    TempFolder folder;
+    RecordingScreen screen;
+    FixedClock clock(2010, 6, 15);
+    std::vector<TestItem> items;
+    for (uint16_t day : {uint16_t(1), uint16_t(65535)}) {
+        for (uint16_t interval : {uint16_t(1), uint16_t(65535)}) {
+            TestItem item = Item(u"q", u"a");
+            item.header.State = Memorized;
+            item.header.Repetitions = 255;
+            item.header.Lapses = 255;
+            item.header.Interval = interval;
+            item.header.LastRepetition = day;
+            item.header.AFactor = 3299;
+            items.push_back(item);
+        }
+    }
+    std::vector<TestItem> copy = ThroughXml(folder, items);
+    ASSERT_EQ(copy.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(copy[i].header.Interval, items[i].header.Interval) << i;
+        EXPECT_EQ(copy[i].header.LastRepetition, items[i].header.LastRepetition) << i;
+        EXPECT_EQ(copy[i].header.Repetitions, 255) << i;
+        EXPECT_EQ(copy[i].header.Lapses, 255) << i;
+        EXPECT_EQ(copy[i].header.AFactor, 3299) << i;
+    }
+}
+
+// Three decimals are read exactly: each of the 5701 values from 1.200 to
+// 6.900 gives the AFactor its thousandths give, as the device reads them.
+TEST(XmlRoundTrip, AFactorDecimalsAreReadExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::string xml;
+    for (int value = 1200; value <= 6900; ++value) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%03d", value / 1000, value % 1000);
+        xml += Element("<Content><Question>q</Question></Content><LearningData><AFactor>" + std::string(text) +
+                       "</AFactor></LearningData>");
+    }
+    std::vector<TestItem> items = ImportXml(folder, Collection(xml));
+    ASSERT_EQ(items.size(), 5701u);
+    for (int value = 1200; value <= 6900; ++value)
+        ASSERT_EQ(items[value - 1200].header.AFactor, ImportAFactor(value)) << value;
+}
+
+// Texts of the full length in any script, line breaks of every kind and
+// literal entities come back unit for unit.
+TEST(XmlRoundTrip, EveryTextComesBackExactly) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::u16string cyrillic, cjk;
+    for (int i = 0; i < 9999; ++i) {
+        cyrillic += static_cast<char16_t>(0x430 + i % 32);
+        cjk += static_cast<char16_t>(0x4E00 + i % 2000);
+    }
+    std::u16string pairs;
+    for (int i = 0; i < 4999; ++i) pairs += u"😀";
+    pairs += u"x";
+    const std::vector<TestItem> items = {
+        Item(cyrillic, cjk),
+        Item(std::u16string(9999, u'x'), std::u16string(9999, u'&')),
+        Item(pairs, std::u16string(9999, u'\x01')),
+        Item(u"literal &#233; and &amp;#233; and &lt;", u"CR LF\r\nCR\rLF\n\r\n\r\r\n"),
+    };
+    std::vector<TestItem> copy = ThroughXml(folder, items);
+    EXPECT_EQ(SkippedCount, 0);
+    ASSERT_EQ(copy.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(copy[i].question, items[i].question) << i;
+        EXPECT_EQ(copy[i].answer, items[i].answer) << i;
+    }
+}
+
+// The XML of the device, with a stored CR LF written as CR CR LF, still reads
+// as one line break.
+TEST(XmlRoundTrip, TheDevicesLineBreaksReadAsBefore) {
+    TempFolder folder;
+    RecordingScreen screen;
+    std::vector<TestItem> items = ImportXml(
+        folder, Collection(Element("<Content><Question>one\r\r\ntwo</Question><Answer>a</Answer></Content>")));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].question, u"one\r\ntwo");
 }
 
 }  // namespace

@@ -95,6 +95,26 @@ TEST_F(ItemOperationsTest, APaneOfTenThousandCharactersIsCutTo9999) {
     EXPECT_TRUE(CurrentElement.ElementDirty);
 }
 
+// Compressed Unicode would store U+8000 and above as other characters: such
+// an edit is refused with a message, and the stored text stays.
+TEST_F(ItemOperationsTest, AnEditThatCompressedUnicodeCannotKeepIsRefused) {
+    Add(Pending, 0, 0, "stored");
+    Show(0, Editing);
+    const uint8_t encoding = UTF8;
+    UTF8 = 0;
+    CurrentElement.ElementDirty = false;
+    screen.questionPane = u"\uD55C\uAD6D\uC5B4";
+    CommitPaneText(Pane::Question, QuestionText());
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: The text holds characters that Compressed Unicode cannot keep "
+                           "(U+8000 and above);\r\nthe change was not stored. A database in Unicode holds them."));
+    EXPECT_EQ(u"stored", Text(QuestionText()));
+    EXPECT_FALSE(CurrentElement.ElementDirty);
+    screen.questionPane = u"caf\u00E9 \u6771";  // below U+8000: kept
+    CommitPaneText(Pane::Question, QuestionText());
+    EXPECT_EQ(u"caf\u00E9 \u6771", Text(QuestionText()));
+    UTF8 = encoding;
+}
+
 TEST_F(ItemOperationsTest, EnteringEditingOnAnEmptyDatabaseAddsAnItemAndWritesNothing) {
     EnterEditing();
     EXPECT_EQ(Editing, ScreenState);

@@ -73,6 +73,20 @@ TEST_F(TextCodec, CompressedUnicodeLosesBit15) {
     EXPECT_EQ(text[1], 0);
 }
 
+// TextFitsEncoding tells exactly which texts come back unchanged.
+TEST_F(TextCodec, TextFitsEncodingTellsWhatComesBack) {
+    for (uint8_t utf8 : {0, 1}) {
+        UTF8 = utf8;
+        for (uint32_t unit = 1; unit <= 0xFFFF; ++unit) {
+            const std::u16string text = {u'a', static_cast<char16_t>(unit)};
+            uint8_t bytes[8] = {};
+            char16_t back[TextBufferSize];
+            DecodeText(back, bytes, EncodeText(bytes, std::u16string_view(text)));
+            ASSERT_EQ(TextFitsEncoding(text), std::u16string(back) == text) << utf8 << " " << unit;
+        }
+    }
+}
+
 TEST_F(TextCodec, CompressedLongTextsWithOneWideUnit) {
     // Long ASCII texts are encoded in runs: a wide unit at the edges of a run,
     // including one whose bit 15 is set, must still take two bytes.

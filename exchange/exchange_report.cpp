@@ -1,0 +1,52 @@
+#include "exchange/exchange_report.h"
+
+#include "platform/file.h"
+#include "store/lifecycle.h"
+
+namespace remnexa {
+
+ExchangeReportData ExchangeReport;
+
+void ClearExchangeReport() { ExchangeReport = ExchangeReportData{}; }
+
+void NoteFailure(const std::string& path, bool reported) {
+    if (!ExchangeReport.FailureDetail.empty()) return;
+    ExchangeReport.FailureDetail = path + ": " + platform::LastErrorText();
+    ExchangeReport.FailureCode = platform::LastError();
+    ExchangeReport.FailureReported = reported;
+}
+
+void ReportRecordedFailure() {
+    if (ExchangeReport.FailureReported || ExchangeReport.FailureDetail.empty()) return;
+    ExchangeReport.FailureReported = true;
+    platform::SetLastError(ExchangeReport.FailureCode);
+    ReportFileError();
+}
+
+std::string ImportReportText() {
+    const ExchangeReportData& r = ExchangeReport;
+    std::string text;
+    if (r.NotReadLines > 0)
+        text += "\r\n\r\n" + std::to_string(r.NotReadLines) +
+                " line(s) of the file could not be read and were left out; the first is line " +
+                std::to_string(r.FirstNotReadLine) + ".";
+    if (r.DamagedLines > 0)
+        text += "\r\n\r\n" + std::to_string(r.DamagedLines) +
+                " line(s) held bytes that are no UTF-8 text (read as U+FFFD) or a NUL character (left out); "
+                "the first is line " + std::to_string(r.FirstDamagedLine) + ".";
+    if (r.Unencodable > 0)
+        text += "\r\n\r\n" + std::to_string(r.Unencodable) +
+                " item(s) were not imported because they hold characters that Compressed Unicode cannot keep "
+                "(U+8000 and above); a database in Unicode holds them.";
+    if (r.OverCapacity > 0)
+        text += "\r\n\r\n" + std::to_string(r.OverCapacity) +
+                " item(s) of the file were not imported because the database is full (30000 items).";
+    return text;
+}
+
+bool ImportLeftSomethingOut() {
+    const ExchangeReportData& r = ExchangeReport;
+    return r.NotReadLines > 0 || r.DamagedLines > 0 || r.Unencodable > 0 || r.OverCapacity > 0;
+}
+
+}  // namespace remnexa

@@ -1,0 +1,59 @@
+// What an import or an export could not carry, and why a failed one failed:
+// gathered while the drivers run, read by the commands for their messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace remnexa {
+
+enum class ExchangeFormat : uint8_t { QaText, Xml };
+
+struct ExchangeReportData {
+    // Import: lines of a Q&A file that are neither tag lines nor blank; their
+    // text is not in the database. Line numbers count from 1.
+    int32_t NotReadLines = 0;
+    int32_t FirstNotReadLine = 0;
+    // Import: lines read with a character that could not be kept as it was
+    // (bytes that are no UTF-8, each read as U+FFFD; a NUL, left out).
+    int32_t DamagedLines = 0;
+    int32_t FirstDamagedLine = 0;
+    // Import: items of the file read whole (before the checks below).
+    int32_t ItemsFound = 0;
+    // Import: the file has the shape of the format even without an item (an
+    // XML file with the root tag of an export, such as that of an empty database).
+    bool KnownShape = false;
+    // Import: items left out because the database holds 30000 items.
+    int32_t OverCapacity = 0;
+    // Import: items left out because a text holds characters that the
+    // database's encoding (Compressed Unicode) cannot keep.
+    int32_t Unencodable = 0;
+    // Import: the file held something, but no item could be read from it.
+    bool NothingRead = false;
+    // Export: characters that XML cannot hold, written as marks that only
+    // this program's import reads back.
+    int32_t MarkedCharacters = 0;
+    // The first failure: the file it concerned and the system's reason.
+    std::string FailureDetail;
+    uint32_t FailureCode = 0;
+    // ReportFileError has already shown its message for that failure.
+    bool FailureReported = false;
+};
+
+extern ExchangeReportData ExchangeReport;
+
+void ClearExchangeReport();
+// Records the failure of an operation on `path` with the last file error,
+// unless a failure was recorded before. `reported`: its file-error message has
+// been shown already (OpenDatabase shows it itself).
+void NoteFailure(const std::string& path, bool reported = false);
+// ReportFileError for the recorded failure, unless that was shown already.
+void ReportRecordedFailure();
+// The paragraphs that an import's result message adds to the Part's texts,
+// each beginning with "\r\n\r\n"; empty when the whole file came in.
+std::string ImportReportText();
+// True when items or lines of the file are not in the database (beyond the
+// unknown tags and too long XML texts the Part counts in SkippedCount).
+bool ImportLeftSomethingOut();
+
+}  // namespace remnexa
