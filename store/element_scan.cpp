@@ -7,20 +7,24 @@
 //  1. Anchors: every offset of the index table that starts a plausible record
 //     is a record. Of two anchors where one lies inside the other's record, the
 //     one that looks less like a record is refused.
-//  2. From each record the chain goes on at its end. A header found there, or
-//     found by searching onwards after slack, is taken only when it looks like
-//     a record (lengths the encoding can produce, a known state, an Ordinal
-//     below the capacity, an AFactor of a learned item) and does not read as
-//     text in the database's encoding: slack is text, while a real header holds
-//     zeros and small numbers. A header found by searching must also chain: its
-//     end is the end of the file, an anchor or another such header.
+//  2. From each record the chain goes on at its end. A header there is taken
+//     when it looks like a record (lengths the encoding can produce, a known
+//     state, an Ordinal the file's records can have reached, an AFactor of a
+//     learned item, texts that read as text) and does not itself read as text
+//     in the database's encoding: slack is text, while a real header holds
+//     zeros and small numbers. A header that is no text but fails the rest is
+//     taken when its end chains (the end of the file, an anchor or another
+//     record): an imported item may hold control characters or odd values.
+//     After slack the scan searches on at even offsets for a header that
+//     passes every test and chains, or is followed by slack of its own.
 //  3. When every anchor held, the table is whole: the stretches between anchors
 //     hold deleted and abandoned records and slack, none of them an item the
 //     table lacks, and are not searched. Only the part behind the last anchor
 //     is, for items added after the table was written.
 //  4. The last record may be cut off by the end of the file (a kill during an
-//     append): its start is reported, and it makes no item, so that an
-//     unfinished store never turns up as an unreadable or cut item.
+//     append): when no record lies inside it, its start is reported and it
+//     makes no item, so that an unfinished store never turns up as an
+//     unreadable or cut item.
 //  5. Zero-filled stretches (a sparse or zeroed file) are stepped over by the
 //     run, not two bytes at a time.
 #include "store/element_scan.h"
