@@ -10,6 +10,7 @@
 #include "learning/item_operations.h"
 #include "store/element_file.h"
 #include "store/screen_seam.h"
+#include "store/text_codec.h"
 
 namespace remnexa::cli {
 
@@ -36,6 +37,10 @@ int AppendItem(const std::string& question, const std::string& answer) {
     if (!TakeText(question, questionUnits) || !TakeText(answer, answerUnits)) {
         // Refused rather than cut: nothing is stored that the user did not give.
         ShowMessage(MessageOwner::MainWindow, "Item is too long!", MessageIcon::Error);
+        return 1;
+    }
+    if (!TextFitsEncoding(questionUnits) || !TextFitsEncoding(answerUnits)) {
+        ShowMessage(MessageOwner::MainWindow, UnencodableText, MessageIcon::Error);
         return 1;
     }
     const uint16_t countBefore = Index.ItemCount;

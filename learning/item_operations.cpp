@@ -65,10 +65,7 @@ void CommitPaneText(Pane pane, char16_t* buffer) {
     const std::u16string text = CallPaneText(pane);
     // Compressed Unicode would store such characters as other ones.
     if (!TextFitsEncoding(text)) {
-        ShowMessage(MessageOwner::MainWindow,
-                    "The text holds characters that Compressed Unicode cannot keep (U+8000 and above);\r\n"
-                    "the change was not stored. A database in Unicode holds them.",
-                    MessageIcon::Error);
+        ShowMessage(MessageOwner::MainWindow, UnencodableText, MessageIcon::Error);
         return;
     }
     if (text.size() >= static_cast<size_t>(TextBufferSize)) {

@@ -26,6 +26,10 @@ const uint8_t* DecodeText(char16_t* destination, const uint8_t* source, uint16_t
 // with the current UTF8 setting: always in Unicode; in Compressed Unicode
 // only when no unit is 0x8000 or above (that encoding has no room for bit 15).
 bool TextFitsEncoding(std::u16string_view text);
+// What an edit or an add is told when TextFitsEncoding refuses its text.
+inline constexpr const char* UnencodableText =
+    "The text holds characters that Compressed Unicode cannot keep (U+8000 and above);\r\n"
+    "the change was not stored. A database in Unicode holds them.";
 // The units before the terminator of the text in a buffer of `capacity`
 // units, every one of them readable (such as QuestionText); `capacity` when
 // there is no terminator.

@@ -120,6 +120,19 @@ TEST_F(CliTest, AddRefusesATextOverTheItemLimit) {
     EXPECT_NE(listed.out.find("\t" + longest + "\ta\n"), std::string::npos);
 }
 
+// Compressed Unicode cannot keep U+8000 and above: refused, not stored as
+// other characters.
+TEST_F(CliTest, AddRefusesATextTheEncodingCannotKeep) {
+    std::string base = Base();
+    ASSERT_EQ(Run({"new", base}).code, 0);
+    WriteBytes(base + ".cfg", "UTF8 0\n");
+    CliResult result = Run({"add", base, "\xE9\xA6\xAC", "horse"});  // U+99AC
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("Compressed Unicode cannot keep"), std::string::npos) << result.err;
+    EXPECT_EQ(Lines(Run({"list", base}).out).size(), 1u);
+    EXPECT_EQ(Run({"add", base, "\xE4\xB8\x80", "one"}).code, 0);  // U+4E00 fits
+}
+
 TEST_F(CliTest, AddRefusesAFullDatabase) {
     std::string base = Base();
     ASSERT_EQ(Run({"new", base}).code, 0);
