@@ -1,5 +1,6 @@
 // What the syncs cost: grades (schedule, store, next item) timed with every
-// sync of the file layer, and with the syncs left out, on the same disk.
+// sync of the file layer, with the window's deferred syncs (the time the
+// interface thread waits), and with the syncs left out, on the same disk.
 //
 //   sync_bench [FOLDER]   FOLDER on a disk (default: $TMPDIR or /tmp)
 #include <chrono>
@@ -63,20 +64,26 @@ bool MakeDatabase(const std::string& base) {
 }
 
 // Milliseconds per grade of a new item; the database is saved at the end, as a
-// close does, outside the time.
-double MillisecondsPerGrade(bool syncs) {
+// close does, outside the time. With deferred syncs each grade's sync is
+// seen through between the grades, outside the time, as it is while the user
+// reads the next question: what is timed is what the interface thread waits.
+double MillisecondsPerGrade(bool syncs, bool deferred = false) {
     platform::SkipSyncs(!syncs);
+    DeferStoreSyncs(deferred);
     ForgetIndexMark();
     ContinueLearning(StartOrNext);
-    const auto start = Clock::now();
+    std::chrono::duration<double, std::milli> timed{0};
     for (int i = 0; i < Grades; ++i) {
         ScreenState = LearnGrade;
+        const auto start = Clock::now();
         GradeCurrentItem(5);
+        timed += Clock::now() - start;
+        if (deferred) FinishStoreSync();
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Grades;
+    DeferStoreSyncs(false);
     SaveIndex();
     platform::SkipSyncs(false);
-    return ms;
+    return timed.count() / Grades;
 }
 
 }  // namespace
@@ -89,11 +96,14 @@ int main(int argc, char** argv) {
     Screen.AskYesNo = [](MessageOwner, const std::string&) { return true; };
     if (!MakeDatabase(base)) return 1;
     const double with = MillisecondsPerGrade(true);
+    const double deferred = MillisecondsPerGrade(true, true);
     const double without = MillisecondsPerGrade(false);
     std::printf("%s: %d items, %d grades each\n", folder.c_str(), Items, Grades);
     std::printf("one grade with its syncs        %8.3f ms\n", with);
+    std::printf("one grade, syncs deferred       %8.3f ms\n", deferred);
     std::printf("one grade without syncs         %8.3f ms\n", without);
     std::printf("RESULT store.grade_sync %.4f store.grade_nosync %.4f -\n", with, without);
+    std::printf("RESULT store.grade_deferred %.4f store.grade_nosync %.4f -\n", deferred, without);
     platform::CloseFile(ElementFile);
     platform::CloseFile(IndexFile);
     std::filesystem::remove(base + ".rdb");
