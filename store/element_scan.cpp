@@ -155,7 +155,6 @@ bool ReadsAsText(const uint8_t* bytes) {
     return ReadsAsCompressedText(bytes, 0) || ReadsAsCompressedText(bytes, 1);
 }
 
-
 // What a header of the device or of this program holds, apart from its State.
 bool LooksLikeRecordBesidesState(const ElementHeader& header) {
     if (!HasPlausibleLengths(header)) return false;
@@ -239,8 +238,7 @@ public:
                     scan_.tornStart = position;
                     break;
                 }
-                const bool empty = header.QuestionLength == 0 && header.AnswerLength == 0;
-                if (end <= bound && ((strict && !empty) || Chains(end, bound))) {
+                if (end <= bound && (strict || Chains(end, bound))) {
                     position = Take(position);
                     continue;
                 }
