@@ -1,7 +1,9 @@
 #include "exchange/exchange_report.h"
 
 #include "platform/file.h"
+#include "store/database.h"
 #include "store/lifecycle.h"
+#include "store/text_codec.h"
 
 namespace remnexa {
 
@@ -14,6 +16,19 @@ void NoteFailure(const std::string& path, bool reported) {
     ExchangeReport.FailureDetail = path + ": " + platform::LastErrorText();
     ExchangeReport.FailureCode = platform::LastError();
     ExchangeReport.FailureReported = reported;
+}
+
+bool TakeFoundItem() {
+    ++ExchangeReport.ItemsFound;
+    if (Index.ItemCount >= Capacity) {
+        ++ExchangeReport.OverCapacity;
+        return false;
+    }
+    if (!TextFitsEncoding(QuestionText()) || !TextFitsEncoding(AnswerText())) {
+        ++ExchangeReport.Unencodable;
+        return false;
+    }
+    return true;
 }
 
 void ReportRecordedFailure() {

@@ -47,6 +47,11 @@ void ClearExchangeReport();
 // unless a failure was recorded before. `reported`: its file-error message has
 // been shown already (OpenDatabase shows it itself).
 void NoteFailure(const std::string& path, bool reported = false);
+// Counts an item read whole from the file (ItemsFound) and tells whether it
+// can be taken: false, counted as OverCapacity or Unencodable, when the
+// database is full or a text of the CurrentElement does not fit its encoding.
+// The rest of the file is still read, to tell how many items did not fit.
+bool TakeFoundItem();
 // ReportFileError for the recorded failure, unless that was shown already.
 void ReportRecordedFailure();
 // The paragraphs that an import's result message adds to the Part's texts,

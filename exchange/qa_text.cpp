@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "exchange/exchange_commands.h"
+#include "exchange/exchange_report.h"
 #include "platform/file.h"
 #include "platform/text_stream.h"
 #include "store/database.h"
@@ -144,16 +145,7 @@ bool ReadQaItem() {
 bool ImportQaItems(bool append) {
     LineNumber = 0;
     while (ReadQaItem()) {
-        ++ExchangeReport.ItemsFound;
-        // The rest of the file is still read, to tell how many items did not fit.
-        if (Index.ItemCount >= Capacity) {
-            ++ExchangeReport.OverCapacity;
-            continue;
-        }
-        if (!TextFitsEncoding(QuestionText()) || !TextFitsEncoding(AnswerText())) {
-            ++ExchangeReport.Unencodable;
-            continue;
-        }
+        if (!TakeFoundItem()) continue;
         uint16_t index = Index.ItemCount++;
         ElementHeader& header = CurrentElement.Header;
         header = ElementHeader{};

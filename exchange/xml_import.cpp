@@ -11,6 +11,7 @@
 #endif
 
 #include "exchange/exchange_commands.h"
+#include "exchange/exchange_report.h"
 #include "learning/day_numbers.h"
 #include "platform/text_stream.h"
 #include "store/database.h"
@@ -362,16 +363,7 @@ bool ImportXmlItems() {
             continue;
         }
         if (question[0] == 0 && answer[0] == 0) continue;
-        ++ExchangeReport.ItemsFound;
-        // The rest of the file is still read, to tell how many items did not fit.
-        if (Index.ItemCount >= Capacity) {
-            ++ExchangeReport.OverCapacity;
-            continue;
-        }
-        if (!TextFitsEncoding(QuestionText()) || !TextFitsEncoding(AnswerText())) {
-            ++ExchangeReport.Unencodable;
-            continue;
-        }
+        if (!TakeFoundItem()) continue;
         ++Index.ItemCount;
         ElementHeader& header = CurrentElement.Header;
         header = ElementHeader{};

@@ -54,13 +54,6 @@ bool TakeSharingLock(int fd, OpenMode mode) {
     return false;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size > SSIZE_MAX ? SSIZE_MAX : size);
@@ -271,6 +264,13 @@ bool StillAtPath(File& file, const std::string& path) {
     if (!UsablePath(path) || fstat(file.fd, &open) != 0) return false;
     if (stat(path.c_str(), &named) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 bool FileExists(const std::string& path) {

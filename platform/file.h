@@ -81,6 +81,8 @@ bool TruncateFile(File& file, uint64_t size);
 // True when `path` still names the file open in `file` (not removed, not
 // replaced by another file moved over it).
 bool StillAtPath(File& file, const std::string& path);
+// The folder part of a path: "." when it has none, "/" for the root.
+std::string FolderOf(const std::string& path);
 // True when something other than a folder exists at the path.
 bool FileExists(const std::string& path);
 bool DeleteFile(const std::string& path);

@@ -22,13 +22,6 @@ bool Fail(int error) {
     return false;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 std::string ResolveLinks(const std::string& path) {
