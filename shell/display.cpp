@@ -24,6 +24,9 @@ namespace {
 // only into that item, so text shown for one item never reaches another.
 uint16_t DisplayedItem = NoItem;
 
+// The pane to take the focus once the panes are enabled.
+QPlainTextEdit* PendingFocus = nullptr;
+
 // Stored texts break lines with CR LF, as the files hold them; the panes
 // hold a plain line feed.
 QString ForPane(const char16_t* text) {
@@ -107,6 +110,12 @@ void EnablePanes(bool enabled) {
     if (!enabled) FocusMainWindow();
     QuestionEdit->setEnabled(enabled);
     AnswerEdit->setEnabled(enabled);
+    // A pane given the focus while it was still disabled (the first item of
+    // an empty database is added before Edit mode enables the panes) takes
+    // it now, so that the first keystrokes are not lost.
+    QPlainTextEdit* pending = PendingFocus;
+    PendingFocus = nullptr;
+    if (enabled && pending && pending->isVisible()) pending->setFocus(Qt::OtherFocusReason);
 }
 
 void FocusMainWindow() {
@@ -138,7 +147,8 @@ void SelectInPane(Pane pane, int start, int end) {
         return position - breaks;
     };
     QPlainTextEdit* edit = EditOf(pane);
-    edit->setFocus(Qt::OtherFocusReason);
+    if (edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
+    else PendingFocus = edit;
     QTextCursor cursor = edit->textCursor();
     const int length = static_cast<int>(edit->document()->characterCount()) - 1;
     cursor.setPosition(std::clamp(toPane(start), 0, length));
