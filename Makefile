@@ -3,7 +3,7 @@
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev libgl-dev libxml2-utils xdg-user-dirs \
-            clang-14 libclang-rt-14-dev
+            clang-14 libclang-rt-14-dev xvfb openbox xdotool x11-utils
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
