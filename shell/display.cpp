@@ -95,6 +95,7 @@ void ApplyHtmlMode() {
 
 void ShowStatistics(const StatisticsTexts& texts) {
     if (!SummaryLine[0]) return;
+    for (QLabel* line : SummaryLine) line->setProperty("fullText", QVariant());
     SummaryLine[0]->setText(ToQString(texts.SummaryLine1));
     SummaryLine[1]->setText(ToQString(texts.SummaryLine2));
     StatisticsValue[0]->setText(ToQString(texts.Memorized));
@@ -102,6 +103,7 @@ void ShowStatistics(const StatisticsTexts& texts) {
     StatisticsValue[2]->setText(ToQString(texts.ToRepeat));
     if (!texts.ItemLabel0.empty()) ItemLabel[0]->setText(ToQString(texts.ItemLabel0));
     for (int j = 0; j < 5; ++j) ItemValue[j]->setText(ToQString(texts.ItemValues[j]));
+    FitStatisticsText();
 }
 
 void ApplyFonts() { remnexa::ApplyFonts(QuestionEdit, AnswerEdit); }

@@ -113,6 +113,12 @@ int main(int argc, char** argv) {
     RunCommand(IdStatistics);
     RunCommand(75);
     Save("11-landscape-idle");
+    // The smallest window, editing and idle.
+    Window->resize(Window->minimumSize());
+    RunCommand(51);
+    Save("16-minimum-editing");
+    RunCommand(75);
+    Save("17-minimum-idle");
     Window->resize(PreferredWindowSize());
     RunCommand(IdClose);
     Save("12-idle-recent");
