@@ -38,6 +38,9 @@ screenshots: build
 	cmake --build build -j$(JOBS) --target remnexa-screenshots
 	QT_QPA_PLATFORM=offscreen build/bin/remnexa-screenshots build/screenshots
 	REMNEXA_SCREENSHOTS=build/screenshots QT_QPA_PLATFORM=offscreen build/bin/shell_dialog_screenshots_test
+	cmake --build build -j$(JOBS) --target shell_window_xvfb_test
+	REMNEXA_SCREENSHOTS=$(CURDIR)/build/screenshots tests/shell/run_under_xvfb.sh build/bin/shell_window_xvfb_test || \
+	  [ $$? = 77 ]
 
 fuzz: deps
 	JOBS=$(JOBS) fuzz/run_all.sh $(FUZZ_SECONDS)
