@@ -84,6 +84,13 @@ void FitStatisticsText() {
     for (int i = 0; i < 3; ++i) rows.push_back({StatisticsLabel[i], StatisticsValue[i]});
     for (int j = 0; j < 5; ++j) rows.push_back({ItemLabel[j], ItemValue[j]});
     constexpr int Gap = 4;
+    // Label and value share their row: the label stands left in it, the
+    // value right, so neither is cut at the border between their rects.
+    for (const Row& row : rows) {
+        const QRect whole = row.label->geometry().united(row.value->geometry());
+        row.label->setGeometry(whole.x(), row.label->y(), whole.width(), row.label->height());
+        row.value->setGeometry(whole.x(), row.value->y(), whole.width(), row.value->height());
+    }
     QFont font = QApplication::font();
     auto fits = [&rows](const QFontMetrics& metrics) {
         for (const Row& row : rows) {
