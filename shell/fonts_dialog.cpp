@@ -73,7 +73,8 @@ void SelectFace(FontsForm& form, const QString& face) {
     for (int row = 0; row < count; ++row) {
         if (form.list->item(row)->text().compare(closest, Qt::CaseInsensitive) == 0) {
             SelectRow(form, row);
-            form.note->setText(QStringLiteral("\u201C%1\u201D is not installed; the closest font is selected.").arg(face));
+            form.note->setText(QStringLiteral("\u201C%1\u201D is not installed; the closest font, %2, is selected.")
+                                   .arg(face, form.list->item(row)->text()));
             form.note->show();
             return;
         }

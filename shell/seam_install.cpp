@@ -75,7 +75,7 @@ bool ChooseFileDialog(const FileDialogRequest& request, std::string& path) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty()) return false;
-    // The default extension is added to a name typed without one.
+    // A platform's own dialog may still return a name without extension.
     if (!request.defaultExtension.empty() && QFileInfo(chosen).suffix().isEmpty())
         chosen += '.' + ToQString(request.defaultExtension);
     path = ToUtf8(chosen);

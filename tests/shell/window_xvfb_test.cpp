@@ -1,7 +1,8 @@
 // The window under a real X server with a window manager, driven by real
 // input (xdotool): the pane context menu, the default button of questions
 // under every style, the Open dialog with a name typed without extension,
-// dialog widths for their captions, and the real program closed by SIGTERM.
+// dialog widths for their captions, the fonts dialog with the display's own
+// families, and the real program closed by SIGTERM while a question waits.
 // Run by run_under_xvfb.sh, which skips it when Xvfb is missing.
 //
 // With REMNEXA_SCREENSHOTS set, pictures of the whole screen (title bars
@@ -10,7 +11,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -26,6 +29,7 @@
 #include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/caption_width.h"
+#include "shell/fonts_dialog.h"
 #include "shell/menus.h"
 #include "shell/prompt_dialog.h"
 #include "shell/seam_install.h"
@@ -34,6 +38,7 @@
 #include "store/database.h"
 #include "store/lifecycle.h"
 #include "store/screen_seam.h"
+#include "store/settings_file.h"
 #include "window_driver.h"
 
 using namespace remnexa;
@@ -242,6 +247,40 @@ private slots:
         QVERIFY(width >= CaptionWidth(caption));
     }
 
+    // With the display's own families: each once, none cut, and a missing
+    // face named in the dialog.
+    void FontsDialogWithTheSystemsFamilies() {
+        const FontRecord question = QuestionFont;
+        const FontRecord answer = AnswerFont;
+        QuestionFont = FontRecord();
+        const std::u16string missing = u"No Such Face Anywhere";
+        std::copy(missing.begin(), missing.end(), QuestionFont.Face);
+        QStringList entries;
+        QString note;
+        bool cut = false;
+        When([] { return ActiveModal<QDialog>() != nullptr; }, [&] {
+            QDialog* dialog = ActiveModal<QDialog>();
+            auto* list = dialog->findChild<QListWidget*>();
+            for (int row = 0; row < list->count(); ++row) {
+                entries << list->item(row)->text();
+                cut |= list->fontMetrics().horizontalAdvance(entries.back()) > list->viewport()->width();
+            }
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("FontNote"));
+            if (label && label->isVisible()) note = label->text();
+            SaveScreen(QStringLiteral("xvfb-fonts"));
+            XKey(QStringLiteral("Escape"));
+        });
+        QCOMPARE(FontsDialog(MainWindow), 0);
+        QuestionFont = question;
+        AnswerFont = answer;
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), entries.size());
+        for (const QString& entry : entries) QVERIFY2(!entry.endsWith(u']'), qPrintable(entry));
+        QVERIFY(!cut);
+        if (entries.contains(QFontInfo(QFont(QStringLiteral("No Such Face Anywhere"))).family()))
+            QVERIFY2(note.contains(QStringLiteral("No Such Face Anywhere")), qPrintable(note));
+    }
+
     // "deck" typed, or filled in, finds deck.rdb as on the device.
     void OpenDialogTakesANameWithoutItsExtension_data() {
         QTest::addColumn<QString>("start");
@@ -317,6 +356,11 @@ private slots:
         XType(QStringLiteral("typed before the signal"));
         QTest::qWait(300);
         SaveScreen(QStringLiteral("xvfb-typed-before-sigterm"));
+        // The signal comes while "DELETE this element?" waits: it is answered No.
+        XKey(QStringLiteral("alt+i"));
+        XKey(QStringLiteral("d"));
+        Xdo({"search", "--sync", "--pid", pid, "--name", "^Remnexa CE$"});
+        QTest::qWait(300);
         ::kill(static_cast<pid_t>(window.processId()), SIGTERM);
         QVERIFY(window.waitForFinished(20000));
         QCOMPARE(window.exitStatus(), QProcess::NormalExit);
