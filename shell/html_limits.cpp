@@ -100,9 +100,18 @@ void ClampFrameFormat(QTextFrameFormat& format) {
     }
 }
 
-bool BoundFrame(QTextFrame* frame, int tableDepth) {
+// The characters of a cell's own blocks (nested tables count on their own).
+int CellText(const QTextTableCell& cell) {
+    int characters = 0;
+    for (auto it = cell.begin(); !it.atEnd(); ++it)
+        if (const QTextBlock block = it.currentBlock(); block.isValid()) characters += block.length();
+    return characters;
+}
+
+bool BoundFrame(QTextFrame* frame, int tableDepth, double& cost) {
     if (auto* table = qobject_cast<QTextTable*>(frame)) {
         if (++tableDepth > TableNestingLimit) return false;
+        const double levelWeight = static_cast<double>(1 << (tableDepth - 1));
         QTextTableFormat format = table->format();
         ClampFrameFormat(format);
         table->setFormat(format);
@@ -110,10 +119,12 @@ bool BoundFrame(QTextFrame* frame, int tableDepth) {
             for (int column = 0; column < table->columns(); ++column) {
                 QTextTableCell cell = table->cellAt(row, column);
                 if (cell.row() != row || cell.column() != column) continue;  // spanned
+                cost += levelWeight * (1 + CellText(cell) / TextPerCellUnit);
                 QTextCharFormat cellFormat = cell.format();
                 if (ClampCharFormat(cellFormat)) cell.setFormat(cellFormat);
             }
         }
+        if (cost > TableCostLimit) return false;
     } else {
         QTextFrameFormat format = frame->frameFormat();
         ClampFrameFormat(format);
@@ -121,7 +132,7 @@ bool BoundFrame(QTextFrame* frame, int tableDepth) {
     }
     const QList<QTextFrame*> children = frame->childFrames();
     return std::all_of(children.begin(), children.end(),
-                       [tableDepth](QTextFrame* child) { return BoundFrame(child, tableDepth); });
+                       [tableDepth, &cost](QTextFrame* child) { return BoundFrame(child, tableDepth, cost); });
 }
 
 }  // namespace
@@ -158,11 +169,20 @@ bool SourceWithinLimits(const QString& html) {
                                          QRegularExpression::CaseInsensitiveOption);
     for (auto match = span.globalMatch(html); match.hasNext();)
         if (match.next().captured(1).toLongLong() > CellSpanLimit) return false;
+    static const QRegularExpression block(QStringLiteral("<\\s*(/?)\\s*(?:ul|ol|dl|div|blockquote)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    for (auto match = block.globalMatch(html); match.hasNext();) {
+        depth += match.next().capturedLength(1) == 0 ? 1 : -1;
+        if (depth > BlockNestingLimit) return false;
+        depth = std::max(depth, 0);
+    }
     return true;
 }
 
 bool BoundLayoutCost(QTextDocument& document) {
-    if (!BoundFrame(document.rootFrame(), 0)) return false;
+    double cost = 0;
+    if (!BoundFrame(document.rootFrame(), 0, cost)) return false;
     struct Change {
         int position, length;
         QTextCharFormat format;

@@ -37,19 +37,33 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override {
-        const QByteArray bytes = ResourceBytes(name);
-        if (type != QTextDocument::ImageResource) return bytes;
+        // Many pictures together stay within the budgets of one item.
+        QByteArray bytes;
+        if (readBytes_ < ItemResourceBytesLimit) bytes = ResourceBytes(name);
+        readBytes_ += bytes.size();
+        // Kept, as the engine's own loader keeps what it loads: layout and
+        // painting ask for a picture again and again.
+        if (type != QTextDocument::ImageResource) {
+            addResource(type, name, bytes);
+            return bytes;
+        }
         // A picture is decoded here: given nothing it could use, the engine
         // would load the file by its name itself, /dev/zero or a pipe too.
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
         reader.setAllocationLimit(ImageMegabyteLimit);
-        const QImage image = reader.read();
-        return image.isNull() ? MissingPicture() : image;
+        const QImage image = pictureBytes_ < ItemPictureBytesLimit ? reader.read() : QImage();
+        pictureBytes_ += image.sizeInBytes();
+        const QImage shown = image.isNull() ? MissingPicture() : image;
+        addResource(type, name, shown);
+        return shown;
     }
 
 private:
+    qint64 readBytes_ = 0;
+    qint64 pictureBytes_ = 0;
+
     static QByteArray ResourceBytes(const QUrl& name) {
         if (name.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) return DataUrlBytes(name);
         if (!name.host().isEmpty() || (!name.isLocalFile() && !name.scheme().isEmpty())) return QByteArray();

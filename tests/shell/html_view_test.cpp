@@ -106,6 +106,11 @@ private slots:
             << "<table cellspacing=\"200000000\" border=\"200000000\"><tr><td>x</td></tr></table>" << true;
         QTest::newRow("huge column span") << "<table><tr><td colspan=\"100000000\">x</td></tr></table>" << false;
         QTest::newRow("huge row span") << "<table><tr><td ROWSPAN='5000'>x</td></tr></table>" << false;
+        QTest::newRow("800 cells five tables deep") << Nested(4).replace(QStringLiteral("x"), QStringLiteral("<table><tr>%1</tr></table>").arg(QStringLiteral("<td>x</td>").repeated(800))) << false;
+        QTest::newRow("200 cells three tables deep") << Nested(2).replace(QStringLiteral("x"), QStringLiteral("<table><tr>%1</tr></table>").arg(QStringLiteral("<td>x</td>").repeated(200))) << true;
+        QTest::newRow("lists nested 300 deep") << QStringLiteral("<ul><li>").repeated(300) << false;
+        QTest::newRow("lists nested 150 deep") << QStringLiteral("<ul><li>x").repeated(150) << true;
+        QTest::newRow("many closed divisions") << QStringLiteral("<div>x</div>").repeated(800) << true;
         QTest::newRow("huge font") << "<span style=\"font-size:2000000px\">x</span>" << true;
         QTest::newRow("huge point size") << "<span style=\"font-size:2000000pt\">x</span>" << true;
         QTest::newRow("huge margin") << "<p style=\"margin-left:2000000000px\">x</p>" << true;
@@ -157,6 +162,26 @@ private slots:
         const QVariant loaded = view_->document()->resource(QTextDocument::ImageResource, QUrl(picture));
         QVERIFY(loaded.isValid());
         QCOMPARE(qvariant_cast<QImage>(loaded).size(), QSize(4, 3));
+    }
+
+    // Many large pictures in one item: the decoded ones stay within the item's budget.
+    void picturesOfOneItemStayWithinItsBudget() {
+        const QString picture = folder_.filePath(QStringLiteral("large.png"));
+        QImage image(1000, 1000, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture));
+        QString html;
+        const int count = static_cast<int>(ItemPictureBytesLimit / image.sizeInBytes()) + 8;
+        for (int i = 0; i < count; ++i) html += QStringLiteral("<img src=\"file://%1?%2\">").arg(picture).arg(i);
+        Show(html);
+        qint64 decoded = 0;
+        for (int i = 0; i < count; ++i) {
+            const QUrl url(QStringLiteral("file://%1?%2").arg(picture).arg(i));
+            decoded += qvariant_cast<QImage>(view_->document()->resource(QTextDocument::ImageResource, url)).sizeInBytes();
+        }
+        QVERIFY(decoded >= ItemPictureBytesLimit - image.sizeInBytes());  // the first ones show
+        QVERIFY(decoded <= ItemPictureBytesLimit + image.sizeInBytes() + count * 1024);
+        Show(QString());  // gives the pictures back
     }
 
     void clearEmptiesTheView() {
