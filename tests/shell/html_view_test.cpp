@@ -3,6 +3,7 @@
 // pictures, sizes and nestings whose layout would never end). Every item
 // must be shown, or replaced by the short message, and the test must end.
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -182,6 +183,21 @@ private slots:
         QVERIFY(decoded >= ItemPictureBytesLimit - image.sizeInBytes());  // the first ones show
         QVERIFY(decoded <= ItemPictureBytesLimit + image.sizeInBytes() + count * 1024);
         Show(QString());  // gives the pictures back
+    }
+
+    // A link to a place in the item scrolls there and reaches no viewer.
+    void linksToAnAnchorScroll() {
+        static int handled = 0;
+        auto* const previous = HtmlView::LinkHandler;
+        HtmlView::LinkHandler = [](const QString&) { ++handled; };
+        Show(QStringLiteral("<a href=\"#end\">down</a>") + QStringLiteral("<p>line</p>").repeated(200) +
+             QStringLiteral("<a name=\"end\">end</a>"));
+        QCOMPARE(view_->verticalScrollBar()->value(), 0);
+        emit view_->anchorClicked(QUrl(QStringLiteral("#end")));
+        QVERIFY(view_->verticalScrollBar()->value() > 0);
+        emit view_->anchorClicked(QUrl(QStringLiteral("file:///pic.jpg")));
+        HtmlView::LinkHandler = previous;
+        QCOMPARE(handled, 1);
     }
 
     void clearEmptiesTheView() {
