@@ -12,6 +12,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace remnexa::shell {
@@ -135,6 +136,31 @@ bool BoundFrame(QTextFrame* frame, int tableDepth, double& cost) {
                        [tableDepth, &cost](QTextFrame* child) { return BoundFrame(child, tableDepth, cost); });
 }
 
+// The number an attribute value gives, as the parser reads it: quotes,
+// spaces and a plus sign aside, character references ("&#53;") decoded.
+qint64 SpanValue(QString value) {
+    static const QRegularExpression reference(QStringLiteral("&#(x?)([0-9a-f]{1,8});?"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString decoded;
+    qsizetype from = 0;
+    for (auto match = reference.globalMatch(value); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        decoded += value.mid(from, m.capturedStart() - from);
+        bool ok = false;
+        const uint code = m.captured(2).toUInt(&ok, m.capturedLength(1) > 0 ? 16 : 10);
+        if (ok && code < 0x110000) decoded += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        from = m.capturedEnd();
+    }
+    decoded += value.mid(from);
+    decoded.remove(u'"').remove(u'\'').remove(u'+');
+    decoded = decoded.trimmed();
+    qsizetype digits = 0;
+    while (digits < decoded.size() && decoded[digits].isDigit()) ++digits;
+    decoded.truncate(digits);
+    while (decoded.startsWith(u'0') && decoded.size() > 1) decoded.remove(0, 1);
+    return decoded.size() > 12 ? std::numeric_limits<qint64>::max() : decoded.toLongLong();
+}
+
 }  // namespace
 
 std::optional<QByteArray> ReadResourceFile(const QString& path) {
@@ -165,10 +191,10 @@ std::optional<QByteArray> ReadResourceFile(const QString& path) {
 }
 
 bool SourceWithinLimits(const QString& html) {
-    static const QRegularExpression span(QStringLiteral("(?:col|row)span\\s*=\\s*[\"']?\\s*\\+?0*(\\d{1,12})"),
+    static const QRegularExpression span(QStringLiteral("(?:col|row)span\\s*=\\s*(\"[^\"]*|'[^']*|[^\\s>]*)"),
                                          QRegularExpression::CaseInsensitiveOption);
     for (auto match = span.globalMatch(html); match.hasNext();)
-        if (match.next().captured(1).toLongLong() > CellSpanLimit) return false;
+        if (SpanValue(match.next().captured(1)) > CellSpanLimit) return false;
     static const QRegularExpression block(QStringLiteral("<\\s*(/?)\\s*(?:ul|ol|dl|div|blockquote)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     int depth = 0;

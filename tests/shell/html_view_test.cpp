@@ -107,6 +107,12 @@ private slots:
             << "<table cellspacing=\"200000000\" border=\"200000000\"><tr><td>x</td></tr></table>" << true;
         QTest::newRow("huge column span") << "<table><tr><td colspan=\"100000000\">x</td></tr></table>" << false;
         QTest::newRow("huge row span") << "<table><tr><td ROWSPAN='5000'>x</td></tr></table>" << false;
+        QTest::newRow("span in character references")
+            << "<table><tr><td colspan=\"&#49;&#x30;&#48;&#48;&#48;&#48;&#48;&#48;\">x</td></tr></table>" << false;
+        QTest::newRow("span with leading zeros") << "<table><tr><td colspan=0000000000000000005000>x</td></tr></table>"
+                                                 << false;
+        QTest::newRow("small spans") << "<table><tr><td colspan=\"3\">x</td></tr><tr><td rowspan=2>y</td></tr></table>"
+                                     << true;
         QTest::newRow("800 cells five tables deep") << Nested(4).replace(QStringLiteral("x"), QStringLiteral("<table><tr>%1</tr></table>").arg(QStringLiteral("<td>x</td>").repeated(800))) << false;
         QTest::newRow("200 cells three tables deep") << Nested(2).replace(QStringLiteral("x"), QStringLiteral("<table><tr>%1</tr></table>").arg(QStringLiteral("<td>x</td>").repeated(200))) << true;
         QTest::newRow("lists nested 300 deep") << QStringLiteral("<ul><li>").repeated(300) << false;
