@@ -3,7 +3,7 @@
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
-            clang-14 libclang-rt-14-dev
+            clang-14 libclang-rt-14-dev xvfb openbox xdotool x11-utils
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -38,6 +38,9 @@ screenshots: build
 	cmake --build build -j$(JOBS) --target remnexa-screenshots
 	QT_QPA_PLATFORM=offscreen build/bin/remnexa-screenshots build/screenshots
 	REMNEXA_SCREENSHOTS=build/screenshots QT_QPA_PLATFORM=offscreen build/bin/shell_dialog_screenshots_test
+	cmake --build build -j$(JOBS) --target shell_window_xvfb_test
+	REMNEXA_SCREENSHOTS=$(CURDIR)/build/screenshots tests/shell/run_under_xvfb.sh build/bin/shell_window_xvfb_test || \
+	  [ $$? = 77 ]
 
 fuzz: deps
 	JOBS=$(JOBS) fuzz/run_all.sh $(FUZZ_SECONDS)

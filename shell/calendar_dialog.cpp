@@ -4,7 +4,9 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -58,12 +60,16 @@ QSizeF PictureClientSize() {
                   CalendarDialogTemplate.Height * PicturePixelsPerUnitY);
 }
 
-// The scale that fits the template's client area into the dialog, and where
-// that area starts so that it is centred.
-double FitScale(const QSize& size, QPointF& origin) {
+// The height of the row below the picture that holds "Close".
+int CloseRowHeight(const QPushButton* close) { return close->sizeHint().height() + 8; }
+
+// The scale that fits the template's client area into the dialog above the
+// Close row, and where that area starts so that it is centred.
+double FitScale(const QSize& size, int closeRow, QPointF& origin) {
     const QSizeF picture = PictureClientSize();
-    const double scale = std::min(size.width() / picture.width(), size.height() / picture.height());
-    origin = QPointF((size.width() - picture.width() * scale) / 2, (size.height() - picture.height() * scale) / 2);
+    const double height = std::max(1, size.height() - closeRow);
+    const double scale = std::min(size.width() / picture.width(), height / picture.height());
+    origin = QPointF((size.width() - picture.width() * scale) / 2, (height - picture.height() * scale) / 2);
     return scale;
 }
 
@@ -124,16 +130,29 @@ CalendarWindow::CalendarWindow(QWidget* owner)
     : QDialog(owner),
       calendarMonth_(FirstDayOfMonth(Today())),
       previous_(new QPushButton(QString::fromUtf8(TemplateControl(PreviousMonthId).Text), this)),
-      next_(new QPushButton(QString::fromUtf8(TemplateControl(NextMonthId).Text), this)) {
+      next_(new QPushButton(QString::fromUtf8(TemplateControl(NextMonthId).Text), this)),
+      close_(new QPushButton(QStringLiteral("Close"), this)) {
     setWindowTitle(QString::fromUtf8(CalendarDialogTemplate.Caption));
     previous_->setObjectName(shell::DialogControlName(PreviousMonthId));
     next_->setObjectName(shell::DialogControlName(NextMonthId));
     for (QPushButton* button : {previous_, next_}) button->setAutoDefault(false);
     connect(previous_, &QPushButton::clicked, this, [this] { StepMonth(false); });
     connect(next_, &QPushButton::clicked, this, [this] { StepMonth(true); });
+    close_->setObjectName(QStringLiteral("CloseButton"));
+    close_->setAutoDefault(false);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     const QSizeF picture = PictureClientSize();
-    setMinimumSize(picture.toSize());
-    resize((picture * DefaultScale).toSize());
+    const int closeRow = CloseRowHeight(close_);
+    setMinimumSize(picture.toSize() + QSize(0, closeRow));
+    // Twice the picture where the screen has room (a scale factor of 2 makes
+    // that twice as large again), never beyond nine tenths of the screen.
+    double scale = DefaultScale;
+    if (const QScreen* screen = (owner ? owner->screen() : QGuiApplication::primaryScreen())) {
+        const QRect room = screen->availableGeometry();
+        scale = std::min({scale, room.width() * 0.9 / picture.width(),
+                          (room.height() * 0.9 - closeRow - 40) / picture.height()});
+    }
+    resize((picture * std::max(1.0, scale)).toSize() + QSize(0, closeRow));
 }
 
 void CalendarWindow::StepMonth(bool forward) {
@@ -143,7 +162,7 @@ void CalendarWindow::StepMonth(bool forward) {
 
 void CalendarWindow::paintEvent(QPaintEvent*) {
     QPointF origin;
-    const double scale = FitScale(size(), origin);
+    const double scale = FitScale(size(), CloseRowHeight(close_), origin);
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(origin);
@@ -154,7 +173,10 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
 
 void CalendarWindow::resizeEvent(QResizeEvent*) {
     QPointF origin;
-    const double scale = FitScale(size(), origin);
+    const int closeRow = CloseRowHeight(close_);
+    const double scale = FitScale(size(), closeRow, origin);
+    const QSize closeSize = close_->sizeHint();
+    close_->setGeometry(width() - closeSize.width() - 8, height() - closeRow + 2, closeSize.width(), closeSize.height());
     QFont font = previous_->font();
     font.setPixelSize(std::max(8, static_cast<int>(std::lround(10 * scale))));
     for (QPushButton* button : {previous_, next_}) {

@@ -23,7 +23,9 @@ void CalendarDialog(QWidget* owner);
 void PaintCalendar(QPainter& painter, DayNumber month);
 
 // The dialog itself; CalendarDialog runs one. The picture and the two buttons
-// scale together to the dialog's size, keeping their proportions.
+// scale together to the dialog's size, keeping their proportions; a "Close"
+// button stands below them. It opens at twice the picture's size, or smaller
+// when that does not fit the screen.
 class CalendarWindow : public QDialog {
 public:
     explicit CalendarWindow(QWidget* owner);
@@ -40,6 +42,7 @@ private:
     DayNumber calendarMonth_;
     QPushButton* previous_;
     QPushButton* next_;
+    QPushButton* close_;
 };
 
 }  // namespace remnexa

@@ -108,7 +108,8 @@ void RunCommand(int id) {
     case 71: PreviousItem(); FocusMainWindow(); break;
     case 72: NextItem(); FocusMainWindow(); break;
     case 73: LastItem(); FocusMainWindow(); break;
-    case 74: LeaveHtmlForAdding(); AddItem(); FocusMainWindow(); break;
+    // The new item's question pane has the focus: typing goes into it.
+    case 74: LeaveHtmlForAdding(); AddItem(); break;
     case 75: EnterIdle(); break;
     case 80: ShowAnswer(); break;
     case 81: case 91: CancelLearning(); break;

@@ -24,6 +24,9 @@ namespace {
 // only into that item, so text shown for one item never reaches another.
 uint16_t DisplayedItem = NoItem;
 
+// The pane to take the focus once the panes are enabled.
+QPlainTextEdit* PendingFocus = nullptr;
+
 // Stored texts break lines with CR LF, as the files hold them; the panes
 // hold a plain line feed.
 QString ForPane(const char16_t* text) {
@@ -92,6 +95,7 @@ void ApplyHtmlMode() {
 
 void ShowStatistics(const StatisticsTexts& texts) {
     if (!SummaryLine[0]) return;
+    for (QLabel* line : SummaryLine) line->setProperty("fullText", QVariant());
     SummaryLine[0]->setText(ToQString(texts.SummaryLine1));
     SummaryLine[1]->setText(ToQString(texts.SummaryLine2));
     StatisticsValue[0]->setText(ToQString(texts.Memorized));
@@ -99,6 +103,7 @@ void ShowStatistics(const StatisticsTexts& texts) {
     StatisticsValue[2]->setText(ToQString(texts.ToRepeat));
     if (!texts.ItemLabel0.empty()) ItemLabel[0]->setText(ToQString(texts.ItemLabel0));
     for (int j = 0; j < 5; ++j) ItemValue[j]->setText(ToQString(texts.ItemValues[j]));
+    FitStatisticsText();
 }
 
 void ApplyFonts() { remnexa::ApplyFonts(QuestionEdit, AnswerEdit); }
@@ -107,6 +112,12 @@ void EnablePanes(bool enabled) {
     if (!enabled) FocusMainWindow();
     QuestionEdit->setEnabled(enabled);
     AnswerEdit->setEnabled(enabled);
+    // A pane given the focus while it was still disabled (the first item of
+    // an empty database is added before Edit mode enables the panes) takes
+    // it now, so that the first keystrokes are not lost.
+    QPlainTextEdit* pending = PendingFocus;
+    PendingFocus = nullptr;
+    if (enabled && pending && pending->isVisible()) pending->setFocus(Qt::OtherFocusReason);
 }
 
 void FocusMainWindow() {
@@ -138,7 +149,8 @@ void SelectInPane(Pane pane, int start, int end) {
         return position - breaks;
     };
     QPlainTextEdit* edit = EditOf(pane);
-    edit->setFocus(Qt::OtherFocusReason);
+    if (edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
+    else PendingFocus = edit;
     QTextCursor cursor = edit->textCursor();
     const int length = static_cast<int>(edit->document()->characterCount()) - 1;
     cursor.setPosition(std::clamp(toPane(start), 0, length));

@@ -3,6 +3,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -40,17 +47,35 @@ struct FontsForm {
     QLineEdit* size;
     QCheckBox* bold;
     QRadioButton* question;
+    QLabel* note;  // says when a missing face was replaced by the closest one
     FontRecord copies[2];
     int shown = 0;
 };
 
+void SelectRow(FontsForm& form, int row) {
+    form.list->setCurrentRow(row);
+    form.list->scrollToItem(form.list->item(row));
+}
+
 void SelectFace(FontsForm& form, const QString& face) {
+    form.note->hide();
     const int count = form.list->count();
     for (int i = 0; i < count; ++i) {
         const int row = (2 + i) % count;
         if (form.list->item(row)->text().startsWith(face, Qt::CaseInsensitive)) {
-            form.list->setCurrentRow(row);
-            form.list->scrollToItem(form.list->item(row));
+            SelectRow(form, row);
+            return;
+        }
+    }
+    // A face missing here: the font the system draws in its place, when the
+    // list holds it, and a line that says so.
+    const QString closest = QFontInfo(QFont(face)).family();
+    for (int row = 0; row < count; ++row) {
+        if (form.list->item(row)->text().compare(closest, Qt::CaseInsensitive) == 0) {
+            SelectRow(form, row);
+            form.note->setText(QStringLiteral("\u201C%1\u201D is not installed; the closest font, %2, is selected.")
+                                   .arg(face, form.list->item(row)->text()));
+            form.note->show();
             return;
         }
     }
@@ -72,6 +97,45 @@ void TakeShownValues(FontsForm& form) {
     // Modular, so that every stored size, a negative one too, survives a round trip.
     font.Size = static_cast<int32_t>(FieldNumber(form.size));
     font.Weight = form.bold->isChecked() ? BoldWeight : 0;
+}
+
+// Each family once: "C059 [urw]" and "C059 [UKWN]" are both "C059".
+QStringList UniqueFamilies(const QStringList& faces) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QStringList families;
+    QSet<QString> seen;
+    for (QString face : faces) {
+        face.remove(foundry);
+        if (!face.isEmpty() && !seen.contains(face)) {
+            seen.insert(face);
+            families << face;
+        }
+    }
+    return families;
+}
+
+// The list grows to show the longest family whole (within the screen); the
+// controls right of it move along, and a line for the note is added below.
+void FitToFaces(QDialog& dialog, QListWidget* list, QGroupBox* group, QLabel* note) {
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(row)->text()));
+    const int needed = widest + list->verticalScrollBar()->sizeHint().width() + 4 * list->frameWidth() + 8;
+    int extra = std::max(0, needed - list->viewport()->width() - list->verticalScrollBar()->sizeHint().width());
+    if (const QScreen* screen = dialog.screen())
+        extra = std::min(extra, std::max(0, screen->availableGeometry().width() * 9 / 10 - dialog.width()));
+    const int right = list->geometry().right();
+    if (extra > 0) {
+        for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->x() > right) child->move(child->x() + extra, child->y());
+        list->resize(list->width() + extra, list->height());
+        group->resize(group->width() + extra, group->height());
+    }
+    const int line = dialog.fontMetrics().lineSpacing();
+    note->setWordWrap(true);
+    note->setGeometry(group->x(), dialog.height(), dialog.width() + extra - 2 * group->x(), 2 * line);
+    note->hide();
+    dialog.setFixedSize(dialog.width() + extra, dialog.height() + 2 * line + group->x());
 }
 
 QStringList SortedFaces(QStringList faces) {
@@ -96,16 +160,20 @@ void ApplyFont(QPlainTextEdit* pane, const FontRecord& record) {
 int FontsDialog(QWidget* owner, const QStringList& faces) {
     QDialog dialog(owner);
     shell::BuildDialog(dialog, FontsDialogTemplate);
+    auto* note = new QLabel(&dialog);
+    note->setObjectName(QStringLiteral("FontNote"));
     FontsForm form{shell::DialogControlOf<QListWidget>(dialog, FontListId),
                    shell::DialogControlOf<QLineEdit>(dialog, FontSizeId),
                    shell::DialogControlOf<QCheckBox>(dialog, FontBoldId),
                    shell::DialogControlOf<QRadioButton>(dialog, FontQuestionId),
+                   note,
                    {QuestionFont, AnswerFont}};
     auto* answer = shell::DialogControlOf<QRadioButton>(dialog, FontAnswerId);
 
     form.question->setChecked(true);
     shell::DialogControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
-    form.list->addItems(SortedFaces(faces));
+    form.list->addItems(SortedFaces(UniqueFamilies(faces)));
+    FitToFaces(dialog, form.list, dialog.findChild<QGroupBox*>(), note);
     ShowCopy(form, 0);
     form.list->setFocus();
 

@@ -22,7 +22,10 @@ namespace remnexa {
 //
 // A record's face selects the first list entry that begins with it, letter
 // case ignored, searching from the third entry to the last, then from the
-// first; a face that matches nothing keeps the selection as it was. The shown
+// first; a face that matches nothing selects the font the system draws in its
+// place, when the list holds it, and a line under the controls says so;
+// otherwise the selection stays as it was. The list holds each family once
+// (without its foundry) and is wide enough for the longest name. The shown
 // values are taken into a copy only while an entry is selected: the entry's
 // text as face, the size field's number as size (0 for an empty field; the
 // arrows keep 6 to 120, a typed number is taken as it is) and 700 or 0 from

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include "shell/caption_width.h"
 #include "shell/dialog_builder.h"
 #include "shell/number_field.h"
 
@@ -11,6 +12,7 @@ namespace remnexa {
 long GoToDialog(QWidget* owner, unsigned initial) {
     QDialog dialog(owner);
     shell::BuildDialog(dialog, GoToDialogTemplate);
+    shell::WidenForCaption(dialog);
     auto* field = shell::DialogControlOf<QLineEdit>(dialog, GoToFieldId);
     SetFieldNumber(field, initial);
     field->selectAll();

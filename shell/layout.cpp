@@ -59,7 +59,9 @@ ChildGeometry LayoutChildren(const ScreenMetrics& m) {
             g.ItemLabel[j] = {6, y, Trunc(0.5 * X) - d, LH};
             g.ItemValue[j] = {Trunc(0.5 * X + 6.0) - d, y, Trunc(0.5 * X + 3.0) + d, LH};
         }
-        g.ItemBox = {2, H - MBH - 6 * LH - 7, S, 6 * LH + 6};
+        // The box ends three pixels above the window's bottom edge, so that
+        // its lower border shows.
+        g.ItemBox = {2, H - MBH - 6 * LH - 7, S, 6 * LH + 3};
         g.QuestionPane = {S + 9, LH, W - S - 16, Half - LH - 7};
         g.QuestionBox = {S + 4, 0, W - S - 6, Half - 2};
         g.AnswerPane = {S + 9, Half - 1 + LH, W - S - 16, Half - LH - 7};

@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include "shell/qt_text.h"
+#include "store/screen_seam.h"
+
 namespace remnexa {
 
 namespace {
@@ -41,7 +44,14 @@ std::optional<ViewerCommand> LinkedFileCommand(const QString& target) {
 }
 
 void OpenLinkedFile(const QString& target) {
-    if (const std::optional<ViewerCommand> command = LinkedFileCommand(target)) Launcher(*command);
+    if (const std::optional<ViewerCommand> command = LinkedFileCommand(target)) {
+        Launcher(*command);
+        return;
+    }
+    // A click that does nothing would look like a fault: say why.
+    const bool fileLink = target.contains(QStringLiteral("file://"), Qt::CaseSensitive);
+    const std::string text = fileLink ? "Files of this kind are not opened:\r\n" : "Only links to files are opened:\r\n";
+    ShowMessage(MessageOwner::MainWindow, text + ToUtf8(target), MessageIcon::Information);
 }
 
 ViewerLauncher SetViewerLauncher(ViewerLauncher launcher) {

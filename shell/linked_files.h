@@ -27,7 +27,9 @@ struct ViewerCommand {
 std::optional<ViewerCommand> LinkedFileCommand(const QString& target);
 
 // Starts the command of LinkedFileCommand without waiting and without a shell;
-// whether it started is not reported.
+// whether it started is not reported. A link that opens nothing gives a short
+// message instead: "Only links to files are opened:" for a web or relative
+// link, "Files of this kind are not opened:" for a file link of another kind.
 void OpenLinkedFile(const QString& target);
 
 // Replaces the starter (QProcess::startDetached by default); returns the one

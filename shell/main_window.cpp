@@ -69,9 +69,13 @@ public:
     explicit Client(QWidget* parent) : QWidget(parent) {
         setFocusPolicy(Qt::StrongFocus);
         setAutoFillBackground(true);
+        // White between the children, as on the device; under a dark theme
+        // the theme's own colour, so that its light texts stay readable.
         QPalette background = palette();
-        background.setColor(QPalette::Window, Qt::white);
-        setPalette(background);
+        if (background.color(QPalette::Window).lightness() >= 128) {
+            background.setColor(QPalette::Window, Qt::white);
+            setPalette(background);
+        }
     }
 
 protected:

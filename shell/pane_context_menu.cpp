@@ -114,7 +114,21 @@ private:
         connect(&menu, &QMenu::triggered, this, [&chosen](QAction* action) { chosen = action->data().toInt(); });
         QPointer<QPlainTextEdit> alive(pane_);
         menu.exec(globalPoint);
-        if (chosen != 0 && alive && command_) command_(chosen);
+        if (!alive) return;
+        // The menu took the keyboard; the pane that was right-clicked gets it
+        // back, whether an item was chosen or the menu was left with Escape,
+        // and the chosen command acts on it.
+        RestoreFocus();
+        if (chosen != 0 && command_) command_(chosen);
+        // A window manager may hand the focus back to the window only after
+        // the popup has gone: take it for the pane once more then.
+        QTimer::singleShot(0, this, [this] { RestoreFocus(); });
+    }
+
+    void RestoreFocus() {
+        if (!pane_->isEnabled() || !pane_->isVisible()) return;
+        pane_->activateWindow();
+        pane_->setFocus(Qt::PopupFocusReason);
     }
 
     QPlainTextEdit* pane_;

@@ -6,7 +6,9 @@
 //   InstallPaneEditBehaviour(questionEdit, answerEdit, RunCommand);
 // where RunCommand(id) is the main window's command handler: the chosen item's
 // id (40123 Undo, 40120 Cut, 40121 Copy, 40122 Paste) arrives there as a menu
-// command, which acts on the pane that has the focus.
+// command, which acts on the pane that has the focus. The pane that was
+// right-clicked has the focus again when the command runs and keeps it after
+// the menu closed, also when it was left with Escape.
 #pragma once
 
 class QPlainTextEdit;

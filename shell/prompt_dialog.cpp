@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "shell/caption_width.h"
 #include "shell/dialog_builder.h"
 #include "shell/qt_text.h"
 #include "shell/seam_install.h"
@@ -21,13 +22,8 @@ int RunPromptDialog(const std::string& caption, std::u16string& text) {
     auto* field = DialogControlOf<QLineEdit>(*dialog, PromptFieldId);
     auto* ok = DialogControlOf<QPushButton>(*dialog, IdOk);
     auto* cancel = DialogControlOf<QPushButton>(*dialog, IdCancel);
-    // The template is narrow; widen the box and its field so that a window
-    // manager's title bar can show the caption whole.
-    const int wanted = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 96;
-    if (wanted > dialog->width()) {
-        field->resize(field->width() + wanted - dialog->width(), field->height());
-        dialog->setFixedSize(wanted, dialog->height());
-    }
+    // The template is narrow; the title bar must show the caption whole.
+    WidenForCaption(*dialog);
     field->setText(ToQString(std::u16string_view(text)));
     field->selectAll();
     int result = 0;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 
 #include "resources/menu_resource.h"
@@ -57,7 +58,62 @@ void ShowStatisticsArea(bool shown) {
         if (widget) widget->setVisible(shown);
 }
 
+// In a narrow window the menu bar takes a smaller font, down to 6 points,
+// rather than hiding its last popups behind an overflow button.
+void FitMenuBar() {
+    if (!MenuBar || !MainWindow) return;
+    QFont font = QApplication::font(MenuBar);
+    MenuBar->setFont(font);
+    const int width = MainWindow->width();
+    while (MenuBar->sizeHint().width() > width && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        MenuBar->setFont(font);
+    }
+}
+
 }  // namespace
+
+void FitStatisticsText() {
+    if (!SummaryLine[0]) return;
+    // Each label and its value with a gap between them, in the one font.
+    struct Row {
+        QLabel* label;
+        QLabel* value;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 3; ++i) rows.push_back({StatisticsLabel[i], StatisticsValue[i]});
+    for (int j = 0; j < 5; ++j) rows.push_back({ItemLabel[j], ItemValue[j]});
+    constexpr int Gap = 4;
+    // Label and value share their row: the label stands left in it, the
+    // value right, so neither is cut at the border between their rects.
+    for (const Row& row : rows) {
+        const QRect whole = row.label->geometry().united(row.value->geometry());
+        row.label->setGeometry(whole.x(), row.label->y(), whole.width(), row.label->height());
+        row.value->setGeometry(whole.x(), row.value->y(), whole.width(), row.value->height());
+    }
+    QFont font = QApplication::font();
+    auto fits = [&rows](const QFontMetrics& metrics) {
+        for (const Row& row : rows) {
+            const int room = row.value->geometry().right() - row.label->x();
+            if (metrics.horizontalAdvance(row.label->text()) + Gap + metrics.horizontalAdvance(row.value->text()) > room)
+                return false;
+        }
+        return true;
+    };
+    while (!fits(QFontMetrics(font)) && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (const Row& row : rows) {
+        row.label->setFont(font);
+        row.value->setFont(font);
+    }
+    // The database's name may be longer than its line: it ends in "...".
+    for (QLabel* line : SummaryLine) {
+        line->setFont(font);
+        const QString full = line->property("fullText").isValid() ? line->property("fullText").toString() : line->text();
+        line->setProperty("fullText", full);
+        line->setText(QFontMetrics(font).elidedText(full, Qt::ElideRight, line->width()));
+        line->setToolTip(full);
+    }
+}
 
 QSize PreferredWindowSize() {
     QSize size(480, 720);
@@ -80,6 +136,8 @@ void LayoutWindow() {
     PlacePanes();
     ButtonRow = Ratio == 0 ? Geometry.ButtonRow : Panes.ButtonRow;
     PlaceButtons();
+    FitMenuBar();
+    FitStatisticsText();
 }
 
 void ApplyRatio(bool rebuildButtons) {

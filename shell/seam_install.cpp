@@ -9,6 +9,7 @@
 #include "learning/find_goto.h"
 #include "platform/folders.h"
 #include "shell/busy_box.h"
+#include "shell/caption_width.h"
 #include "shell/display.h"
 #include "shell/export_range_dialog.h"
 #include "shell/goto_dialog.h"
@@ -63,17 +64,18 @@ bool ChooseFileDialog(const FileDialogRequest& request, std::string& path) {
         return true;
     }
     const QString start = path.empty() ? ToQString(platform::DocumentsFolder()) : ToQString(path);
-    QFileDialog::Options options;
-    if (!request.overwritePrompt) options |= QFileDialog::DontConfirmOverwrite;
-    QString chosen;
-    if (request.save)
-        chosen = QFileDialog::getSaveFileName(MainWindow, ToQString(request.title), start, QtFilter(request.filter),
-                                              nullptr, options);
-    else
-        chosen = QFileDialog::getOpenFileName(MainWindow, ToQString(request.title), start, QtFilter(request.filter),
-                                              nullptr, options);
+    QFileDialog dialog(MainWindow, ToQString(request.title), start, QtFilter(request.filter));
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The dialog adds the default extension to a name typed without one
+    // before it looks for the file, so that "french" finds "french.rdb".
+    dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty()) return false;
-    // The default extension is added to a name typed without one.
+    // A platform's own dialog may still return a name without extension.
     if (!request.defaultExtension.empty() && QFileInfo(chosen).suffix().isEmpty())
         chosen += '.' + ToQString(request.defaultExtension);
     path = ToUtf8(chosen);
@@ -120,6 +122,14 @@ void ExportRangeEntry(uint16_t itemCount, uint16_t& from, uint16_t& to) {
 
 }  // namespace
 
+bool YesIsSafe(const std::string& question) {
+    // These questions destroy and rewrite nothing: learning goes on or stops.
+    static const char* const leadingOn[] = {"Final drill?", "Do you want to learn\nnew material?"};
+    for (const char* safe : leadingOn)
+        if (question == safe) return true;
+    return false;
+}
+
 void ShowMessageBox(MessageOwner owner, const std::string& text, MessageIcon icon) {
     if (Script.Enabled) {
         Script.Messages.push_back(text);
@@ -127,6 +137,7 @@ void ShowMessageBox(MessageOwner owner, const std::string& text, MessageIcon ico
     }
     QMessageBox box(BoxIcon(icon), QString::fromUtf8(MessageCaption), ToQString(text), QMessageBox::Ok,
                     OwnerWindow(owner));
+    WidenForCaption(box);
     box.exec();
 }
 
@@ -156,6 +167,11 @@ bool AskYesNoBox(MessageOwner owner, const std::string& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageCaption), ToQString(text),
                     QMessageBox::Yes | QMessageBox::No, OwnerWindow(owner));
+    // Whatever the style's order of the buttons, Enter answers No unless the
+    // question only leads on through learning.
+    box.setDefaultButton(YesIsSafe(text) ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    WidenForCaption(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -19,6 +19,11 @@ void ShowDetailedMessageBox(MessageOwner owner, const std::string& text, const s
                             MessageIcon icon);
 bool AskYesNoBox(MessageOwner owner, const std::string& text);
 
+// Whether Yes may be a question's default button: only for questions that
+// destroy or rewrite no data ("Final drill?", new material). Every other
+// question defaults to No.
+bool YesIsSafe(const std::string& question);
+
 // Ends the string prompt with the field's text: more than 255 characters
 // show "String is too long!"; at most 255 go into `text`. Returns the
 // number of characters taken (0 for an empty field).

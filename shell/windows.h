@@ -57,6 +57,11 @@ void HandleKey(int key, bool keypad);
 void LayoutWindow();
 // The phone-like portrait size the window opens at, fitted to the screen.
 QSize PreferredWindowSize();
+// Gives the statistics and item texts the largest font, at most the
+// application's, in which every label and its value stand apart, and
+// shortens a summary line that is too long with "...". After every layout
+// and every change of the texts.
+void FitStatisticsText();
 // Moves the existing mode buttons into ButtonRow.
 void PlaceButtons();
 // Forgets the mode buttons (their window is going away).

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,27 @@ private slots:
     void cleanup() {
         platform::ClearFixedLocalTime();
         Index.ItemCount = 0;
+    }
+
+    // Also run with QT_SCALE_FACTOR=2: the dialog fits the screen and Close ends it.
+    void fitsTheScreenAndCloses() {
+        bool closedByButton = false;
+        WhenModal([&](QDialog* dialog) {
+            auto* calendar = dynamic_cast<CalendarWindow*>(dialog);
+            QVERIFY(calendar);
+            const QRect room = calendar->screen()->availableGeometry();
+            QVERIFY(calendar->width() <= room.width() && calendar->height() <= room.height());
+            auto* close = calendar->findChild<QPushButton*>(QStringLiteral("CloseButton"));
+            QVERIFY(close && close->isVisible());
+            QCOMPARE(close->text(), QStringLiteral("Close"));
+            QVERIFY(calendar->rect().contains(close->geometry()));
+            // The month buttons stay above the Close row.
+            QVERIFY(shell::DialogControlOf<QPushButton>(*calendar, NextMonthId)->geometry().bottom() < close->y());
+            QTest::mouseClick(close, Qt::LeftButton);
+            closedByButton = !calendar->isVisible();
+        });
+        CalendarDialog(nullptr);
+        QVERIFY(closedByButton);
     }
 
     void opensOnTodaysMonthAndStepsOverTheYear() {

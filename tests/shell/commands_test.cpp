@@ -2,12 +2,15 @@
 // database of three items typed in Edit mode.
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
 
 #include "learning/learning_cycle.h"
+#include "learning/statistics.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "resources/menu_resource.h"
@@ -299,6 +302,44 @@ private slots:
         QCOMPARE(VisibleButton(70)->x(), 24 * Metrics.CharWidth + 4);
         QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one typed"));
         QCOMPARE(Stored(QuestionText()), QStringLiteral("one"));  // not committed by a resize
+    }
+
+    // At the smallest size, with a long database name and large values, every
+    // label stands apart from its value, the name is shortened, and the menu
+    // bar shows all its popups.
+    void SmallestWindowCutsNothing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait") << QSize(240, 320);
+        QTest::newRow("landscape") << QSize(320, 240);
+    }
+
+    void SmallestWindowCutsNothing() {
+        QFETCH(QSize, size);
+        ItemTable[0].State = Memorized;  // a long status text
+        RunCommand(75);
+        window_->resize(size);
+        QApplication::processEvents();
+        RefreshStatistics();
+        for (int i = 0; i < 8; ++i) {
+            QLabel* label = i < 3 ? StatisticsLabel[i] : ItemLabel[i - 3];
+            QLabel* value = i < 3 ? StatisticsValue[i] : ItemValue[i - 3];
+            const QFontMetrics metrics(label->font());
+            const int texts = metrics.horizontalAdvance(label->text()) + metrics.horizontalAdvance(value->text());
+            const int room = value->geometry().right() - label->x();
+            QVERIFY2(texts + 4 <= room, qPrintable(label->text() + value->text()));
+            QVERIFY(label->geometry().right() <= ClientArea->width());
+        }
+        QVERIFY(QFontMetrics(SummaryLine[0]->font()).horizontalAdvance(SummaryLine[0]->text()) <= SummaryLine[0]->width());
+        const QList<QAction*> popups = MenuBar->actions();
+        QCOMPARE(popups.size(), 7);
+        for (QAction* popup : popups) {
+            const QRect place = MenuBar->actionGeometry(popup);
+            QVERIFY2(!place.isEmpty() && place.right() < MenuBar->width(), qPrintable(popup->text()));
+        }
+        // Every child of the client area lies inside it.
+        for (QWidget* child : ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                QVERIFY2(ClientArea->rect().contains(child->geometry()), qPrintable(child->metaObject()->className()));
     }
 
     void OpenUsesTheFileDialogAndGoesToTheFirstItem() {

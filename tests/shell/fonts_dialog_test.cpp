@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -130,23 +132,47 @@ private slots:
         QCOMPARE(Describe(AnswerFont), QStringLiteral("DejaVu Sans/10/700"));
     }
 
-    void unknownFaceOnOpeningKeepsTheRecordWhateverIsChanged() {
+    // A face missing here selects the font the system draws in its place and says so.
+    void unknownFaceOnOpeningSelectsTheClosestAndSaysSo() {
+        QuestionFont = Font(u"Tahoma", 13, 700);
+        const QString closest = QFontInfo(QFont(QStringLiteral("Tahoma"))).family();
+        WhenModal([&](QDialog* dialog) {
+            QVERIFY(dialog);
+            Form form(dialog);
+            QCOMPARE(form.Selected(), closest);
+            auto* note = dialog->findChild<QLabel*>(QStringLiteral("FontNote"));
+            QVERIFY(note && note->isVisible());
+            QVERIFY(note->text().contains(QStringLiteral("Tahoma")));
+            QVERIFY(note->geometry().bottom() < dialog->height());
+            form.TypeSize("20");
+            QTest::mouseClick(form.bold, Qt::LeftButton);
+            form.Ok();
+        });
+        QCOMPARE(FontsDialog(nullptr, Faces + QStringList{closest}), 1);
+        QCOMPARE(Describe(QuestionFont), closest + QStringLiteral("/20/0"));
+    }
+
+    // Without even the closest font in the list, nothing is selected and OK keeps the record.
+    void unknownFaceWithoutAClosestEntryKeepsTheRecordWhateverIsChanged() {
         QuestionFont = Font(u"Tahoma", 13, 700);
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
             Form form(dialog);
             QVERIFY(form.list->selectedItems().isEmpty());
+            QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("FontNote"))->isVisible());
             form.TypeSize("20");
             QTest::mouseClick(form.bold, Qt::LeftButton);
             form.Ok();
         });
-        QCOMPARE(FontsDialog(nullptr, Faces), 1);
+        QCOMPARE(FontsDialog(nullptr, {"Zz One", "Zz Two", "Zz Three"}), 1);
         QCOMPARE(Describe(QuestionFont), QStringLiteral("Tahoma/13/700"));
     }
 
     void unknownFaceAfterSwitchingTakesTheOtherRecordsEntry() {
         QuestionFont = Font(u"Courier", 12, 700);
         AnswerFont = Font(u"Missing Face", 11, 0);
+        QStringList faces = Faces;
+        faces.removeAll(QFontInfo(QFont(QStringLiteral("Missing Face"))).family());
         WhenModal([&](QDialog* dialog) {
             QVERIFY(dialog);
             Form form(dialog);
@@ -154,8 +180,26 @@ private slots:
             QCOMPARE(form.Selected(), QStringLiteral("Courier"));
             form.Ok();
         });
-        QCOMPARE(FontsDialog(nullptr, Faces), 1);
+        QCOMPARE(FontsDialog(nullptr, faces), 1);
         QCOMPARE(Describe(AnswerFont), QStringLiteral("Courier/11/0"));
+    }
+
+    // Each family once, without its foundry, and every name shown whole.
+    void listHoldsEachFamilyOnceAndWhole() {
+        const QString longest = QStringLiteral("Noto Sans Canadian Aboriginal Syllabics Condensed");
+        WhenModal([&](QDialog* dialog) {
+            QVERIFY(dialog);
+            Form form(dialog);
+            QStringList entries;
+            for (int row = 0; row < form.list->count(); ++row) entries << form.list->item(row)->text();
+            QCOMPARE(entries, (QStringList{"C059", "Courier", longest}));
+            QVERIFY(form.list->viewport()->width() >= form.list->fontMetrics().horizontalAdvance(longest));
+            // The controls right of the list moved along and stay inside the dialog.
+            QVERIFY(form.size->x() > form.list->geometry().right());
+            QVERIFY(form.bold->geometry().right() < dialog->width());
+            form.Cancel();
+        });
+        QCOMPARE(FontsDialog(nullptr, {"C059 [urw]", "Courier", "C059 [UKWN]", longest}), 0);
     }
 
     void sizeFieldTakesTypedNumbersAndArrowsKeepSixToHundredTwenty_data() {

@@ -98,6 +98,12 @@ private slots:
             QVERIFY(p.QuestionBox.Y + p.QuestionBox.Height <= p.AnswerBox.Y);
             QVERIFY(p.AnswerBox.Y + p.AnswerBox.Height <= g.ButtonRow.Y);
             QVERIFY(p.QuestionPane.Height > 0 && p.AnswerPane.Height > 0);
+            if (!m.Portrait) {
+                // The Item box's border lies inside the work area, below its last row.
+                const Rect& box = g.ItemBox;
+                QVERIFY(box.Y + box.Height <= height - MenuBarHeight - 3);
+                QVERIFY(g.ItemValue[4].Y + g.ItemValue[4].Height <= box.Y + box.Height);
+            }
             if (m.Portrait) {
                 const double share =
                     double(p.QuestionBox.Height) / (p.QuestionBox.Height + p.AnswerBox.Height);

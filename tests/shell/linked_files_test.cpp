@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "shell/linked_files.h"
+#include "store/screen_seam.h"
 
 using namespace remnexa;
 
@@ -8,6 +9,12 @@ namespace {
 
 std::vector<ViewerCommand> Started;
 void RecordStart(const ViewerCommand& command) { Started.push_back(command); }
+
+std::vector<std::string> Messages;
+void RecordMessage(MessageOwner, const std::string& text, MessageIcon icon) {
+    QCOMPARE(int(icon), int(MessageIcon::Information));
+    Messages.push_back(text);
+}
 
 }  // namespace
 
@@ -17,7 +24,11 @@ class LinkedFilesTest : public QObject {
 private slots:
     void init() {
         Started.clear();
+        Messages.clear();
         SetViewerLauncher(RecordStart);
+        ScreenSeam seam;
+        seam.ShowMessage = RecordMessage;
+        InstallScreen(seam);
     }
 
     void linksThatOpenAFile_data() {
@@ -44,24 +55,32 @@ private slots:
         QCOMPARE(Started.size(), size_t(1));
         QCOMPARE(Started[0].program, QStringLiteral("xdg-open"));
         QCOMPARE(Started[0].arguments, QStringList{path});
+        QVERIFY(Messages.empty());
     }
 
+    // A link that opens nothing says so, with the link as the item has it.
     void linksThatDoNothing_data() {
         QTest::addColumn<QString>("target");
-        QTest::newRow("prefix in capitals") << "FILE:///My Documents/pic.jpg";
-        QTest::newRow("web link") << "http://example.org/pic.jpg";
-        QTest::newRow("relative link") << "pics/pic.jpg";
-        QTest::newRow("no dot after the prefix") << "file:///My Documents/readme";
-        QTest::newRow("dot only before the prefix") << "a.jpg file:///readme";
-        QTest::newRow("extension not in the table") << "file:///notes.txt";
-        QTest::newRow("extension with more after it") << "file:///pic.jpgx";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<QString>("message");
+        const QString web = QStringLiteral("Only links to files are opened:\r\n");
+        const QString kind = QStringLiteral("Files of this kind are not opened:\r\n");
+        QTest::newRow("prefix in capitals") << "FILE:///My Documents/pic.jpg" << web;
+        QTest::newRow("web link") << "http://example.org/pic.jpg" << web;
+        QTest::newRow("relative link") << "pics/pic.jpg" << web;
+        QTest::newRow("no dot after the prefix") << "file:///My Documents/readme" << kind;
+        QTest::newRow("dot only before the prefix") << "a.jpg file:///readme" << kind;
+        QTest::newRow("extension not in the table") << "file:///notes.txt" << kind;
+        QTest::newRow("extension with more after it") << "file:///pic.jpgx" << kind;
+        QTest::newRow("empty") << "" << web;
     }
 
     void linksThatDoNothing() {
         QFETCH(QString, target);
+        QFETCH(QString, message);
         OpenLinkedFile(target);
         QVERIFY(Started.empty());
+        QCOMPARE(Messages.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(Messages[0]), message + target);
     }
 };
 

@@ -15,7 +15,11 @@ using namespace remnexa;
 namespace {
 
 QList<int> Commands;
-void RecordCommand(int id) { Commands << id; }
+QWidget* FocusedAtCommand = nullptr;
+void RecordCommand(int id) {
+    Commands << id;
+    FocusedAtCommand = QApplication::focusWidget();
+}
 
 // Runs `step` on the popup menu as soon as one is open; deleting the returned
 // timer gives up waiting.
@@ -111,6 +115,28 @@ private slots:
         RightClick(answer_);
         QCOMPARE(items, (QStringList{"Undo:1", "-", "Cut:1", "Copy:1", "Paste:1"}));
         QCOMPARE(Commands, QList<int>{40121});
+    }
+
+    // The right-clicked pane has the keyboard when the command runs and after
+    // the menu, also when the other pane had it before or the menu was left.
+    void theRightClickedPaneTakesTheCommandAndKeepsTheFocus_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("Copy chosen") << true;
+        QTest::newRow("left with Escape") << false;
+    }
+
+    void theRightClickedPaneTakesTheCommandAndKeepsTheFocus() {
+        QFETCH(bool, choose);
+        question_->setFocus();
+        FocusedAtCommand = nullptr;
+        WhenPopup([choose](QMenu* menu) {
+            if (choose) Item(menu, "Paste")->trigger();
+            menu->close();
+        });
+        RightClick(answer_);
+        QCOMPARE(Commands, choose ? QList<int>{40122} : QList<int>{});
+        if (choose) QCOMPARE(FocusedAtCommand, static_cast<QWidget*>(answer_));
+        QTRY_VERIFY(answer_->hasFocus());
     }
 
     void longPressShowsTheMenuToo() {

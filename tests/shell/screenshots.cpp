@@ -13,6 +13,7 @@
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/busy_box.h"
+#include "shell/html_view.h"
 #include "shell/prompt_dialog.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
@@ -100,6 +101,11 @@ int main(int argc, char** argv) {
     RunCommand(51);
     RunCommand(73);
     Save("07-html");
+    // An item whose tables nest too deep shows the short message instead.
+    QString nested;
+    for (int i = 0; i < 25; ++i) nested = QStringLiteral("<table><tr><td>%1</td></tr></table>").arg(nested);
+    QuestionView->ShowHtml(QString(), nested);
+    Save("07-html-too-complex");
     RunCommand(IdHtml);
     for (int ratio = 1; ratio <= 5; ++ratio) {
         RunCommand(IdStatistics + ratio);
@@ -113,6 +119,12 @@ int main(int argc, char** argv) {
     RunCommand(IdStatistics);
     RunCommand(75);
     Save("11-landscape-idle");
+    // The smallest window, editing and idle.
+    Window->resize(Window->minimumSize());
+    RunCommand(51);
+    Save("16-minimum-editing");
+    RunCommand(75);
+    Save("17-minimum-idle");
     Window->resize(PreferredWindowSize());
     RunCommand(IdClose);
     Save("12-idle-recent");

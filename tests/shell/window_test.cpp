@@ -3,6 +3,7 @@
 // and keys, the close, a new start and the Recent submenu. The files are
 // checked through the store.
 #include <QGroupBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -124,11 +125,15 @@ private slots:
         QCOMPARE(int(ScreenState), int(Editing));
         QCOMPARE(ButtonCaptions(), (QStringList{"Home", "Prev.", "Next", "End", "Add", "Cancel"}));
         QCOMPARE(int(Index.ItemCount), 1);  // an empty database gets its first item
-        Type(QuestionEdit, QStringLiteral("What is 2+2?"));
+        // Typing goes into the first item's question pane at once.
+        QVERIFY(QuestionEdit->hasFocus());
+        QTest::keyClicks(QuestionEdit, QStringLiteral("What is 2+2?"));
         Type(AnswerEdit, QStringLiteral("4"));
         Click(74);
         QCOMPARE(int(Index.ItemCount), 2);
         QVERIFY(QuestionEdit->toPlainText().isEmpty());
+        // After Add, typing goes into the new item's question pane.
+        QVERIFY(QuestionEdit->hasFocus());
         Type(QuestionEdit, QStringLiteral("Capital of France?"));
         Type(AnswerEdit, QStringLiteral("Paris"));
         Click(70);  // Home: the typed answer is committed before the move
@@ -220,11 +225,13 @@ private slots:
         Click(51);
         Click(70);
         QVERIFY(QuestionView->toPlainText().startsWith(QStringLiteral("What is 2+2?")));
-        auto* browser = static_cast<QTextBrowser*>(QuestionView);
-        QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("http://127.0.0.1/x.png")).isNull());
-        QVERIFY(browser->loadResource(QTextDocument::ImageResource, QUrl("//127.0.0.1/x.png")).isNull());
+        // A remote picture is the small missing-picture sign, never fetched.
+        for (const char* remote : {"http://127.0.0.1/x.png", "//127.0.0.1/x.png"}) {
+            const QVariant picture = QuestionView->document()->resource(QTextDocument::ImageResource, QUrl(remote));
+            QCOMPARE(qvariant_cast<QImage>(picture).size(), QSize(16, 16));
+        }
         QCOMPARE(PixelFontSizes("BODY { font-family: Tahoma; font-size: 13; font-weight: bold}"),
-                 QStringLiteral("BODY { font-family: Tahoma; font-size: 13px; font-weight: bold}"));
+                 QStringLiteral("body { font-family: Tahoma; font-size: 13px; font-weight: bold}"));
         // A clicked link reports the target as the item writes it.
         static QString clicked;
         auto* const shellHandler = HtmlView::LinkHandler;

@@ -1,0 +1,379 @@
+// The window under a real X server with a window manager, driven by real
+// input (xdotool): the pane context menu, the default button of questions
+// under every style, the Open dialog with a name typed without extension,
+// dialog widths for their captions, the fonts dialog with the display's own
+// families, and the real program closed by SIGTERM while a question waits.
+// Run by run_under_xvfb.sh, which skips it when Xvfb is missing.
+//
+// With REMNEXA_SCREENSHOTS set, pictures of the whole screen (title bars
+// included) go into that folder.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "platform/folders.h"
+#include "resources/menu_resource.h"
+#include "shell/caption_width.h"
+#include "shell/fonts_dialog.h"
+#include "shell/menus.h"
+#include "shell/prompt_dialog.h"
+#include "shell/seam_install.h"
+#include "shell/test_script.h"
+#include "shell/windows.h"
+#include "store/database.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+#include "store/settings_file.h"
+#include "window_driver.h"
+
+using namespace remnexa;
+using namespace remnexa::shell;
+using namespace remnexa::shell::testing;
+
+namespace {
+
+void Xdo(const QStringList& arguments) {
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+}
+
+// Real typing, into whatever has the keyboard.
+void XType(const QString& text) { Xdo({"type", "--delay", "20", text}); }
+void XKey(const QString& key) { Xdo({"key", key}); }
+
+void XClick(const QPoint& global, int button) {
+    Xdo({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    Xdo({"click", QString::number(button)});
+}
+
+// Runs `step` once `ready` holds, inside whatever modal loop is running then.
+void When(std::function<bool()> ready, std::function<void()> step) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, ready, step] {
+        if (!ready()) return;
+        poll->stop();
+        poll->deleteLater();
+        step();
+    });
+    poll->start(20);
+}
+
+QMenu* OpenPopup() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+QAction* MenuItem(const QMenu* menu, const char* text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == QLatin1String(text)) return action;
+    return nullptr;
+}
+
+// The modal dialog of that class once it is shown and has the keyboard.
+template <class Dialog>
+Dialog* ActiveModal() {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() && QApplication::activeWindow() == dialog ? dialog : nullptr;
+}
+
+void SaveScreen(const QString& name) {
+    const QString folder = qEnvironmentVariable("REMNEXA_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    QApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+class WindowXvfbTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QMainWindow* window_ = nullptr;
+    std::string documents_;
+
+    // Right-clicks `pane` for real and runs `choose` on the menu once it is open.
+    void RightClick(QPlainTextEdit* pane, std::function<void(QMenu*)> choose) {
+        bool shown = false;
+        When([] { return OpenPopup() != nullptr; }, [&shown, choose] {
+            shown = true;
+            choose(OpenPopup());
+        });
+        XClick(pane->viewport()->mapToGlobal(QPoint(20, 10)), 3);
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!OpenPopup());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        documents_ = folder_.filePath(QStringLiteral("Documents")).toStdString();
+        std::filesystem::create_directories(documents_);
+        platform::SetDocumentsFolder(documents_);
+        platform::SetConfigFolder(folder_.filePath(QStringLiteral("config")).toStdString());
+        Script.Enabled = true;
+        window_ = CreateMainWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        Script.Prompts.push_back(u"deck");
+        RunCommand(IdNew);
+        QVERIFY(DatabaseOpen);
+        Click(51);
+    }
+
+    void cleanupTestCase() {
+        window_->close();
+        delete window_;
+        platform::SetDocumentsFolder("");
+        platform::SetConfigFolder("");
+    }
+
+    // Edit on an empty database: the first keystrokes reach the question pane.
+    void TypingGoesIntoTheFirstItemAtOnce() {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        XType(QStringLiteral("hello"));
+        QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("hello"));
+    }
+
+    void ContextMenuActsOnTheClickedPaneAndKeepsTheFocus() {
+        QApplication::clipboard()->clear();
+        QuestionEdit->selectAll();
+        // Cut by mouse: the pane loses its text and keeps the keyboard.
+        RightClick(QuestionEdit, [](QMenu* menu) {
+            SaveScreen(QStringLiteral("xvfb-context-menu"));
+            XClick(menu->mapToGlobal(menu->actionGeometry(MenuItem(menu, "Cut")).center()), 1);
+        });
+        QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("hello"));
+        QCOMPARE(QuestionEdit->toPlainText(), QString());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        XType(QStringLiteral("ab"));
+        QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("ab"));
+        UpdateEditMenu();
+        QVERIFY(Enabled(IdPaste));
+
+        // Paste by keys in the other pane: it acts there and that pane keeps the keyboard.
+        RightClick(AnswerEdit, [](QMenu*) {
+            XKey(QStringLiteral("Up"));
+            XKey(QStringLiteral("Return"));
+        });
+        QTRY_COMPARE(AnswerEdit->toPlainText(), QStringLiteral("hello"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(AnswerEdit));
+        XType(QStringLiteral("!"));
+        QTRY_COMPARE(AnswerEdit->toPlainText(), QStringLiteral("hello!"));
+
+        // Left with Escape: typing and the arrow keys still go to the pane.
+        const uint16_t item = CurrentItem;
+        RightClick(QuestionEdit, [](QMenu*) { XKey(QStringLiteral("Escape")); });
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        XKey(QStringLiteral("End"));
+        XType(QStringLiteral("c"));
+        XKey(QStringLiteral("Left"));
+        QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("abc"));
+        QCOMPARE(CurrentItem, item);
+    }
+
+    void QuestionsThatDestroyDefaultToNo_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("enterAnswers");
+        for (const QString& style : QStyleFactory::keys()) {
+            for (const char* question : {"Overwrite old data files?\r\n/home/u/Documents/deck.rdb",
+                                         "DELETE this element?", "Reset database?",
+                                         "Do you want swap all items in database?", "Forget element?"})
+                QTest::addRow("%s: %s", qPrintable(style), question) << style << question << false;
+            QTest::addRow("%s: Final drill?", qPrintable(style)) << style << "Final drill?" << true;
+        }
+    }
+
+    void QuestionsThatDestroyDefaultToNo() {
+        QFETCH(QString, style);
+        QFETCH(QString, question);
+        QFETCH(bool, enterAnswers);
+        QApplication::setStyle(QStyleFactory::create(style));
+        Script.Enabled = false;
+        int width = 0;
+        When([] { return ActiveModal<QMessageBox>() != nullptr; }, [&width, question] {
+            QMessageBox* box = ActiveModal<QMessageBox>();
+            width = box->width();
+            if (question.startsWith(QStringLiteral("DELETE"))) SaveScreen(QStringLiteral("xvfb-question"));
+            XKey(QStringLiteral("Return"));
+        });
+        const bool answer = AskYesNoBox(MessageOwner::MainWindow, question.toStdString());
+        Script.Enabled = true;
+        QCOMPARE(answer, enterAnswers);
+        QVERIFY(width >= CaptionWidth(QString::fromUtf8(MessageCaption)));
+    }
+
+    void DialogsAreWideEnoughForTheirCaptions() {
+        Script.Enabled = false;
+        QString caption;
+        int width = 0;
+        When([] { return ActiveModal<QDialog>() != nullptr; }, [&] {
+            QDialog* dialog = ActiveModal<QDialog>();
+            caption = dialog->windowTitle();
+            width = dialog->frameGeometry().width();
+            SaveScreen(QStringLiteral("xvfb-prompt"));
+            XKey(QStringLiteral("Escape"));
+        });
+        std::u16string text;
+        RunPromptDialog("Find what...", text);
+        QCOMPARE(caption, QStringLiteral("Find what..."));
+        QVERIFY(width >= CaptionWidth(caption));
+
+        When([] { return ActiveModal<QDialog>() != nullptr; }, [&] {
+            QDialog* dialog = ActiveModal<QDialog>();
+            caption = dialog->windowTitle();
+            width = dialog->frameGeometry().width();
+            SaveScreen(QStringLiteral("xvfb-goto"));
+            XKey(QStringLiteral("Escape"));
+        });
+        QCOMPARE(RunGoToDialog(1), -1L);
+        Script.Enabled = true;
+        QCOMPARE(caption, QStringLiteral("Go to"));
+        QVERIFY(width >= CaptionWidth(caption));
+    }
+
+    // With the display's own families: each once, none cut, and a missing
+    // face named in the dialog.
+    void FontsDialogWithTheSystemsFamilies() {
+        const FontRecord question = QuestionFont;
+        const FontRecord answer = AnswerFont;
+        QuestionFont = FontRecord();
+        const std::u16string missing = u"No Such Face Anywhere";
+        std::copy(missing.begin(), missing.end(), QuestionFont.Face);
+        QStringList entries;
+        QString note;
+        bool cut = false;
+        When([] { return ActiveModal<QDialog>() != nullptr; }, [&] {
+            QDialog* dialog = ActiveModal<QDialog>();
+            auto* list = dialog->findChild<QListWidget*>();
+            for (int row = 0; row < list->count(); ++row) {
+                entries << list->item(row)->text();
+                cut |= list->fontMetrics().horizontalAdvance(entries.back()) > list->viewport()->width();
+            }
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("FontNote"));
+            if (label && label->isVisible()) note = label->text();
+            SaveScreen(QStringLiteral("xvfb-fonts"));
+            XKey(QStringLiteral("Escape"));
+        });
+        QCOMPARE(FontsDialog(MainWindow), 0);
+        QuestionFont = question;
+        AnswerFont = answer;
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), entries.size());
+        for (const QString& entry : entries) QVERIFY2(!entry.endsWith(u']'), qPrintable(entry));
+        QVERIFY(!cut);
+        if (entries.contains(QFontInfo(QFont(QStringLiteral("No Such Face Anywhere"))).family()))
+            QVERIFY2(note.contains(QStringLiteral("No Such Face Anywhere")), qPrintable(note));
+    }
+
+    // "deck" typed, or filled in, finds deck.rdb as on the device.
+    void OpenDialogTakesANameWithoutItsExtension_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed") << "" << "deck";
+        QTest::newRow("filled in") << "deck" << "";
+    }
+
+    void OpenDialogTakesANameWithoutItsExtension() {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        Script.Enabled = false;
+        When([] { return ActiveModal<QFileDialog>() != nullptr; }, [typed] {
+            if (!typed.isEmpty()) XType(typed);
+            XKey(QStringLiteral("Return"));
+            // A "File not found" box would stay: leave it and the dialog.
+            When([] { return ActiveModal<QMessageBox>() != nullptr; }, [] { ActiveModal<QMessageBox>()->reject(); });
+        });
+        FileDialogRequest request;
+        request.title = "Open database...";
+        request.filter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
+        request.defaultExtension = "rdb";
+        request.mustExist = true;
+        std::string path = documents_ + "/" + start.toStdString();
+        QTimer::singleShot(15000, [] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        const bool chosen = ChooseFile(request, path);
+        Script.Enabled = true;
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(path), QString::fromStdString(documents_ + "/deck.rdb"));
+    }
+
+    // The real program, typed into and sent SIGTERM, stores what was typed.
+    void SigtermStoresTheTypedTextAndTheNewItem() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString base = home.filePath(QStringLiteral("Documents/words"));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(REMNEXA_CLI_PATH), {QStringLiteral("new"), base});
+        QVERIFY(cli.waitForFinished());
+        QCOMPARE(cli.exitCode(), 0);
+
+        window_->hide();  // the program's window alone on the screen
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(REMNEXA_WINDOW_PATH), QStringList());
+        QVERIFY(window.waitForStarted());
+        const QString pid = QString::number(window.processId());
+        Xdo({"search", "--sync", "--pid", pid, "--name", "^Remnexa$", "windowactivate", "--sync"});
+        QTest::qWait(300);
+        XKey(QStringLiteral("alt+f"));
+        XKey(QStringLiteral("o"));
+        Xdo({"search", "--sync", "--pid", pid, "--name", "^Open database", "windowactivate", "--sync"});
+        QTest::qWait(300);
+        SaveScreen(QStringLiteral("xvfb-open"));
+        XKey(QStringLiteral("ctrl+a"));
+        XType(base);  // without its extension
+        SaveScreen(QStringLiteral("xvfb-open-typed"));
+        XKey(QStringLiteral("Return"));
+        QTest::qWait(1000);
+        SaveScreen(QStringLiteral("xvfb-opened"));
+        XKey(QStringLiteral("alt+m"));
+        XKey(QStringLiteral("e"));  // Mode > Edit adds the first item, its question pane has the keyboard
+        QTest::qWait(300);
+        XType(QStringLiteral("typed before the signal"));
+        QTest::qWait(300);
+        SaveScreen(QStringLiteral("xvfb-typed-before-sigterm"));
+        // The signal comes while "DELETE this element?" waits: it is answered No.
+        XKey(QStringLiteral("alt+i"));
+        XKey(QStringLiteral("d"));
+        Xdo({"search", "--sync", "--pid", pid, "--name", "^Remnexa CE$"});
+        QTest::qWait(300);
+        ::kill(static_cast<pid_t>(window.processId()), SIGTERM);
+        QVERIFY(window.waitForFinished(20000));
+        QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(window.exitCode(), 0);
+
+        cli.start(QStringLiteral(REMNEXA_CLI_PATH), {QStringLiteral("list"), base});
+        QVERIFY(cli.waitForFinished());
+        const QString listed = QString::fromUtf8(cli.readAllStandardOutput());
+        QCOMPARE(listed.count(u'\n'), 2);  // the heading and the one item
+        QVERIFY2(listed.contains(QStringLiteral("typed before the signal")), qPrintable(listed));
+        window_->show();
+    }
+};
+
+QTEST_MAIN(WindowXvfbTest)
+#include "window_xvfb_test.moc"
