@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/background_sync.h"
+#include "learning/counters.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/index_file.h"
@@ -49,6 +50,7 @@ uint8_t OverwrittenBytes[sizeof StoreBuffer];
 bool SyncsDeferred = false;
 platform::BackgroundSync StoreSync;
 bool StoreSyncPending = false;
+int16_t PendingIndex = 0;
 uint32_t PendingOffset = 0;
 int64_t PendingOldSize = 0;
 
@@ -320,6 +322,7 @@ bool StoreElement(int16_t index) {
         if (SyncsDeferred && WriteAt(ElementFile, record.Offset, StoreBuffer, size)) {
             StoreSync.Request(ElementFile.fd);
             StoreSyncPending = true;
+            PendingIndex = index;
             PendingOffset = record.Offset;
             PendingOldSize = old;
             return true;
@@ -361,10 +364,19 @@ bool FinishStoreSync() {
     if (!StoreSyncPending) return true;
     StoreSyncPending = false;
     if (StoreSync.Finish()) return true;
-    // The item goes back to what it held before that store, as a store whose
-    // sync failed at once would have left it.
+    // The item goes back to what it held before that store, in both of its
+    // records, as a store whose sync failed at once would have left it (the
+    // command then takes back what it changed in the table).
     const uint32_t error = platform::LastError();
     if (WriteAt(ElementFile, PendingOffset, OverwrittenBytes, uint64_t(PendingOldSize))) platform::SyncFile(ElementFile);
+    ItemRecord& record = ItemTable[PendingIndex];
+    if (PendingOldSize >= ElementHeaderSize && record.Offset == PendingOffset) {
+        const ElementHeader old = DecodeElementHeader(OverwrittenBytes);
+        record.Interval = old.Interval;
+        record.LastRepetition = old.LastRepetition;
+        record.State = old.State;
+        RecountItems();
+    }
     platform::SetLastError(error);
     return false;
 }

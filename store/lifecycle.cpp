@@ -9,6 +9,7 @@
 #include "learning/item_operations.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
+#include "platform/file_replace.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -108,6 +109,7 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
     }
     std::string indexPath = basePath + ".rbi";
     const bool indexExisted = platform::FileExists(indexPath);
+    const bool elementExisted = platform::FileExists(basePath + ".rdb");
     if (forImport) {
         platform::DeleteFile(indexPath);
     } else if (!platform::OpenFile(IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
@@ -123,6 +125,16 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
         platform::SetLastError(error);
         ReportFileError();
         return false;
+    }
+    // Files made just now exist for good only once their folder is synced;
+    // without it a crash could take the new database away with its first items.
+    if ((!indexExisted && !forImport) || !elementExisted) {
+        if (!platform::SyncFolderOf(basePath + ".rdb")) {
+            ReportFileError();
+            platform::CloseFile(IndexFile);
+            platform::CloseFile(ElementFile);
+            return false;
+        }
     }
     OpenedIndexPath = forImport ? std::string() : indexPath;
     OpenedElementPath = basePath + ".rdb";
