@@ -2,7 +2,9 @@
 //
 // Prints, beside the time to read the element file once sequentially:
 //   open     LoadIndex (one header read, one table read) and the recount
-//   rebuild  RebuildIndex from the element file
+//   rebuild  RebuildIndex from the element file, with the offsets of a
+//            readable index as anchors
+//   rebuild without index  the same scan with no index file to go by
 //   load all LoadElement of every item once
 // Each figure is the best of five runs, with the files in the page cache.
 // RESULT lines repeat the figures for bench/run_all.sh.
@@ -92,6 +94,10 @@ int main() {
     });
     double open = BestMilliseconds([&] { ok = LoadIndex() && ok; });
     double rebuild = BestMilliseconds([&] { ok = RebuildIndex() && ok; });
+    double rebuildBare = BestMilliseconds([&] {
+        ok = platform::TruncateFile(IndexFile, 0) && RebuildIndex() && Index.ItemCount == Capacity && ok;
+    });
+    ok = SaveIndex() && ok;
     double loadAll = BestMilliseconds([&] {
         for (int i = 0; i < Index.ItemCount; ++i) ok = LoadElement(int16_t(i)) && ok;
     });
@@ -100,10 +106,12 @@ int main() {
     std::printf("sequential read   %8.2f ms\n", read);
     std::printf("open (index+count)%8.2f ms  (%.2fx the read)\n", open, open / read);
     std::printf("rebuild           %8.2f ms  (%.2fx the read)\n", rebuild, rebuild / read);
+    std::printf("rebuild, no index %8.2f ms  (%.2fx the read)\n", rebuildBare, rebuildBare / read);
     std::printf("load every item   %8.2f ms  (%.2fx the read)\n", loadAll, loadAll / read);
     // Machine-readable lines for bench/run_all.sh: name, ms, reference, ms, goal.
     std::printf("RESULT store.open %.3f element_file_read %.3f 5ms\n", open, read);
     std::printf("RESULT store.rebuild %.3f element_file_read %.3f x3\n", rebuild, read);
+    std::printf("RESULT store.rebuild_no_index %.3f element_file_read %.3f x3\n", rebuildBare, read);
     std::printf("RESULT store.load_every_item %.3f element_file_read %.3f -\n", loadAll, read);
 
     platform::CloseFile(ElementFile);

@@ -217,13 +217,15 @@ bool LoadElement(int16_t index) {
 
     ElementHeader header;
     bool readError = false;
-    const std::string name = "item " + std::to_string(index) + ": ";
-    const std::string at = " (offset " + std::to_string(record.Offset) + ")";
+    // Names the damage of this item's record (built only when there is some).
+    auto damaged = [&](const std::string& what) {
+        return Damaged("item " + std::to_string(index) + ": " + what + " (offset " + std::to_string(record.Offset) + ")");
+    };
     bool headerRead = ReadLoadedHeader(record.Offset, header, readError);
     if (!headerRead)
-        Damaged(name + "its element record cannot be read" + at);
+        damaged("its element record cannot be read");
     else if (!HasPlausibleLengths(header))
-        headerRead = Damaged(name + "no element record starts at its offset" + at);
+        headerRead = damaged("no element record starts at its offset");
     bool loaded = false;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
@@ -235,14 +237,14 @@ bool LoadElement(int16_t index) {
             buffer[extent] = 0;
             buffer[extent + 1] = 0;
             loaded = TextsFitBuffers(header.QuestionLength, header.AnswerLength);
-            if (!loaded) Damaged(name + "its texts hold more characters than a text can" + at);
+            if (!loaded) damaged("its texts hold more characters than a text can");
         } else {
-            Damaged(name + (got < 0 ? "its texts cannot be read" : "its texts run past the end of the element file") + at);
+            damaged(got < 0 ? "its texts cannot be read" : "its texts run past the end of the element file");
         }
         // A damaged State byte costs the state, not the texts.
         if (loaded && !IsKnownState(header.State)) {
-            Damaged(name + "unknown state " + std::to_string(header.State) + " in its element record" + at +
-                    ", read as Pending");
+            Damaged("item " + std::to_string(index) + ": unknown state " + std::to_string(header.State) +
+                    " in its element record (offset " + std::to_string(record.Offset) + "), read as Pending");
             header.State = Pending;
         }
     }

@@ -197,11 +197,10 @@ public:
         bool chained = true;  // `position` is 0 or the end of the record before
         size_t next = 0;
         while (position + ElementHeaderSize <= limit_ && !reader_.failed) {
-            while (next < anchors_.size() && anchors_[next] < position) ++next;
+            while (next < anchors_.size() && anchors_[next].offset < position) ++next;
             const bool anchorAhead = next < anchors_.size();
-            if (anchorAhead && anchors_[next] == position) {
-                ElementHeader header;
-                HeaderAt(position, header);
+            if (anchorAhead && anchors_[next].offset == position) {
+                const ElementHeader& header = anchors_[next].header;
                 if (RecordEnd(position, header) > fileSize_) {
                     // A record found inside it tells that this was no header:
                     // the scan goes on from there, and nothing is cut off.
@@ -215,31 +214,36 @@ public:
                     chained = true;
                     continue;
                 }
-                position = Take(position);
+                position = Take(position, header);
                 chained = true;
                 ++next;
                 continue;
             }
-            const uint64_t bound = anchorAhead ? anchors_[next] : limit_;
+            const uint64_t bound = anchorAhead ? anchors_[next].offset : limit_;
             if (whole && anchorAhead) {
                 position = bound;
                 chained = false;
                 continue;
             }
             ElementHeader header;
-            // In step a header that passes the tests of a search is taken;
-            // one that passes only the looser tests must chain as well.
-            const bool strict = chained && UnnamedRecordAt(position, header, Test::Searching);
-            if (strict || (chained && UnnamedRecordAt(position, header, Test::Chained))) {
+            // In step a header that chains is taken once it passes the looser
+            // tests (the common case, which reads no texts); one that does not
+            // chain must pass the tests of a search.
+            // A header that Chains has passed already need not be tested again.
+            const bool passed = position == chainedAt_ ? HeaderAt(position, header)
+                                                       : UnnamedRecordAt(position, header, Test::Chained);
+            if (chained && passed) {
                 const uint64_t end = RecordEnd(position, header);
+                const bool chains = end <= bound && Chains(end, bound);
+                const bool strict = !chains && UnnamedRecordAt(position, header, Test::Searching);
                 // Cut off by the end of the file: an append a kill interrupted,
                 // unless a record follows inside it (then it was no header).
                 if (strict && !anchorAhead && end > fileSize_ && Search(position + 2, limit_) == limit_) {
                     scan_.tornStart = position;
                     break;
                 }
-                if (end <= bound && (strict || Chains(end, bound))) {
-                    position = Take(position);
+                if (end <= bound && (chains || strict)) {
+                    position = Take(position, header);
                     continue;
                 }
             }
@@ -312,11 +316,12 @@ private:
         // Too few bytes for a header: a header cut off by the end of the file.
         if (bound == limit_ && end + ElementHeaderSize > fileSize_) return true;
         ElementHeader next;
+        if (end >= bound || !UnnamedRecordAt(end, next, Test::Chained)) return false;
+        chainedAt_ = end;
+        const uint64_t nextEnd = RecordEnd(end, next);
+        if (nextEnd <= (bound < limit_ ? bound : fileSize_)) return true;
         // A record cut off by the end of the file (a torn append) follows.
-        if (bound == limit_ && end < bound && UnnamedRecordAt(end, next, Test::Searching) && RecordEnd(end, next) > fileSize_)
-            return true;
-        return end < bound && UnnamedRecordAt(end, next, Test::Chained) &&
-               RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
+        return bound == limit_ && UnnamedRecordAt(end, next, Test::Searching);
     }
 
     // True when the bytes at `end` read as text: the slack of a record that
@@ -383,6 +388,9 @@ private:
     uint64_t Take(uint64_t offset) {
         ElementHeader header;
         HeaderAt(offset, header);
+        return Take(offset, header);
+    }
+    uint64_t Take(uint64_t offset, const ElementHeader& header) {
         const bool known = IsKnownState(header.State);
         scan_.records.push_back({uint32_t(offset), header.Ordinal, header.Interval, header.LastRepetition,
                                  known ? header.State : uint8_t(Pending), !known});
@@ -392,46 +400,58 @@ private:
     // Step 1: the anchors that start records, sorted, none inside another.
     // Only refusals among the offsets of the table count against it.
     void KeepAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
-        std::vector<std::pair<uint32_t, bool>> anchors;  // offset, named by the table
-        for (uint32_t offset : table) anchors.emplace_back(offset, true);
-        for (uint32_t offset : older) anchors.emplace_back(offset, false);
-        std::sort(anchors.begin(), anchors.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second > b.second;
-        });
+        // Offset and a bit that is clear when the table names it, so that of
+        // equal offsets the one the table names comes first.
+        std::vector<uint64_t> anchors;
+        anchors.reserve(table.size() + older.size());
+        for (uint32_t offset : table) anchors.push_back(uint64_t(offset) << 1);
+        for (uint32_t offset : older) anchors.push_back(uint64_t(offset) << 1 | 1);
+        if (!std::is_sorted(anchors.begin(), anchors.end())) std::sort(anchors.begin(), anchors.end());
         uint64_t keptEnd = 0;
-        bool keptStrong = false, keptNamed = false;
+        bool keptNamed = false;
         for (size_t k = 0; k < anchors.size(); ++k) {
-            const auto [anchor, named] = anchors[k];
-            if (k > 0 && anchors[k - 1].first == anchor) {
+            const uint32_t anchor = uint32_t(anchors[k] >> 1);
+            const bool named = (anchors[k] & 1) == 0;
+            if (k > 0 && anchors[k - 1] >> 1 == anchor) {
                 if (named) ++scan_.anchorsRefused;  // two items on one record
                 continue;
             }
             ElementHeader header;
-            const uint8_t* bytes = nullptr;
-            if ((anchor & 1) || !HeaderAt(anchor, header, &bytes) || !HasPlausibleLengths(header)) {
+            if ((anchor & 1) || !HeaderAt(anchor, header) || !HasPlausibleLengths(header)) {
                 if (named) ++scan_.anchorsRefused;
                 continue;
             }
-            const bool strong = LooksLikeRecordBesidesState(header) && !ReadsAsText(bytes);
             if (!anchors_.empty() && anchor < keptEnd) {
                 // One of the two is no record start: the table is not whole
                 // when it named either.
                 if (named || keptNamed) ++scan_.anchorsRefused;
-                if (keptStrong || !strong) continue;
+                if (Strong(anchors_.back().offset) || !Strong(anchor)) continue;
                 anchors_.pop_back();
             }
-            anchors_.push_back(anchor);
+            anchors_.push_back({anchor, header});
             keptEnd = RecordEnd(anchor, header);
-            keptStrong = strong;
             keptNamed = named;
         }
+    }
+
+    // True when the header at `offset` looks like a record in every way a
+    // header without an anchor must.
+    bool Strong(uint64_t offset) {
+        ElementHeader header;
+        const uint8_t* bytes = nullptr;
+        return HeaderAt(offset, header, &bytes) && LooksLikeRecordBesidesState(header) && !ReadsAsText(bytes);
     }
 
     ScanReader& reader_;
     uint64_t fileSize_;
     uint64_t limit_;  // records beyond a 32-bit Offset cannot be reached
     ElementScan& scan_;
-    std::vector<uint32_t> anchors_;
+    struct Anchor {
+        uint32_t offset;
+        ElementHeader header;
+    };
+    std::vector<Anchor> anchors_;
+    uint64_t chainedAt_ = NeverStored;  // a header that passed the Chained test
 };
 
 }  // namespace
@@ -454,10 +474,12 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
 }
 
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
-    std::vector<std::pair<uint32_t, uint16_t>> stored;
+    // Offset and item number in one key, sorted by offset.
+    std::vector<uint64_t> stored;
+    stored.reserve(count);
     for (uint16_t i = 0; i < count; ++i)
-        if (table[i].Offset != NeverStored) stored.emplace_back(table[i].Offset, i);
-    std::sort(stored.begin(), stored.end());
+        if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
+    if (!std::is_sorted(stored.begin(), stored.end())) std::sort(stored.begin(), stored.end());
     uint64_t fileSize = 0;
     if (!platform::FileSize(ElementFile, fileSize)) return true;
     ScanReader& reader = FreshReader();
@@ -465,15 +487,17 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
     uint64_t previousEnd = 0;
     uint16_t previous = 0;
     for (size_t k = 0; k < stored.size(); ++k) {
-        const auto [offset, item] = stored[k];
-        const std::string name = "item " + std::to_string(item) + ": ";
-        const std::string at = " (offset " + std::to_string(offset) + ")";
-        if (k > 0 && offset == stored[k - 1].first) {
-            apart = Damaged(name + "shares its element record with item " + std::to_string(previous) + at);
+        const uint32_t offset = uint32_t(stored[k] >> 16);
+        const uint16_t item = uint16_t(stored[k]);
+        auto damaged = [&](const std::string& what) {
+            return Damaged("item " + std::to_string(item) + ": " + what + " (offset " + std::to_string(offset) + ")");
+        };
+        if (k > 0 && offset == stored[k - 1] >> 16) {
+            apart = damaged("shares its element record with item " + std::to_string(previous));
             continue;
         }
         if (k > 0 && offset < previousEnd)
-            apart = Damaged(name + "its offset lies inside the element record of item " + std::to_string(previous) + at);
+            apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
         // A header that cannot be read claims no more than its own bytes.
         uint64_t end = uint64_t(offset) + ElementHeaderSize;
         if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
@@ -481,7 +505,7 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
             if (HasPlausibleLengths(header)) end = RecordEnd(offset, header);
         }
         // Cut off by the end of the file: an append would land inside it.
-        if (end > fileSize) apart = Damaged(name + "its texts run past the end of the element file" + at);
+        if (end > fileSize) apart = damaged("its texts run past the end of the element file");
         if (end > previousEnd) {
             previousEnd = end;
             previous = item;

@@ -215,10 +215,10 @@ IndexLoad LoadIndexTable() {
     for (uint16_t i = 0; i < header.ItemCount; ++i) {
         ItemTable[i] = DecodeItemRecord(TableBytes + size_t(i) * ItemRecordSize);
         const ItemRecord& item = ItemTable[i];
-        const std::string name = "item " + std::to_string(i) + ": ";
-        if (!IsKnownState(item.State)) whole = Damaged(name + "unknown state " + std::to_string(item.State) + " in the index");
+        auto damaged = [&](const std::string& what) { return Damaged("item " + std::to_string(i) + ": " + what); };
+        if (!IsKnownState(item.State)) whole = damaged("unknown state " + std::to_string(item.State) + " in the index");
         if (sized && item.Offset != NeverStored && uint64_t(item.Offset) + ElementHeaderSize > elementSize)
-            whole = Damaged(name + "offset " + std::to_string(item.Offset) + " is out of range (element file of " +
+            whole = damaged("offset " + std::to_string(item.Offset) + " is out of range (element file of " +
                             std::to_string(elementSize) + " bytes)");
     }
     if (!TableRecordsStandApart(ItemTable, header.ItemCount)) whole = false;
