@@ -234,7 +234,10 @@ public:
                                                        : UnnamedRecordAt(position, header, Test::Chained);
             if (chained && passed) {
                 const uint64_t end = RecordEnd(position, header);
-                const bool chains = end <= bound && Chains(end, bound);
+                // Two headers cannot start within 18 bytes: a looser one with
+                // a record that passes every test just behind it is a window
+                // over the end of slack and the start of that record.
+                const bool chains = end <= bound && Chains(end, bound) && !StrongHeaderWithin(position, bound);
                 const bool strict = !chains && UnnamedRecordAt(position, header, Test::Searching);
                 // Cut off by the end of the file: an append a kill interrupted,
                 // unless a record follows inside it (then it was no header).
@@ -324,6 +327,17 @@ private:
         return bound == limit_ && UnnamedRecordAt(end, next, Test::Searching);
     }
 
+    // True when a header that passes the tests of a search starts within the
+    // 18 bytes behind `offset`.
+    bool StrongHeaderWithin(uint64_t offset, uint64_t bound) {
+        for (uint64_t inner = offset + 2; inner < offset + ElementHeaderSize && inner + ElementHeaderSize <= bound;
+             inner += 2) {
+            ElementHeader header;
+            if (UnnamedRecordAt(inner, header, Test::Searching)) return true;
+        }
+        return false;
+    }
+
     // True when the bytes at `end` read as text: the slack of a record that
     // shrank (or the last few bytes before `bound`).
     bool FollowedBySlack(uint64_t end, uint64_t bound) {
@@ -337,8 +351,9 @@ private:
     bool DamagedStateChains(uint64_t offset, uint64_t bound) {
         ElementHeader header;
         const uint8_t* bytes = nullptr;
+        // A damaged State is a doubt already: the rest must pass every test.
         if (!HeaderAt(offset, header, &bytes) || IsKnownState(header.State) ||
-            !UnnamedLooksLikeRecord(offset, header, bytes, Test::Chained))
+            !UnnamedLooksLikeRecord(offset, header, bytes, Test::Searching))
             return false;
         const uint64_t end = RecordEnd(offset, header);
         return end <= bound && Chains(end, bound);
