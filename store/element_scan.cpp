@@ -237,7 +237,9 @@ public:
                 // Two headers cannot start within 18 bytes: a looser one with
                 // a record that passes every test just behind it is a window
                 // over the end of slack and the start of that record.
-                const bool chains = end <= bound && Chains(end, bound) && !StrongHeaderWithin(position, bound);
+                // (Looked for only behind a header unlike a learned item's.)
+                const bool chains = end <= bound && Chains(end, bound) &&
+                                    (LooksLearned(header) || !StrongHeaderWithin(position, bound));
                 const bool strict = !chains && UnnamedRecordAt(position, header, Test::Searching);
                 // Cut off by the end of the file: an append a kill interrupted,
                 // unless a record follows inside it (then it was no header).
@@ -297,8 +299,7 @@ private:
         // In step, with a chain to prove it, the texts may hold anything:
         // control characters of an imported item, another encoding.
         if (test == Test::Chained) return true;
-        if (!LooksLikeRecordBesidesState(header)) return false;
-        if (header.Ordinal != AbandonedOrdinal && header.Ordinal >= fileSize_ / ElementHeaderSize) return false;
+        if (!LooksLearned(header)) return false;
         // The filler that covers the room an in-place shrink freed holds old
         // bytes at any alignment, not texts of its own.
         if (IsFiller(header)) return true;
@@ -325,6 +326,13 @@ private:
         if (nextEnd <= (bound < limit_ ? bound : fileSize_)) return true;
         // A record cut off by the end of the file (a torn append) follows.
         return bound == limit_ && UnnamedRecordAt(end, next, Test::Searching);
+    }
+
+    // The tests of a search that read no texts: a learned item's AFactor, an
+    // Ordinal that the records this file can hold could have reached.
+    bool LooksLearned(const ElementHeader& header) const {
+        return LooksLikeRecordBesidesState(header) &&
+               (header.Ordinal == AbandonedOrdinal || header.Ordinal < fileSize_ / ElementHeaderSize);
     }
 
     // True when a header that passes the tests of a search starts within the
