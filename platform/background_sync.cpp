@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
 
@@ -12,10 +13,13 @@ BackgroundSync::~BackgroundSync() { Finish(); }
 
 void BackgroundSync::Request(int fd) {
     if (SyncSkipped() || fd < 0) return;
+    // A test fault makes the sync this request starts fail.
+    const bool failing = FileFaultDue(FileFault::Sync);
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
         requested_ = true;
+        failing_ = failing_ || failing;
     }
     if (thread_.joinable()) {
         wake_.notify_one();
@@ -51,8 +55,12 @@ void BackgroundSync::Run() {
         if (!requested_) return;
         requested_ = false;
         const int fd = fd_;
+        const bool failing = failing_;
+        failing_ = false;
         lock.unlock();
-        const int error = FileFaultDue(FileFault::Sync) ? EIO : fdatasync(fd) == 0 ? 0 : errno;
+        const int error = failing ? EIO : fdatasync(fd) == 0 ? 0 : errno;
+        // The data counts as on the disk only now that the sync has run.
+        if (CrashSimulationActive()) SimulatedSync(fd, error == 0, true);
         lock.lock();
         if (error_ == 0) error_ = error;
     }

@@ -35,6 +35,7 @@ private:
     int fd_ = -1;
     bool requested_ = false;
     bool stopping_ = false;
+    bool failing_ = false;  // a test fault: the next sync fails
     int error_ = 0;  // errno of the first sync that failed
 };
 

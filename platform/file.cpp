@@ -3,6 +3,7 @@
 // so a second open of a database in this process is refused just like one
 // from another process, and they vanish when the descriptor is closed.
 #include "platform/file.h"
+#include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
 
 #include <cerrno>
@@ -52,6 +53,10 @@ bool TakeSharingLock(int fd, OpenMode mode) {
     if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return true;
     SetLastError(errno == EAGAIN || errno == EACCES ? ErrorSharingViolation : ErrorFromErrno(errno));
     return false;
+}
+
+void RemoveTemporary(const std::string& temporary) {
+    if (unlink(temporary.c_str()) == 0 && CrashSimulationActive()) SimulatedDelete(temporary);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -116,6 +121,12 @@ int OpenRegularFile(const std::string& path, int flags) {
         InjectedFault();
         return -1;
     }
+    const bool simulated = CrashSimulationActive() && (flags & (O_WRONLY | O_RDWR)) != 0;
+    bool existed = false;
+    if (simulated) {
+        SimulatedTouch(path);
+        existed = FileExists(path);
+    }
     // Non-blocking only while checking, so that a pipe cannot hold the open.
     const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
@@ -136,6 +147,7 @@ int OpenRegularFile(const std::string& path, int flags) {
             return -1;
         }
     }
+    if (simulated) SimulatedOpen(fd, path, !existed, (flags & O_TRUNC) != 0);
     return fd;
 }
 
@@ -147,6 +159,7 @@ bool OpenFile(File& file, const std::string& path, OpenMode mode) {
     const int fd = OpenRegularFile(path, flags);
     if (fd < 0) return false;
     if (!TakeSharingLock(fd, mode)) {
+        if (CrashSimulationActive()) SimulatedClose(fd);
         close(fd);
         return false;
     }
@@ -155,6 +168,7 @@ bool OpenFile(File& file, const std::string& path, OpenMode mode) {
 }
 
 void CloseFile(File& file) {
+    if (file.fd >= 0 && CrashSimulationActive()) SimulatedClose(file.fd);
     if (file.fd >= 0) close(file.fd);
     file.fd = -1;
 }
@@ -228,13 +242,18 @@ int64_t ReadFile(File& file, void* buffer, uint64_t size) {
 }
 
 int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
+    // For the crash simulation: where the bytes go.
+    const off_t start = CrashSimulationActive() ? lseek(file.fd, 0, SEEK_CUR) : 0;
     if (bool partial; FileFaultDue(FileFault::Write, partial)) {
         // A full disk takes the first part of the block, then refuses.
-        if (partial) WriteAll(file.fd, static_cast<const char*>(buffer), size / 2);
+        const bool half = partial && WriteAll(file.fd, static_cast<const char*>(buffer), size / 2);
+        if (CrashSimulationActive()) SimulatedWrite(file.fd, uint64_t(start), buffer, half ? size / 2 : 0);
         InjectedFault();
         return -1;
     }
-    if (!WriteAll(file.fd, static_cast<const char*>(buffer), size)) {
+    const bool written = WriteAll(file.fd, static_cast<const char*>(buffer), size);
+    if (CrashSimulationActive()) SimulatedWrite(file.fd, uint64_t(start), buffer, written ? size : 0);
+    if (!written) {
         Fail();
         return -1;
     }
@@ -242,9 +261,14 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
 }
 
 bool SyncFile(File& file) {
-    if (FileFaultDue(FileFault::Sync)) return InjectedFault();
+    if (FileFaultDue(FileFault::Sync)) {
+        if (CrashSimulationActive()) SimulatedSync(file.fd, false);
+        return InjectedFault();
+    }
     if (SyncSkipped()) return true;
-    if (fsync(file.fd) != 0) return Fail();
+    const bool synced = fsync(file.fd) == 0;
+    if (CrashSimulationActive()) SimulatedSync(file.fd, synced);
+    if (!synced) return Fail();
     return true;
 }
 
@@ -253,9 +277,13 @@ bool TruncateFile(File& file, uint64_t size) {
         SetLastError(ErrorOther);
         return false;
     }
-    if (FileFaultDue(FileFault::Write)) return InjectedFault();
+    if (FileFaultDue(FileFault::Write)) {
+        if (CrashSimulationActive()) SimulatedCall();
+        return InjectedFault();
+    }
     while (ftruncate(file.fd, static_cast<off_t>(size)) != 0)
         if (errno != EINTR) return Fail();
+    if (CrashSimulationActive()) SimulatedTruncate(file.fd, size);
     return true;
 }
 
@@ -282,7 +310,9 @@ bool FileExists(const std::string& path) {
 
 bool DeleteFile(const std::string& path) {
     if (!UsablePath(path)) return false;
+    if (CrashSimulationActive()) SimulatedTouch(path);
     if (unlink(path.c_str()) != 0) return Fail();
+    if (CrashSimulationActive()) SimulatedDelete(path);
     return true;
 }
 
@@ -296,38 +326,61 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        if (CrashSimulationActive()) SimulatedTouch(temporary);
         fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return Fail();
     }
     if (fd < 0) return Fail();
+    const bool simulated = CrashSimulationActive();
+    if (simulated) SimulatedOpen(fd, temporary, true, false);
     struct stat old {};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
     bool partial = false;
-    bool failed = true;
+    bool written = false;
+    uint64_t reached = 0;  // bytes that reached the file
     if (FileFaultDue(FileFault::Write, partial)) {
-        if (partial) WriteAll(fd, contents.data(), contents.size() / 2);
+        if (partial && WriteAll(fd, contents.data(), contents.size() / 2)) reached = contents.size() / 2;
         errno = EIO;
-    } else if (!WriteAll(fd, contents.data(), contents.size())) {
-    } else if (FileFaultDue(FileFault::Sync)) {
-        errno = EIO;
-    } else {
-        failed = fsync(fd) != 0;
+    } else if (WriteAll(fd, contents.data(), contents.size())) {
+        reached = contents.size();
+        written = true;
     }
+    const int writeError = errno;
+    if (simulated) SimulatedWrite(fd, 0, contents.data(), reached);
+    errno = writeError;
+    bool failed = true;
+    if (written && FileFaultDue(FileFault::Sync)) {
+        if (simulated) SimulatedSync(fd, false);
+        errno = EIO;
+    } else if (written) {
+        failed = fsync(fd) != 0;
+        const int syncError = errno;
+        if (simulated) SimulatedSync(fd, !failed);
+        errno = syncError;
+    }
+    if (simulated) SimulatedClose(fd);
     if (failed) {
         Fail();
         close(fd);
-        unlink(temporary.c_str());
+        RemoveTemporary(temporary);
         return false;
     }
-    if (close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (close(fd) != 0) {
         Fail();
-        unlink(temporary.c_str());
+        RemoveTemporary(temporary);
         return false;
     }
+    if (simulated) SimulatedTouch(path);
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        Fail();
+        RemoveTemporary(temporary);
+        return false;
+    }
+    if (simulated) SimulatedRename(temporary, path);
     // The rename itself reaches the disk only with the folder.
     const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        fsync(folder);
+        if (fsync(folder) == 0 && simulated) SimulatedFolderSync(FolderOf(path));
         close(folder);
     }
     return true;

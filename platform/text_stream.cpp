@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
 #include "platform/utf.h"
@@ -87,9 +88,14 @@ struct Encoded {
 };
 
 bool WriteEncoded(TextStream& stream, Encoded& out) {
-    if (out.size > 0 && std::fwrite(out.bytes, 1, out.size, stream.file) != out.size) {
-        if (!stream.failed) stream.error = errno;
-        stream.failed = true;
+    if (out.size > 0) {
+        const long start = CrashSimulationActive() ? std::ftell(stream.file) : 0;
+        const size_t written = std::fwrite(out.bytes, 1, out.size, stream.file);
+        if (written != out.size) {
+            if (!stream.failed) stream.error = errno;
+            stream.failed = true;
+        }
+        if (CrashSimulationActive()) SimulatedWrite(fileno(stream.file), uint64_t(start), out.bytes, written);
     }
     stream.unsynced += out.size;
     out.size = 0;
@@ -172,11 +178,15 @@ bool CloseTextStream(TextStream& stream) {
         if (!FlushPendingHigh(stream, out) || !WriteEncoded(stream, out)) stream.failed = true;
         if (stream.background && !stream.background->Finish()) stream.failed = true;
         // The data is on the disk before the caller counts it as stored.
-        if (std::fflush(stream.file) != 0 || FileFaultDue(FileFault::Sync) || fsync(fileno(stream.file)) != 0) {
+        const bool flushed = std::fflush(stream.file) == 0;
+        const bool synced = flushed && !FileFaultDue(FileFault::Sync) && fsync(fileno(stream.file)) == 0;
+        if (CrashSimulationActive() && flushed) SimulatedSync(fileno(stream.file), synced);
+        if (!synced) {
             if (!stream.failed) stream.error = errno;
             stream.failed = true;
         }
     }
+    if (CrashSimulationActive()) SimulatedClose(fileno(stream.file));
     if (std::fclose(stream.file) != 0) {
         if (!stream.failed) stream.error = errno;
         stream.failed = true;
