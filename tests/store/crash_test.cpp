@@ -30,23 +30,6 @@
 namespace remnexa::testing {
 namespace {
 
-// One item as a fresh open finds it: texts, and the learning data of the
-// ItemTable and of the element header.
-std::string DescribeLoadedItem(uint16_t index) {
-    const ItemRecord& record = ItemTable[index];
-    const ElementHeader& header = CurrentElement.Header;
-    std::string line = platform::Utf16ToUtf8(QuestionText()) + " / " + platform::Utf16ToUtf8(AnswerText());
-    line += " | State " + std::to_string(record.State) + " Interval " + std::to_string(record.Interval) +
-            " LastRepetition " + std::to_string(record.LastRepetition) + " AFactor " +
-            std::to_string(header.AFactor) + " Repetitions " + std::to_string(header.Repetitions) + " Lapses " +
-            std::to_string(header.Lapses);
-    if (header.State != record.State || header.Interval != record.Interval ||
-        header.LastRepetition != record.LastRepetition)
-        line += " | element header: State " + std::to_string(header.State) + " Interval " +
-                std::to_string(header.Interval) + " LastRepetition " + std::to_string(header.LastRepetition);
-    return line;
-}
-
 struct CrashTest : ::testing::Test {
     TempFolder folder;
     FixedClock clock{2026, 12, 22};
@@ -98,20 +81,7 @@ struct CrashTest : ::testing::Test {
         screen.yesNoAnswers.clear();
     }
 
-    // Every item as the program's open finds it, and the messages it gave.
-    CrashState ReadItems() {
-        CloseCurrent();
-        ScreenState = Idle;
-        screen.Clear();
-        OpenRecent(base);
-        CrashState state;
-        for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i)
-            state.push_back(LoadElement(int16_t(i)) ? DescribeLoadedItem(i) : "item " + std::to_string(i) + " unreadable");
-        for (const std::string& line : screen.Dialogs()) state.push_back(line);
-        CloseCurrent();
-        ScreenState = Idle;
-        return state;
-    }
+    CrashState ReadItems() { return ReadDatabaseAsOpened(base, screen); }
 
     void Open() {
         OpenRecent(base);

@@ -6,7 +6,14 @@
 #include <filesystem>
 #include <sstream>
 
+#include "learning/screen_modes.h"
 #include "platform/crash_simulation.h"
+#include "platform/utf.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/lifecycle.h"
+#include "store/screen_seam.h"
+#include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace remnexa::testing {
@@ -52,7 +59,38 @@ void RunSteps(const CrashWalk& walk, std::vector<uint64_t>* ends) {
     }
 }
 
+// One item as LoadElement left it: texts, and the learning data of the
+// ItemTable and of the element header.
+std::string DescribeLoadedItem(uint16_t index) {
+    const ItemRecord& record = ItemTable[index];
+    const ElementHeader& header = CurrentElement.Header;
+    std::string line = platform::Utf16ToUtf8(QuestionText()) + " / " + platform::Utf16ToUtf8(AnswerText());
+    line += " | State " + std::to_string(record.State) + " Interval " + std::to_string(record.Interval) +
+            " LastRepetition " + std::to_string(record.LastRepetition) + " AFactor " +
+            std::to_string(header.AFactor) + " Repetitions " + std::to_string(header.Repetitions) + " Lapses " +
+            std::to_string(header.Lapses);
+    if (header.State != record.State || header.Interval != record.Interval ||
+        header.LastRepetition != record.LastRepetition)
+        line += " | element header: State " + std::to_string(header.State) + " Interval " +
+                std::to_string(header.Interval) + " LastRepetition " + std::to_string(header.LastRepetition);
+    return line;
+}
+
 }  // namespace
+
+CrashState ReadDatabaseAsOpened(const std::string& base, RecordingScreen& screen) {
+    CloseCurrent();
+    ScreenState = Idle;
+    screen.Clear();
+    OpenRecent(base);
+    CrashState state;
+    for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i)
+        state.push_back(LoadElement(int16_t(i)) ? DescribeLoadedItem(i) : "item " + std::to_string(i) + " unreadable");
+    for (const std::string& line : screen.Dialogs()) state.push_back(line);
+    CloseCurrent();
+    ScreenState = Idle;
+    return state;
+}
 
 std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& root) {
     std::vector<std::pair<std::string, std::string>> files;

@@ -38,6 +38,13 @@ struct CrashWalk {
 
 void WalkCrashes(const CrashWalk& walk);
 
+struct RecordingScreen;
+// Opens the database `base` as the Recent command does and describes every
+// item (texts and learning data: State, Interval, LastRepetition, AFactor,
+// Repetitions, Lapses; an item that does not load as unreadable), then the
+// messages shown; closes it again.
+CrashState ReadDatabaseAsOpened(const std::string& base, RecordingScreen& screen);
+
 // The bytes of every file under `root`, by path.
 std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& root);
 // Makes `root` hold exactly these files again.
