@@ -88,6 +88,33 @@ void ClearLearningData(uint8_t state) {
     header.AFactor = NewItemAFactor;
 }
 
+// What a grade changes, kept so that a grade whose store failed can be taken
+// back: the table must keep what the element file holds, or the index saved
+// at the close would pair the new State and Interval with the old AFactor.
+struct GradeUndo {
+    ItemRecord record = ItemTable[CurrentItem];
+    ElementHeader header = CurrentElement.Header;
+    uint16_t memorized = MemorizedCount, toRepeat = ToRepeatCount, drill = DrillCount, dismissed = DismissedCount;
+
+    void Restore() const {
+        ItemTable[CurrentItem] = record;
+        CurrentElement.Header = header;
+        MemorizedCount = memorized;
+        ToRepeatCount = toRepeat;
+        DrillCount = drill;
+        DismissedCount = dismissed;
+    }
+};
+
+// Stores the graded item; when that fails, the grade is taken back and the user told.
+void StoreGrade(const GradeUndo& undo) {
+    if (StoreElement(static_cast<int16_t>(CurrentItem))) return;
+    undo.Restore();
+    RefreshStatistics();
+    ShowStoreError();
+}
+
+
 }  // namespace
 
 bool LastGradedItemBelongsHere() {
@@ -183,6 +210,7 @@ void ContinueLearning(int reason) {
 
 void GradeCurrentItem(uint8_t grade) {
     if (!HaveCurrentItem() || grade > 5) return;
+    const GradeUndo undo;
     LastGradedItem = CurrentItem;
     LastGradedDatabase = DatabasePath;
     const uint8_t state = ItemTable[CurrentItem].State;
@@ -191,7 +219,7 @@ void GradeCurrentItem(uint8_t grade) {
         RefreshStatistics();
         ScreenState = LearnQuestion;
         CallRebuildButtonRow(false);
-        if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
+        StoreGrade(undo);
         if (ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);
             if (item != NoItem) {
@@ -224,7 +252,7 @@ void GradeCurrentItem(uint8_t grade) {
         header.State = Memorized;
         CountState(Memorized);
     }
-    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
+    StoreGrade(undo);
     uint16_t item = DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
     if (item == NoItem && ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
     if (item != NoItem) {

@@ -9,17 +9,36 @@
 
 namespace remnexa::platform {
 
+namespace {
+
+// fdatasync(2), told to the crash simulation with its outcome (the changes
+// made before the request, numbered up to `upTo`); errno is kept.
+bool DataSync(int fd, uint64_t upTo) {
+    const bool synced = fdatasync(fd) == 0;
+    if (CrashSimulationActive()) {
+        const int error = errno;
+        SimulatedSync(fd, synced, upTo);
+        errno = error;
+    }
+    return synced;
+}
+
+}  // namespace
+
 BackgroundSync::~BackgroundSync() { Finish(); }
 
 void BackgroundSync::Request(int fd) {
     if (SyncSkipped() || fd < 0) return;
     // A test fault makes the sync this request starts fail.
     const bool failing = FileFaultDue(FileFault::Sync);
+    // For the crash simulation: the sync covers what was written until now.
+    const uint64_t upTo = CrashSimulationActive() ? SimulatedChangeMark() : 0;
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
         requested_ = true;
         failing_ = failing_ || failing;
+        upTo_ = upTo;
     }
     if (thread_.joinable()) {
         wake_.notify_one();
@@ -56,11 +75,16 @@ void BackgroundSync::Run() {
         requested_ = false;
         const int fd = fd_;
         const bool failing = failing_;
+        const uint64_t upTo = upTo_;
         failing_ = false;
         lock.unlock();
-        const int error = failing ? EIO : fdatasync(fd) == 0 ? 0 : errno;
-        // The data counts as on the disk only now that the sync has run.
-        if (CrashSimulationActive()) SimulatedSync(fd, error == 0, true);
+        int error = EIO;
+        if (failing) {
+            if (CrashSimulationActive()) SimulatedSync(fd, false, upTo);
+        } else {
+            // The data counts as on the disk only once this has run.
+            error = DataSync(fd, upTo) ? 0 : errno;
+        }
         lock.lock();
         if (error_ == 0) error_ = error;
     }

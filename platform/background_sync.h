@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +37,7 @@ private:
     bool requested_ = false;
     bool stopping_ = false;
     bool failing_ = false;  // a test fault: the next sync fails
+    uint64_t upTo_ = 0;     // the crash simulation's mark of the changes the next sync covers
     int error_ = 0;  // errno of the first sync that failed
 };
 

@@ -21,6 +21,7 @@ bool CrashHookActive = false;
 namespace {
 
 struct Change {
+    uint64_t number = 0;  // in the order the changes were made
     bool truncate = false;
     uint64_t offset = 0;  // a write: where; a truncation: the new size
     std::string bytes;
@@ -49,6 +50,7 @@ Model Live;
 std::optional<Model> Frozen;  // the model at the crash point
 std::map<int, int> OpenNodes;  // descriptor -> node
 uint64_t Calls = 0;
+uint64_t Changes = 0;
 uint64_t CrashBefore = 0;
 
 std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
@@ -133,7 +135,7 @@ std::string Contents(const Node& node, CrashMode mode) {
                     const uint64_t end = change.offset + change.bytes.size();
                     const uint64_t boundary = end / SectorSize * SectorSize;
                     if (boundary > change.offset)
-                        Apply(bytes, {false, change.offset, change.bytes.substr(0, size_t(boundary - change.offset))});
+                        Apply(bytes, {0, false, change.offset, change.bytes.substr(0, size_t(boundary - change.offset))});
                 } else {
                     Apply(bytes, change);
                 }
@@ -144,6 +146,21 @@ std::string Contents(const Node& node, CrashMode mode) {
         }
     }
     return bytes;
+}
+
+void Synced(int fd, bool ok, uint64_t upTo) {
+    Node* node = NodeOf(fd);
+    if (node == nullptr) return;
+    std::vector<Change> later;
+    for (Change& change : node->pending) {
+        if (change.number > upTo) {
+            later.push_back(std::move(change));
+        } else if (ok) {
+            Apply(node->durable, change);
+        }
+        // A failed sync: the pages count as written, their data never reaches the disk.
+    }
+    node->pending = std::move(later);
 }
 
 }  // namespace
@@ -161,6 +178,7 @@ void StartCrashSimulation(uint64_t crashBefore) {
     Frozen.reset();
     OpenNodes.clear();
     Calls = 0;
+    Changes = 0;
     CrashBefore = crashBefore;
     detail::CrashHookActive = true;
 }
@@ -226,7 +244,7 @@ void SimulatedOpen(int fd, const std::string& path, bool created, bool truncated
     OpenNodes[fd] = name.current;
     if (truncated) {
         Call();
-        Live.nodes[size_t(name.current)].pending.push_back({true, 0, {}});
+        Live.nodes[size_t(name.current)].pending.push_back({++Changes, true, 0, {}});
     }
 }
 
@@ -239,25 +257,29 @@ void SimulatedWrite(int fd, uint64_t offset, const void* data, uint64_t size) {
     std::lock_guard guard(Lock);
     Call();
     if (Node* node = NodeOf(fd); node != nullptr && size > 0)
-        node->pending.push_back({false, offset, std::string(static_cast<const char*>(data), size_t(size))});
+        node->pending.push_back({++Changes, false, offset, std::string(static_cast<const char*>(data), size_t(size))});
 }
 
 void SimulatedTruncate(int fd, uint64_t size) {
     std::lock_guard guard(Lock);
     Call();
-    if (Node* node = NodeOf(fd)) node->pending.push_back({true, size, {}});
+    if (Node* node = NodeOf(fd)) node->pending.push_back({++Changes, true, size, {}});
 }
 
-void SimulatedSync(int fd, bool ok, bool background) {
+void SimulatedSync(int fd, bool ok) {
     std::lock_guard guard(Lock);
-    if (!background) Call();
-    Node* node = NodeOf(fd);
-    if (node == nullptr) return;
-    if (ok) {
-        for (const Change& change : node->pending) Apply(node->durable, change);
-    }
-    // A failed sync: the pages count as written, their data never reaches the disk.
-    node->pending.clear();
+    Call();
+    Synced(fd, ok, UINT64_MAX);
+}
+
+void SimulatedSync(int fd, bool ok, uint64_t upTo) {
+    std::lock_guard guard(Lock);
+    Synced(fd, ok, upTo);
+}
+
+uint64_t SimulatedChangeMark() {
+    std::lock_guard guard(Lock);
+    return Changes;
 }
 
 void SimulatedRename(const std::string& from, const std::string& to) {

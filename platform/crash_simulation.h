@@ -73,7 +73,12 @@ void SimulatedClose(int fd);
 void SimulatedWrite(int fd, uint64_t offset, const void* data, uint64_t size);
 void SimulatedTruncate(int fd, uint64_t size);
 // A sync of the file's data; `ok` false: it failed and the unsynced data is lost.
-void SimulatedSync(int fd, bool ok, bool background = false);
+void SimulatedSync(int fd, bool ok);
+// A background sync that has run: it covers the changes up to `upTo`, a
+// SimulatedChangeMark taken when it was asked for. Not a crash point.
+void SimulatedSync(int fd, bool ok, uint64_t upTo);
+// The number of the last change made so far (of any file).
+uint64_t SimulatedChangeMark();
 void SimulatedRename(const std::string& from, const std::string& to);
 void SimulatedDelete(const std::string& path);
 void SimulatedFolderSync(const std::string& folder);

@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
+#include "platform/file_replace.h"
 
 #include <cerrno>
 #include <climits>
@@ -260,15 +261,23 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
     return static_cast<int64_t>(size);
 }
 
+bool SyncDescriptor(int fd) {
+    const bool synced = fsync(fd) == 0;
+    if (CrashSimulationActive()) {
+        const int error = errno;
+        SimulatedSync(fd, synced);
+        errno = error;
+    }
+    return synced;
+}
+
 bool SyncFile(File& file) {
     if (FileFaultDue(FileFault::Sync)) {
         if (CrashSimulationActive()) SimulatedSync(file.fd, false);
         return InjectedFault();
     }
     if (SyncSkipped()) return true;
-    const bool synced = fsync(file.fd) == 0;
-    if (CrashSimulationActive()) SimulatedSync(file.fd, synced);
-    if (!synced) return Fail();
+    if (!SyncDescriptor(file.fd)) return Fail();
     return true;
 }
 
@@ -353,10 +362,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
         if (simulated) SimulatedSync(fd, false);
         errno = EIO;
     } else if (written) {
-        failed = fsync(fd) != 0;
-        const int syncError = errno;
-        if (simulated) SimulatedSync(fd, !failed);
-        errno = syncError;
+        failed = !SyncDescriptor(fd);
     }
     if (simulated) SimulatedClose(fd);
     if (failed) {
@@ -378,11 +384,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
     }
     if (simulated) SimulatedRename(temporary, path);
     // The rename itself reaches the disk only with the folder.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        if (fsync(folder) == 0 && simulated) SimulatedFolderSync(FolderOf(path));
-        close(folder);
-    }
+    SyncFolderOf(path);
     return true;
 }
 

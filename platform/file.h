@@ -99,5 +99,8 @@ uint32_t ErrorFromErrno(int error);
 // open(2) of a regular file only (see OpenFile); returns the descriptor, or
 // -1 with LastError set. `flags` are open(2) flags; O_CLOEXEC is added.
 int OpenRegularFile(const std::string& path, int flags);
+// fsync(2) of the descriptor, told to the crash simulation with its outcome;
+// errno is kept. No fault hook.
+bool SyncDescriptor(int fd);
 
 }  // namespace remnexa::platform

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
 
@@ -46,10 +47,15 @@ bool CreateFileBeside(const std::string& target, std::string& temporary) {
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".part";
+        if (CrashSimulationActive()) SimulatedTouch(temporary);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return Fail(errno);
+        }
+        if (CrashSimulationActive()) {
+            SimulatedOpen(fd, temporary, true, false);
+            SimulatedClose(fd);
         }
         struct stat old {};
         if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
@@ -62,7 +68,12 @@ bool CreateFileBeside(const std::string& target, std::string& temporary) {
 bool RenameFile(const std::string& from, const std::string& to) {
     if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return Fail(EINVAL);
     if (FileFaultDue(FileFault::Write)) return Fail(EIO);
+    if (CrashSimulationActive()) {
+        SimulatedTouch(from);
+        SimulatedTouch(to);
+    }
     if (std::rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+    if (CrashSimulationActive()) SimulatedRename(from, to);
     return true;
 }
 
@@ -72,7 +83,9 @@ bool SyncFolderOf(const std::string& path) {
     const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return Fail(errno);
     // Some file systems cannot sync a folder; the rename is as durable as they make it.
-    const bool ok = fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
+    const bool synced = fsync(folder) == 0;
+    if (synced && CrashSimulationActive()) SimulatedFolderSync(FolderOf(path));
+    const bool ok = synced || errno == EINVAL || errno == EROFS;
     const int error = errno;
     close(folder);
     return ok || Fail(error);

@@ -103,6 +103,8 @@ bool WriteEncoded(TextStream& stream, Encoded& out) {
         // The disk takes what the file holds so far while we go on, so that
         // the sync at the close has little left to wait for.
         stream.unsynced = 0;
+        // What the stream's buffer holds goes to the file first, so that the sync covers all written so far.
+        if (std::fflush(stream.file) != 0) stream.failed = true;
         if (!stream.background) stream.background = std::make_unique<BackgroundSync>();
         stream.background->Request(fileno(stream.file));
     }
@@ -179,8 +181,13 @@ bool CloseTextStream(TextStream& stream) {
         if (stream.background && !stream.background->Finish()) stream.failed = true;
         // The data is on the disk before the caller counts it as stored.
         const bool flushed = std::fflush(stream.file) == 0;
-        const bool synced = flushed && !FileFaultDue(FileFault::Sync) && fsync(fileno(stream.file)) == 0;
-        if (CrashSimulationActive() && flushed) SimulatedSync(fileno(stream.file), synced);
+        bool synced = false;
+        if (flushed && FileFaultDue(FileFault::Sync)) {
+            errno = EIO;
+            if (CrashSimulationActive()) SimulatedSync(fileno(stream.file), false);
+        } else if (flushed) {
+            synced = SyncDescriptor(fileno(stream.file));
+        }
         if (!synced) {
             if (!stream.failed) stream.error = errno;
             stream.failed = true;

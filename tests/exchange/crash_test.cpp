@@ -164,16 +164,20 @@ TEST_F(ExchangeCrashTest, AFailedSyncIsNeverReportedAsSuccess) {
             << screen.Log();
         const CrashState done = Read();
         uint64_t failures = 0;
-        for (uint64_t n = 1; n <= syncs; ++n) {
+        // n = 0: no sync fails, and the command must succeed.
+        for (uint64_t n = 0; n <= syncs; ++n) {
             SCOPED_TRACE(std::string(command.name) + ", sync " + std::to_string(n) + " of " + std::to_string(syncs));
             Prepare();
             platform::SetFileFault(platform::FileFault::Sync, n);
             platform::StartCrashSimulation(0);
             command.run();
             platform::StopCrashSimulation();
-            EXPECT_TRUE(platform::FileFaultFired());
+            EXPECT_EQ(platform::FileFaultFired(), n > 0);
             platform::ClearFileFault();
             const bool succeeded = screen.Count(std::string("message MainWindow Information: ") + command.success) > 0;
+            if (n == 0) {
+                EXPECT_TRUE(succeeded) << screen.Log();
+            }
             failures += !succeeded;
             ASSERT_TRUE(platform::WriteCrashImage(platform::CrashImage(platform::CrashMode::DropUnsynced)));
             if (succeeded) {
