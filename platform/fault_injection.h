@@ -2,7 +2,8 @@
 // sync of files fails as a failing device would (LastError ErrorOther), and a
 // failing write may first write part of its block, as a full disk does.
 //
-// The file layer (file.cpp, text_stream.cpp) asks FileFaultDue once per call.
+// The file layer (file.cpp, text_stream.cpp) asks FileFaultDue once per call,
+// BackgroundSync once per request (the sync it starts then fails).
 // While nothing is armed and nothing is counted this is one test of a flag.
 // Not for use across threads.
 #pragma once
