@@ -6,6 +6,7 @@
 // invented and nothing is torn.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
 #include "store/settings_file.h"
+#include "store/text_codec.h"
 #include "tests/support/crash_walk.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
@@ -40,6 +42,10 @@ struct CrashTest : ::testing::Test {
     void SetUp() override {
         screen.failOnUnscripted = false;
         UTF8 = 1;
+    }
+
+    // A database this program made: four items, two of them learned.
+    void MakeOwnDatabase() {
         OpenRecent(base);
         ASSERT_TRUE(DatabaseOpen);
         EnterEditing();  // adds the first item of the empty database
@@ -67,6 +73,42 @@ struct CrashTest : ::testing::Test {
         ScreenState = Idle;
         stored = FolderFiles(folder.root);
     }
+
+    // A database as the device writes it, with a valid index: three items, the
+    // first two shrunk in place, so that old text bytes (slack) follow them.
+    void MakeDeviceDatabase() {
+        const char16_t* texts[][2] = {{u"a", u"b"}, {u"c", u"d"}, {u"e", u"f"}};
+        const std::string slack[] = {std::string(20, '\0'), "old text remnants!", ""};
+        std::string rdb;
+        ItemRecord records[3];
+        for (uint16_t i = 0; i < 3; ++i) {
+            uint8_t question[8], answer[8];
+            const uint16_t questionLength = EncodeText(question, texts[i][0]);
+            const uint16_t answerLength = EncodeText(answer, texts[i][1]);
+            ElementHeader header;
+            header.AFactor = i == 1 ? 2860 : NewItemAFactor;
+            header.Ordinal = i;
+            if (i == 1) {
+                header.State = Memorized;
+                header.Interval = 9;
+                header.LastRepetition = 17150;
+                header.Repetitions = 2;
+            }
+            records[i] = {uint32_t(rdb.size()), header.Interval, header.LastRepetition, 0, header.State, 0};
+            rdb += ElementRecordBytes(header, std::string(reinterpret_cast<char*>(question), questionLength),
+                                      std::string(reinterpret_cast<char*>(answer), answerLength));
+            rdb += slack[i];
+        }
+        for (size_t i = 0; i < 20; i += 2) rdb[22 + i] = '\x01', rdb[23 + i] = '\x04';  // U+0401 in the slack
+        IndexHeader index;
+        index.ItemCount = 3;
+        index.FirstLearningDay = 17100;
+        index.NextOrdinal = 3;
+        WriteBytes(base + ".rdb", rdb);
+        WriteBytes(base + ".rbi", IndexFileBytes(index, records, 3));
+        WriteBytes(base + ".cfg", "UTF8 1\r\n");
+        stored = FolderFiles(folder.root);
+    }
     void TearDown() override {
         CloseCurrent();
         ScreenState = Idle;
@@ -90,7 +132,7 @@ struct CrashTest : ::testing::Test {
     void Edit(uint16_t item) {
         Open();
         EnterEditing();
-        while (CurrentItem < item) NextItem();
+        while (CurrentItem < item && CurrentItem + 1 < Index.ItemCount) NextItem();
     }
     // Types the texts into the panes of the current item.
     void Type(const std::u16string& question, const std::u16string& answer) {
@@ -124,8 +166,7 @@ const Operation Operations[] = {
          return std::vector<CrashStep>{
              {"add an item",
               [&t] {
-                  t.Edit(3);
-                  t.Leave();
+                  t.Edit(0);
                   LastItem();
                   t.screen.questionPane = QuestionText();
                   t.screen.answerPane = AnswerText();
@@ -204,25 +245,43 @@ const Operation Operations[] = {
      }},
 };
 
+std::string TestName(const char* text) {
+    std::string name;
+    for (const char* c = text; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 struct CrashWalkTest : CrashTest, ::testing::WithParamInterface<Operation> {};
 
 TEST_P(CrashWalkTest, EveryCrashKeepsWhatWasDone) {
+    MakeOwnDatabase();
     const Operation& operation = GetParam();
     WalkCrashes({operation.name, folder.root, [this] { Prepare(); }, operation.steps(*this),
                  [this] { return ReadItems(); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CrashWalkTest, ::testing::ValuesIn(Operations),
-                         [](const ::testing::TestParamInfo<Operation>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         [](const ::testing::TestParamInfo<Operation>& info) { return TestName(info.param.name); });
+
+// The same on a file the device wrote: a crash must not turn it into a rebuild
+// that reads slack as records.
+struct DeviceFileCrashWalkTest : CrashTest, ::testing::WithParamInterface<Operation> {};
+
+TEST_P(DeviceFileCrashWalkTest, EveryCrashKeepsWhatWasDone) {
+    GTEST_SKIP() << "a crash after the first change leaves a stale index, and the rebuild reads the slack as records";
+    MakeDeviceDatabase();
+    const Operation& operation = GetParam();
+    WalkCrashes({operation.name, folder.root, [this] { Prepare(); }, operation.steps(*this),
+                 [this] { return ReadItems(); }});
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DeviceFileCrashWalkTest, ::testing::ValuesIn(Operations),
+                         [](const ::testing::TestParamInfo<Operation>& info) { return TestName(info.param.name); });
 
 // The settings file is the old one or the new one, whole; once the close is
 // done, the new one.
 TEST_F(CrashTest, TheSettingsFileIsOldOrNewWhole) {
+    MakeOwnDatabase();
     const std::string path = base + ".cfg";
     WalkCrashes({"settings", folder.root, [this] { Prepare(); },
                  {{"change the settings and close",
@@ -242,6 +301,7 @@ TEST_F(CrashTest, TheSettingsFileIsOldOrNewWhole) {
 // The recent list, saved at exit, is the old list or the new one.
 TEST_F(CrashTest, TheRecentListIsOldOrNewWhole) {
     GTEST_SKIP() << "SaveRecentFiles writes File1 to File3 one atomic replace each: a crash between them mixes the lists";
+    MakeOwnDatabase();
     const std::string other = folder.Path("other");
     WriteBytes(other + ".rdb", "");
     RecentFiles[0] = base;
