@@ -67,13 +67,6 @@ int ReasonFor(uint8_t oldState) {
 }
 
 // What Forget, Remember and Dismiss share after the new state is set.
-void FinishLearningCommand(int reason) {
-    if (!StoreElement(static_cast<int16_t>(CurrentItem))) ShowStoreError();
-    RefreshStatistics();
-    CallUpdateItemMenu();
-    if (LearningRuns()) ContinueLearning(reason);
-}
-
 void ClearLearningData(uint8_t state) {
     ItemRecord& record = ItemTable[CurrentItem];
     ElementHeader& header = CurrentElement.Header;
@@ -88,10 +81,11 @@ void ClearLearningData(uint8_t state) {
     header.AFactor = NewItemAFactor;
 }
 
-// What a grade changes, kept so that a grade whose store failed can be taken
-// back: the table must keep what the element file holds, or the index saved
-// at the close would pair the new State and Interval with the old AFactor.
-struct GradeUndo {
+// What a grade or a learning command changes, kept so that one whose store
+// failed can be taken back: the table must keep what the element file holds,
+// or the index saved at the close would pair the new State and Interval with
+// the old AFactor.
+struct LearningUndo {
     ItemRecord record = ItemTable[CurrentItem];
     ElementHeader header = CurrentElement.Header;
     uint16_t memorized = MemorizedCount, toRepeat = ToRepeatCount, drill = DrillCount, dismissed = DismissedCount;
@@ -106,12 +100,19 @@ struct GradeUndo {
     }
 };
 
-// Stores the graded item; when that fails, the grade is taken back and the user told.
-void StoreGrade(const GradeUndo& undo) {
+// Stores the changed item; when that fails, the change is taken back and the user told.
+void StoreChange(const LearningUndo& undo) {
     if (StoreElement(static_cast<int16_t>(CurrentItem))) return;
     undo.Restore();
     RefreshStatistics();
     ShowStoreError();
+}
+
+void FinishLearningCommand(int reason, const LearningUndo& undo) {
+    StoreChange(undo);
+    RefreshStatistics();
+    CallUpdateItemMenu();
+    if (LearningRuns()) ContinueLearning(reason);
 }
 
 
@@ -210,7 +211,7 @@ void ContinueLearning(int reason) {
 
 void GradeCurrentItem(uint8_t grade) {
     if (!HaveCurrentItem() || grade > 5) return;
-    const GradeUndo undo;
+    const LearningUndo undo;
     LastGradedItem = CurrentItem;
     LastGradedDatabase = DatabasePath;
     const uint8_t state = ItemTable[CurrentItem].State;
@@ -219,7 +220,7 @@ void GradeCurrentItem(uint8_t grade) {
         RefreshStatistics();
         ScreenState = LearnQuestion;
         CallRebuildButtonRow(false);
-        StoreGrade(undo);
+        StoreChange(undo);
         if (ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);
             if (item != NoItem) {
@@ -252,7 +253,7 @@ void GradeCurrentItem(uint8_t grade) {
         header.State = Memorized;
         CountState(Memorized);
     }
-    StoreGrade(undo);
+    StoreChange(undo);
     uint16_t item = DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
     if (item == NoItem && ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
     if (item != NoItem) {
@@ -277,9 +278,10 @@ void ForgetItem() {
     // A deleted record is never brought back to life.
     if (state == Pending || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Forget element?")) return;
+    const LearningUndo undo;
     UncountState(state);
     ClearLearningData(Pending);
-    FinishLearningCommand(ReasonFor(state));
+    FinishLearningCommand(ReasonFor(state), undo);
 }
 
 void RememberItem() {
@@ -287,6 +289,7 @@ void RememberItem() {
     const uint8_t state = ItemTable[CurrentItem].State;
     if (state == Memorized || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Remember element?")) return;
+    const LearningUndo undo;
     UncountState(state);
     CountState(Memorized);
     const DayNumber today = Today();
@@ -301,7 +304,7 @@ void RememberItem() {
     header.Lapses = 0;
     header.AFactor = NewItemAFactor;
     header.LastRepetition = today;
-    FinishLearningCommand(ReasonFor(state));
+    FinishLearningCommand(ReasonFor(state), undo);
 }
 
 void DismissItem() {
@@ -310,10 +313,11 @@ void DismissItem() {
     // Dismissing twice would count the item twice.
     if (state == Dismissed || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Ignore element\nin learning?")) return;
+    const LearningUndo undo;
     UncountState(state);
     CountState(Dismissed);
     ClearLearningData(Dismissed);
-    FinishLearningCommand(ReasonFor(state));
+    FinishLearningCommand(ReasonFor(state), undo);
 }
 
 }  // namespace remnexa

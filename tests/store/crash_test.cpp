@@ -210,6 +210,28 @@ const Operation Operations[] = {
               }},
              Close()};
      }},
+    {"remember, dismiss and forget",
+     [](CrashTest& t) {
+         return std::vector<CrashStep>{{"remember item 2",
+                                        [&t] {
+                                            t.Edit(2);
+                                            t.screen.yesNoAnswers.push_back({true, "Remember element?"});
+                                            RememberItem();
+                                        }},
+                                       {"dismiss item 1",
+                                        [&t] {
+                                            PreviousItem();
+                                            t.screen.yesNoAnswers.push_back({true, "Ignore element\nin learning?"});
+                                            DismissItem();
+                                        }},
+                                       {"forget item 0",
+                                        [&t] {
+                                            PreviousItem();
+                                            t.screen.yesNoAnswers.push_back({true, "Forget element?"});
+                                            ForgetItem();
+                                        }},
+                                       Close()};
+     }},
     {"delete",
      [](CrashTest& t) {
          return std::vector<CrashStep>{{"delete item 1",

@@ -247,6 +247,22 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
              GradeCurrentItem(4);
          },
          {}, {}, false},
+        {"remember, dismiss and forget",
+         [&](RecordingScreen& s) {
+             OpenRecent(path);
+             EnterEditing();
+             NextItem();
+             NextItem();
+             s.yesNoAnswers.push_back({true, "Remember element?"});
+             RememberItem();
+             PreviousItem();
+             s.yesNoAnswers.push_back({true, "Ignore element\nin learning?"});
+             DismissItem();
+             PreviousItem();
+             s.yesNoAnswers.push_back({true, "Forget element?"});
+             ForgetItem();
+         },
+         {}, {}, false},
         {"swap all",
          [&](RecordingScreen& s) {
              OpenRecent(path);
