@@ -107,11 +107,19 @@ TEST_F(ExchangeCrashTest, AnAppendKeepsTheOldItemsAndAddsWholeOnes) {
 
 TEST_F(ExchangeCrashTest, AnExportLeavesTheOldFileOrTheNew) {
     GTEST_SKIP() << "the export empties the old file before the new one is complete";
-    for (ExchangeFormat format : {ExchangeFormat::QaText, ExchangeFormat::Xml}) {
-        Walk(format == ExchangeFormat::Xml ? "XML export" : "Q&A export", [this, format] {
-            ExportPath = exported;
-            ExportChosenDatabase(format);
-        }, true);
+    const auto withEarlierExport = stored;
+    for (bool earlier : {true, false}) {
+        // Without an earlier export the new file must reach the disk with its folder.
+        stored = withEarlierExport;
+        if (!earlier) std::erase_if(stored, [this](const auto& file) { return file.first == exported; });
+        for (ExchangeFormat format : {ExchangeFormat::QaText, ExchangeFormat::Xml}) {
+            const std::string name = std::string(format == ExchangeFormat::Xml ? "XML export" : "Q&A export") +
+                                     (earlier ? " over an earlier one" : " to a new file");
+            Walk(name, [this, format] {
+                ExportPath = exported;
+                ExportChosenDatabase(format);
+            }, true);
+        }
     }
 }
 
