@@ -224,9 +224,9 @@ const Operation Operations[] = {
                                             t.screen.yesNoAnswers.push_back({true, "Ignore element\nin learning?"});
                                             DismissItem();
                                         }},
-                                       {"forget item 0",
+                                       {"forget item 2 again",
                                         [&t] {
-                                            PreviousItem();
+                                            NextItem();
                                             t.screen.yesNoAnswers.push_back({true, "Forget element?"});
                                             ForgetItem();
                                         }},
@@ -292,7 +292,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, CrashWalkTest, ::testing::ValuesIn(Operations
 struct DeviceFileCrashWalkTest : CrashTest, ::testing::WithParamInterface<Operation> {};
 
 TEST_P(DeviceFileCrashWalkTest, EveryCrashKeepsWhatWasDone) {
-    GTEST_SKIP() << "a crash after the first change leaves a stale index, and the rebuild reads the slack as records";
     MakeDeviceDatabase();
     const Operation& operation = GetParam();
     WalkCrashes({operation.name, folder.root, [this] { Prepare(); }, operation.steps(*this),
@@ -343,7 +342,6 @@ TEST_F(CrashTest, TheSettingsFileIsOldOrNewWhole) {
 
 // The recent list, saved at exit, is the old list or the new one.
 TEST_F(CrashTest, TheRecentListIsOldOrNewWhole) {
-    GTEST_SKIP() << "SaveRecentFiles writes File1 to File3 one atomic replace each: a crash between them mixes the lists";
     MakeOwnDatabase();
     const std::string other = folder.Path("other");
     WriteBytes(other + ".rdb", "");

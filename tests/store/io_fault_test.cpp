@@ -275,7 +275,6 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
 }
 
 TEST_F(IoFaultTest, EveryFailingCallOfAResetLeavesTheStoredItems) {
-    GTEST_SKIP() << "ResetDatabase resets the table record before its load, and a failed load leaves it reset, untold";
     const std::string path = base;
     WalkFaults({"reset",
                 [&](RecordingScreen& s) {
