@@ -116,6 +116,7 @@ struct CrashTest : ::testing::Test {
 
     void Prepare() {
         CloseCurrent();
+        DeferStoreSyncs(false);
         RestoreFolderFiles(folder.root, stored);
         ScreenState = Idle;
         platform::ResetRandom();
@@ -231,6 +232,30 @@ const Operation Operations[] = {
                                             ForgetItem();
                                         }},
                                        Close()};
+     }},
+    {"grades in the window, whose syncs run on a thread",
+     [](CrashTest& t) {
+         // A grade is done once the next store or the close has seen its sync through.
+         return std::vector<CrashStep>{{"first grade",
+                                        [&t] {
+                                            DeferStoreSyncs(true);
+                                            t.Open();
+                                            ContinueLearning(StartOrNext);
+                                            ShowAnswer();
+                                            GradeCurrentItem(4);
+                                            FinishStoreSync();
+                                        }},
+                                       {"second grade",
+                                        [] {
+                                            ShowAnswer();
+                                            GradeCurrentItem(2);
+                                            FinishStoreSync();
+                                        }},
+                                       {"close",
+                                        [] {
+                                            CloseCurrent();
+                                            DeferStoreSyncs(false);
+                                        }}};
      }},
     {"delete",
      [](CrashTest& t) {
