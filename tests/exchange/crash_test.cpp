@@ -56,6 +56,7 @@ struct ExchangeCrashTest : ::testing::Test {
         platform::ClearFileFault();
         CloseCurrent();
         ScreenState = Idle;
+        DatabasePath.clear();  // names files of this test's folder, which goes now
     }
 
     void Prepare() {

@@ -111,7 +111,9 @@ struct CrashTest : ::testing::Test {
     }
     void TearDown() override {
         CloseCurrent();
+        DeferStoreSyncs(false);
         ScreenState = Idle;
+        DatabasePath.clear();  // names files of this test's folder, which goes now
     }
 
     void Prepare() {

@@ -276,6 +276,36 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
     for (const Command& command : commands) WalkFaults(command);
 }
 
+// An add whose append fails (a full disk takes half the record) leaves the
+// element file as it was: no torn record for a later rebuild to misread.
+TEST_F(IoFaultTest, AFailedAppendLeavesNothingBehind) {
+    for (bool partial : {false, true}) {
+        for (uint64_t n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(std::string("write ") + std::to_string(n) + (partial ? " (half written)" : ""));
+            RestoreFiles();
+            screen.Clear();
+            OpenRecent(base);
+            EnterEditing();
+            LastItem();
+            screen.questionPane = QuestionText();
+            screen.answerPane = AnswerText();
+            AddItem();
+            screen.questionPane = u"four, a question long enough that half of it is a block of its own";
+            screen.answerPane = u"answer four";
+            CommitPaneText(Pane::Question, QuestionText());
+            CommitPaneText(Pane::Answer, AnswerText());
+            const std::string before = ReadBytes(base + ".rdb");
+            platform::SetFileFault(FileFault::Write, n, partial);
+            FirstItem();  // stores the new item: an append
+            EXPECT_TRUE(platform::FileFaultFired());
+            platform::ClearFileFault();
+            EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
+            EXPECT_EQ(ReadBytes(base + ".rdb"), before);
+            CloseCurrent();
+        }
+    }
+}
+
 // The window's grades: the sync of a store in place runs on a thread and is
 // seen through by the next store or the close.
 TEST_F(IoFaultTest, EveryFailingCallOfADeferredGradeLeavesTheStoredItems) {
