@@ -84,9 +84,9 @@ bool SyncFolderOf(const std::string& path) {
     if (folder < 0) return Fail(errno);
     // Some file systems cannot sync a folder; the rename is as durable as they make it.
     const bool synced = fsync(folder) == 0;
-    if (synced && CrashSimulationActive()) SimulatedFolderSync(FolderOf(path));
-    const bool ok = synced || errno == EINVAL || errno == EROFS;
     const int error = errno;
+    if (synced && CrashSimulationActive()) SimulatedFolderSync(FolderOf(path));
+    const bool ok = synced || error == EINVAL || error == EROFS;
     close(folder);
     return ok || Fail(error);
 }

@@ -81,7 +81,6 @@ struct ExchangeCrashTest : ::testing::Test {
 };
 
 TEST_F(ExchangeCrashTest, AReplacingQaImportLeavesTheOldDatabaseOrTheNew) {
-    GTEST_SKIP() << "the replacing import deletes the old database before the new one is complete";
     Walk("Q&A import into a new database", [this] {
         ImportPath = folder.Path("more.txt");
         screen.ScriptYesNo(true);
@@ -90,7 +89,6 @@ TEST_F(ExchangeCrashTest, AReplacingQaImportLeavesTheOldDatabaseOrTheNew) {
 }
 
 TEST_F(ExchangeCrashTest, AReplacingXmlImportLeavesTheOldDatabaseOrTheNew) {
-    GTEST_SKIP() << "the replacing import deletes the old database before the new one is complete";
     Walk("XML import", [this] {
         ImportPath = folder.Path("source.xml");
         screen.ScriptYesNo(true);
@@ -107,7 +105,6 @@ TEST_F(ExchangeCrashTest, AnAppendKeepsTheOldItemsAndAddsWholeOnes) {
 }
 
 TEST_F(ExchangeCrashTest, AnExportLeavesTheOldFileOrTheNew) {
-    GTEST_SKIP() << "the export empties the old file before the new one is complete";
     const auto withEarlierExport = stored;
     for (bool earlier : {true, false}) {
         // Without an earlier export the new file must reach the disk with its folder.

@@ -331,7 +331,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, DeviceFileCrashWalkTest, ::testing::ValuesIn(
 // A new database holds its first item once the item is stored: the files
 // the database was created with are on the disk by then.
 TEST_F(CrashTest, ANewDatabaseKeepsItsFirstItem) {
-    GTEST_SKIP() << "the files of a new database are created without a sync of their folder";
     MakeOwnDatabase();
     const std::string fresh = folder.Path("fresh");
     WalkCrashes({"a new database", folder.root, [this] { Prepare(); },

@@ -309,7 +309,6 @@ TEST_F(IoFaultTest, AFailedAppendLeavesNothingBehind) {
 // The window's grades: the sync of a store in place runs on a thread and is
 // seen through by the next store or the close.
 TEST_F(IoFaultTest, EveryFailingCallOfADeferredGradeLeavesTheStoredItems) {
-    GTEST_SKIP() << "a deferred sync that fails puts the element back but leaves the new State in the table";
     const std::string path = base;
     WalkFaults({"a grade in the window, whose sync runs on a thread until the close",
                 [&](RecordingScreen&) {
