@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "learning/scheduler.h"
 #include "learning/screen_modes.h"
@@ -88,15 +89,13 @@ void ClearLearningData(uint8_t state) {
 struct LearningUndo {
     ItemRecord record = ItemTable[CurrentItem];
     ElementHeader header = CurrentElement.Header;
-    uint16_t memorized = MemorizedCount, toRepeat = ToRepeatCount, drill = DrillCount, dismissed = DismissedCount;
 
+    // The counters are counted again: a deferred sync that failed meanwhile
+    // may have put back another item too.
     void Restore() const {
         ItemTable[CurrentItem] = record;
         CurrentElement.Header = header;
-        MemorizedCount = memorized;
-        ToRepeatCount = toRepeat;
-        DrillCount = drill;
-        DismissedCount = dismissed;
+        RecountItems();
     }
 };
 
@@ -104,7 +103,6 @@ struct LearningUndo {
 void StoreChange(const LearningUndo& undo) {
     if (StoreElement(static_cast<int16_t>(CurrentItem))) return;
     undo.Restore();
-    RefreshStatistics();
     ShowStoreError();
 }
 

@@ -8,6 +8,7 @@
 // and learning data as before or as the command leaves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "learning/counters.h"
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
@@ -303,6 +305,35 @@ TEST_F(IoFaultTest, AFailedAppendLeavesNothingBehind) {
             EXPECT_EQ(ReadBytes(base + ".rdb"), before);
             CloseCurrent();
         }
+    }
+}
+
+// Two grades in the window, each sync failing in turn: a grade taken back
+// (its own store failed, or the deferred sync of the one before) leaves the
+// counters as the table has it.
+TEST_F(IoFaultTest, GradesTakenBackKeepTheCountersTrue) {
+    for (uint64_t n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("sync " + std::to_string(n));
+        RestoreFiles();
+        platform::ResetRandom();
+        DeferStoreSyncs(true);
+        OpenRecent(base);
+        platform::SetFileFault(FileFault::Sync, n);
+        ContinueLearning(StartOrNext);
+        ShowAnswer();
+        GradeCurrentItem(4);
+        ShowAnswer();
+        GradeCurrentItem(2);
+        FinishStoreSync();
+        platform::ClearFileFault();
+        const uint16_t counts[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+        RecountItems();
+        const uint16_t recounted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+        EXPECT_TRUE(std::equal(std::begin(counts), std::end(counts), std::begin(recounted)))
+            << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3] << " against " << recounted[0]
+            << " " << recounted[1] << " " << recounted[2] << " " << recounted[3];
+        CloseCurrent();
+        DeferStoreSyncs(false);
     }
 }
 
