@@ -59,8 +59,11 @@ extern bool CrashHookActive;
 }  // namespace detail
 
 // The hooks of the file layer; call them only while CrashSimulationActive().
-// Each of them but SimulatedOpen, SimulatedClose and a background sync is one
-// call, counted and possibly the crash point.
+// Each write, truncation, sync, rename, deletion, folder sync and failed call
+// is one call, counted and possibly the crash point; so are the creation and
+// the emptying of a file by an open. Touches, closes, plain opens and the
+// syncs of a background thread are not. A hook sits in the same function as
+// the system call it reports, so that deleting the call deletes the report.
 inline bool CrashSimulationActive() { return detail::CrashHookActive; }
 // Before a path is opened for writing, renamed or deleted: its state on the
 // disk is taken as it stands, if the simulation has not seen it yet.
