@@ -29,7 +29,8 @@ namespace {
 using platform::FileFault;
 
 struct Outcome {
-    std::vector<std::u16string> items;  // "question|answer" of every item, in table order
+    // "question|answer|learning data" of every item, in table order
+    std::vector<std::u16string> items;
     std::string exported;               // the export file
     bool operator==(const Outcome&) const = default;
 };
@@ -54,7 +55,15 @@ struct ExchangeIoFaultTest : ::testing::Test {
 
     void SetUp() override {
         screen.failOnUnscripted = false;
-        MakeDatabase(base, {Item(u"one", u"first answer"), Item(u"two", u"second"), Item(u"three", u"third")});
+        std::vector<TestItem> items = {Item(u"one", u"first answer"), Item(u"two", u"second"), Item(u"three", u"third")};
+        // Learning data for the XML import to carry back.
+        items[1].header.State = Memorized;
+        items[1].header.Interval = 12;
+        items[1].header.LastRepetition = 17000;
+        items[1].header.AFactor = 2860;
+        items[1].header.Repetitions = 3;
+        items[1].header.Lapses = 1;
+        MakeDatabase(base, items);
         ReadDatabase(base);  // saves the index
         rdb = ReadBytes(base + ".rdb");
         rbi = ReadBytes(base + ".rbi");
@@ -85,7 +94,16 @@ struct ExchangeIoFaultTest : ::testing::Test {
         EXPECT_TRUE(DatabaseOpen) << context;
         for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i) {
             EXPECT_TRUE(LoadElement(int16_t(i))) << context << ": item " << i;
-            outcome.items.push_back(std::u16string(QuestionText()) + u"|" + AnswerText());
+            const ItemRecord& record = ItemTable[i];
+            const ElementHeader& header = CurrentElement.Header;
+            const std::string learning = " State " + std::to_string(record.State) + " Interval " +
+                                         std::to_string(record.Interval) + " LastRepetition " +
+                                         std::to_string(record.LastRepetition) + " AFactor " +
+                                         std::to_string(header.AFactor) + " Repetitions " +
+                                         std::to_string(header.Repetitions) + " Lapses " +
+                                         std::to_string(header.Lapses);
+            outcome.items.push_back(std::u16string(QuestionText()) + u"|" + AnswerText() + u"|" +
+                                    platform::Utf8ToUtf16(learning));
         }
         EXPECT_TRUE(screen.Dialogs().empty()) << context << "\n" << screen.Log();
         CloseCurrent();
