@@ -1,5 +1,7 @@
 // Simulated crashes at every call of the commands that promise durability:
-// add, edit, grade, delete, reset, swap all and the close that follows them,
+// add, edit, grade (also with the window's deferred syncs), remember, dismiss,
+// forget, delete, reset, swap all and the close that follows them, on a
+// database of this program, on files the device wrote and on a new database;
 // the settings file and the recent list. After each crash the database is
 // opened through the program's own open path; every change a command had
 // reported done is there with its texts and learning data, nothing is
@@ -116,6 +118,7 @@ struct CrashTest : ::testing::Test {
         DeferStoreSyncs(false);
         ScreenState = Idle;
         DatabasePath.clear();  // names files of this test's folder, which goes now
+        ResetSettingsToStart();
     }
 
     void Prepare() {
