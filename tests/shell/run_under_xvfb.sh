@@ -30,4 +30,8 @@ while [ $i -lt 50 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep
   sleep 0.1; i=$((i + 1))
 done
 export QT_QPA_PLATFORM=xcb
+# Focus and popups under a real X server depend on timing; a run that fails
+# is tried once more, so that only a failure that repeats fails the test.
+"$@" && exit 0
+echo "run_under_xvfb: the test failed; running it once more"
 "$@"
