@@ -7,6 +7,12 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Ninja when it is installed, else CMake's default.
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+# A build folder is configured once; afterwards `cmake --build` runs CMake
+# again by itself when a CMakeLists.txt changes.
+configure = [ -f $(1)/CMakeCache.txt ] || cmake -S . -B $(1) $(GENERATOR) $(2)
 
 .PHONY: all deps build run test screenshots bench bench-startup fuzz clean
 
@@ -21,7 +27,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_WITH_SHELL=ON
+	@$(call configure,build,-DCMAKE_BUILD_TYPE=Debug -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build -j$(JOBS)
 
 run: build
@@ -29,7 +35,7 @@ run: build
 
 test: build
 	cd build && ctest --output-on-failure -j$(JOBS)
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF
+	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF)
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
 	JOBS=$(JOBS) fuzz/run_all.sh 3
@@ -51,7 +57,7 @@ bench-startup: build
 
 # Every benchmark of bench/ in a release build, as one table (bench/run_all.sh).
 bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON
+	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build-release -j$(JOBS) --target store_bench learning_bench exchange_bench \
 	  platform_bench sync_bench remnexa-startup-bench
 	bench/run_all.sh build-release

@@ -184,12 +184,6 @@ bool SeekFile(File& file, uint64_t offset) {
     return true;
 }
 
-bool SeekRelative(File& file, int64_t delta) {
-    if (FileFaultDue(FileFault::Seek)) return InjectedFault();
-    if (lseek(file.fd, static_cast<off_t>(delta), SEEK_CUR) < 0) return Fail();
-    return true;
-}
-
 bool SeekEnd(File& file, uint64_t& position) {
     if (FileFaultDue(FileFault::Seek)) return InjectedFault();
     const off_t end = lseek(file.fd, 0, SEEK_END);

@@ -55,8 +55,6 @@ void CloseFile(File& file);
 
 // Seek from the start of the file; false on error.
 bool SeekFile(File& file, uint64_t offset);
-// Seek relative to the current position; false on error (or a negative result).
-bool SeekRelative(File& file, int64_t delta);
 // Seek to the end; the new position is stored in `position`.
 bool SeekEnd(File& file, uint64_t& position);
 bool FilePosition(File& file, uint64_t& position);

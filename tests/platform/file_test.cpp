@@ -173,12 +173,11 @@ TEST(File, ReadsAndWritesAtExplicitPositions) {
     uint64_t position = 0;
     ASSERT_TRUE(FilePosition(file, position));
     EXPECT_EQ(position, 4u);
-    ASSERT_TRUE(SeekRelative(file, -3));
+    ASSERT_TRUE(SeekFile(file, 1));
     char buffer[16] = {};
     EXPECT_EQ(ReadFile(file, buffer, sizeof buffer), 5);  // short at the end
     EXPECT_EQ(std::string(buffer), "bXYef");
     EXPECT_EQ(ReadFile(file, buffer, sizeof buffer), 0);
-    EXPECT_FALSE(SeekRelative(file, -100));
     ASSERT_TRUE(SeekEnd(file, position));
     EXPECT_EQ(position, 6u);
     // Writing beyond the end fills the gap with zero bytes.
