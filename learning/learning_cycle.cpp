@@ -67,7 +67,6 @@ int ReasonFor(uint8_t oldState) {
     return AfterOtherChange;
 }
 
-// What Forget, Remember and Dismiss share after the new state is set.
 void ClearLearningData(uint8_t state) {
     ItemRecord& record = ItemTable[CurrentItem];
     ElementHeader& header = CurrentElement.Header;
@@ -106,13 +105,13 @@ void StoreChange(const LearningUndo& undo) {
     ShowStoreError();
 }
 
+// What Forget, Remember and Dismiss share after the new state is set.
 void FinishLearningCommand(int reason, const LearningUndo& undo) {
     StoreChange(undo);
     RefreshStatistics();
     CallUpdateItemMenu();
     if (LearningRuns()) ContinueLearning(reason);
 }
-
 
 }  // namespace
 
