@@ -4,7 +4,12 @@
 // Stores are arranged so that a kill at any moment loses nothing already
 // stored and a later rebuild finds only whole records:
 // - every store is one write of whole records, then a sync; an in-place store
-//   that fails puts the bytes it wrote over back;
+//   that fails puts the bytes it wrote over back, and an append that fails
+//   cuts the file back to where it ended;
+// - with deferred syncs (the window) the sync of an in-place store runs on a
+//   thread of its own, and the next store or the close waits for it; one that
+//   failed puts the item's bytes and index record back;
+// - nothing is written into files that were removed or replaced meanwhile;
 // - an element that shrinks in place covers the freed room with an abandoned
 //   filler record, or moves to the end when the room is too small for one;
 // - an element that grows is appended first; only then is the old copy marked
