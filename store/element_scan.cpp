@@ -335,13 +335,15 @@ private:
                (header.Ordinal == AbandonedOrdinal || header.Ordinal < fileSize_ / ElementHeaderSize);
     }
 
-    // True when a header that passes the tests of a search starts within the
-    // 18 bytes behind `offset`.
+    // True when a header that a search would take (it passes every test and
+    // chains, or is followed by slack) starts within the 18 bytes behind `offset`.
     bool StrongHeaderWithin(uint64_t offset, uint64_t bound) {
         for (uint64_t inner = offset + 2; inner < offset + ElementHeaderSize && inner + ElementHeaderSize <= bound;
              inner += 2) {
             ElementHeader header;
-            if (UnnamedRecordAt(inner, header, Test::Searching)) return true;
+            if (!UnnamedRecordAt(inner, header, Test::Searching)) continue;
+            const uint64_t end = RecordEnd(inner, header);
+            if (end <= bound && (Chains(end, bound) || FollowedBySlack(end, bound))) return true;
         }
         return false;
     }
