@@ -52,19 +52,7 @@ struct CrashTest : ::testing::Test {
     void MakeOwnDatabase() {
         OpenRecent(base);
         ASSERT_TRUE(DatabaseOpen);
-        EnterEditing();  // adds the first item of the empty database
-        const char16_t* questions[] = {u"zero", u"one", u"two, a question of some length", u"three"};
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0) {
-                screen.questionPane = QuestionText();
-                screen.answerPane = AnswerText();
-                AddItem();
-            }
-            screen.questionPane = questions[i];
-            screen.answerPane = std::u16string(u"answer to ") + questions[i];
-            CommitPaneText(Pane::Question, QuestionText());
-            CommitPaneText(Pane::Answer, AnswerText());
-        }
+        TypeItemsInEditMode(screen, {u"zero", u"one", u"two, a question of some length", u"three"}, u"answer to ");
         CloseCurrent();
         // Learning data of different kinds: a good grade and a lapse.
         OpenRecent(base);

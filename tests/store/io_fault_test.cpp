@@ -80,19 +80,7 @@ struct IoFaultTest : ::testing::Test {
         UTF8 = 1;
         OpenRecent(base);
         ASSERT_TRUE(DatabaseOpen);
-        EnterEditing();  // adds the first item of the empty database
-        const char16_t* questions[] = {u"zero", u"one", u"two", u"three"};
-        for (int i = 0; i < 4; ++i) {
-            if (i > 0) {
-                screen.questionPane = QuestionText();
-                screen.answerPane = AnswerText();
-                AddItem();
-            }
-            screen.questionPane = questions[i];
-            screen.answerPane = std::u16string(u"answer ") + questions[i];
-            CommitPaneText(Pane::Question, QuestionText());
-            CommitPaneText(Pane::Answer, AnswerText());
-        }
+        TypeItemsInEditMode(screen, {u"zero", u"one", u"two", u"three"}, u"answer ");
         CloseCurrent();
         // One item learned, so that the reset and the grade have data to change.
         OpenRecent(base);

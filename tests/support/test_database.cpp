@@ -8,6 +8,9 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
+#include "tests/support/recording_screen.h"
 
 namespace remnexa::testing {
 
@@ -67,6 +70,22 @@ uint16_t AddStoredItem(const std::u16string& question, const std::u16string& ans
     CurrentElement.LoadedItem = index;
     CurrentElement.ElementDirty = false;
     return index;
+}
+
+void TypeItemsInEditMode(RecordingScreen& screen, const std::vector<std::u16string>& questions,
+                         const std::u16string& answerPrefix) {
+    EnterEditing();  // adds the first item of the empty database
+    for (size_t i = 0; i < questions.size(); ++i) {
+        if (i > 0) {
+            screen.questionPane = QuestionText();
+            screen.answerPane = AnswerText();
+            AddItem();
+        }
+        screen.questionPane = questions[i];
+        screen.answerPane = answerPrefix + questions[i];
+        CommitPaneText(Pane::Question, QuestionText());
+        CommitPaneText(Pane::Answer, AnswerText());
+    }
 }
 
 std::string ElementRecordBytes(ElementHeader header, const std::string& question,

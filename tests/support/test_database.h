@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -32,6 +33,14 @@ void DropDatabase();
 // Returns the index.
 uint16_t AddStoredItem(const std::u16string& question, const std::u16string& answer,
                        uint8_t state = Pending);
+
+class RecordingScreen;
+
+// Types the items into the open database in Edit mode as a user does, through
+// the panes of `screen`: Edit mode makes the first item of an empty database,
+// Add each further one. Each answer is `answerPrefix` followed by its question.
+void TypeItemsInEditMode(RecordingScreen& screen, const std::vector<std::u16string>& questions,
+                         const std::u16string& answerPrefix);
 
 // The bytes of one element record as the element file holds it: the header with
 // the lengths of the two byte strings, the texts, and a zero pad byte when the
