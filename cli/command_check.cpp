@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "app/file_errors.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 
@@ -154,7 +155,8 @@ int RunRepair(const std::string& base) {
         PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return 1;
     }
-    if (!OpenDatabase(DatabasePath, false)) {
+    if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
+        ReportFileError();
         ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
         return 1;
     }
@@ -164,7 +166,7 @@ int RunRepair(const std::string& base) {
     if (!RebuildIndex()) {
         // Saving a partial table would hide the items the rebuild did not reach.
         ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
-        CloseAfterReading();
+        CloseDatabase();
         return 1;
     }
     CloseDatabase();

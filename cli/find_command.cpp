@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/find_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_screen.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/database_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
@@ -11,10 +12,10 @@
 #include "learning/item_operations.h"
 #include "learning/learning_cycle.h"
 #include "learning/swap_all.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 
@@ -147,7 +148,7 @@ int RunReset(int argc, char** argv) {
     if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
-    ResetDatabase();
+    ResetCommand();
     int code = 0;
     if (!DeclinedQuestion().empty()) {
         code = Declined();
@@ -165,7 +166,7 @@ int RunSwapAll(int argc, char** argv) {
     if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
     if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
-    const int unreadable = SwapAllItems();
+    const int unreadable = SwapAllCommand();
     int code = 0;
     if (unreadable < 0) {
         code = Declined();

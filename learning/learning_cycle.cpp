@@ -10,10 +10,11 @@
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/random.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 
@@ -25,10 +26,6 @@ std::string LastGradedDatabase;  // DatabasePath at the last grade
 
 constexpr int LearnModeItem = 40007;
 constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
-
-void Lower(uint16_t& counter) {
-    if (counter > 0) --counter;
-}
 
 bool LearningRuns() { return (ScreenState & LearningBit) != 0; }
 
@@ -120,26 +117,6 @@ bool LastGradedItemBelongsHere() {
         LastGradedItem = NoItem;
     }
     return LastGradedItem != NoItem;
-}
-
-void UncountState(uint8_t state) {
-    switch (state) {
-        case Memorized: Lower(MemorizedCount); break;
-        case Drill: Lower(DrillCount); Lower(MemorizedCount); break;
-        case ToRepeat: Lower(ToRepeatCount); Lower(MemorizedCount); break;
-        case Dismissed: Lower(DismissedCount); break;
-        default: break;
-    }
-}
-
-void CountState(uint8_t state) {
-    switch (state) {
-        case Memorized: ++MemorizedCount; break;
-        case Drill: ++DrillCount; ++MemorizedCount; break;
-        case ToRepeat: ++ToRepeatCount; ++MemorizedCount; break;
-        case Dismissed: ++DismissedCount; break;
-        default: break;
-    }
 }
 
 uint16_t FindFirstInState(uint8_t state) {

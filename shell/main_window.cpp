@@ -8,10 +8,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "app/find_commands.h"
 #include "learning/counters.h"
 #include "learning/find_goto.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/html_view.h"
 #include "shell/linked_files.h"
@@ -24,7 +26,6 @@
 #include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa::shell {

@@ -1,7 +1,6 @@
-// The globals of the open database and of the screen state.
+// The globals of the open database.
 #include "store/database.h"
 
-#include "store/screen_seam.h"
 
 namespace remnexa {
 
@@ -9,6 +8,7 @@ IndexHeader Index;
 ItemRecord ItemTable[Capacity];
 CurrentElementData CurrentElement;
 bool DatabaseOpen = false;
+bool DatabaseReadOnly = false;
 uint16_t CurrentItem = 0;
 std::string DatabasePath;
 std::string DatabaseName;
@@ -22,7 +22,5 @@ platform::File ElementFile;
 platform::File IndexFile;
 std::string OpenedElementPath;
 std::string OpenedIndexPath;
-
-uint8_t ScreenState = Idle;
 
 }  // namespace remnexa

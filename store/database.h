@@ -23,6 +23,7 @@ extern IndexHeader Index;                 // the IndexHeader of the open databas
 extern ItemRecord ItemTable[Capacity];
 extern CurrentElementData CurrentElement;
 extern bool DatabaseOpen;
+extern bool DatabaseReadOnly;          // opened with DatabaseOpenMode::ReadOnly
 extern uint16_t CurrentItem;
 extern std::string DatabasePath;          // base path, UTF-8, no extension
 extern std::string DatabaseName;          // last component of DatabasePath

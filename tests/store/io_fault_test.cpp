@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/database_commands.h"
+#include "app/open_commands.h"
 #include "learning/counters.h"
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
@@ -259,7 +261,7 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
          [&](RecordingScreen& s) {
              OpenRecent(path);
              s.yesNoAnswers.push_back({true, "Do you want swap all items in database?"});
-             SwapAllItems();
+             SwapAllCommand();
          },
          {}, {}, false, true},
     };
@@ -346,7 +348,7 @@ TEST_F(IoFaultTest, EveryFailingCallOfAResetLeavesTheStoredItems) {
                 [&](RecordingScreen& s) {
                     OpenRecent(path);
                     s.yesNoAnswers.push_back({true, "Reset database?"});
-                    ResetDatabase();
+                    ResetCommand();
                 },
                 {}, {}, false});
 }

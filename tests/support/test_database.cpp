@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "learning/item_operations.h"
-#include "learning/screen_modes.h"
 #include "tests/support/recording_screen.h"
 
 namespace remnexa::testing {
