@@ -9,12 +9,12 @@
 namespace remnexa {
 
 void ResetCommand() {
-    if (!DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
+    if (!Db.DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
     ResetDatabase();
 }
 
 int SwapAllCommand() {
-    if (!DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
+    if (!Db.DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
     return SwapAllItems();
 }
 

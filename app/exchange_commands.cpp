@@ -94,15 +94,15 @@ bool ExportChosenDatabase(ExchangeFormat format) {
 
 void ImportCommand(ExchangeFormat format) {
     bool xml = format == ExchangeFormat::Xml;
-    bool append = !xml && DatabaseOpen &&
+    bool append = !xml && Db.DatabaseOpen &&
                   AskYesNo(MessageOwner::MainWindow,
                            "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
-    if (DatabaseOpen) {
+    if (Db.DatabaseOpen) {
         if (append) {
             // The screen shows no database while the import runs into it.
-            DatabaseOpen = false;
+            Db.DatabaseOpen = false;
             EnterIdle();
-            DatabaseOpen = true;
+            Db.DatabaseOpen = true;
         } else {
             CloseCurrent();
         }
@@ -125,7 +125,7 @@ void ImportCommand(ExchangeFormat format) {
 
 void ExportCommand(ExchangeFormat format) {
     bool xml = format == ExchangeFormat::Xml;
-    if (!DatabaseOpen) {
+    if (!Db.DatabaseOpen) {
         FileDialogRequest request;
         request.title = "Open database...";
         request.filter = DatabaseFilter;

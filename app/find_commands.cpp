@@ -22,8 +22,8 @@ void FindCommand() {
 }
 
 void FindNextCommand() {
-    if (CurrentItem >= Index.ItemCount) return;
-    if (!FindFrom(CurrentItem + 1, PromptText)) FindFrom(0, PromptText);
+    if (Db.CurrentItem >= Db.Index.ItemCount) return;
+    if (!FindFrom(Db.CurrentItem + 1, PromptText)) FindFrom(0, PromptText);
 }
 
 }  // namespace remnexa

@@ -30,7 +30,7 @@ constexpr uint64_t ReportedZeroBytes = 1 << 20;
 // that are base paths already.
 void OpenAndLoad(bool cutExtension) {
     CloseCurrent();
-    CurrentElement.ElementDirty = false;
+    Db.CurrentElement.ElementDirty = false;
     if (cutExtension)
         CutDatabaseExtension();
     else
@@ -82,9 +82,9 @@ void CreateDatabase() {
         ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);
         return;
     }
-    Index = IndexHeader{};
-    DismissedCount = MemorizedCount = DrillCount = ToRepeatCount = 0;
-    std::memset(static_cast<void*>(ItemTable), 0, sizeof ItemTable);
+    Db.Index = IndexHeader{};
+    Db.DismissedCount = Db.MemorizedCount = Db.DrillCount = Db.ToRepeatCount = 0;
+    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
     TouchRecentFile(DatabasePath);
     CallApplyRatio(false);
     CallApplyHtmlMode();
@@ -107,7 +107,7 @@ void OpenRecent(const std::string& path) {
 }
 
 void CloseCurrent() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     CallFocusMainWindow();
     CloseDatabase();
     EnterIdle();

@@ -52,7 +52,7 @@ bool OpenForReading(const std::string& base) {
     IndexWasRebuilt = false;
     if (!LoadIndex()) {
         IndexWasRebuilt = true;
-        platform::SeekFile(ElementFile, 0);
+        platform::SeekFile(Db.ElementFile, 0);
         if (!RebuildIndex())
             ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
     }
@@ -70,7 +70,7 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
     }
     DatabasePath = ElementFilePath(base);
     OpenWithRebuild();
-    return DatabaseOpen;
+    return Db.DatabaseOpen;
 }
 
 bool OpenForChange(const std::string& base) {

@@ -18,7 +18,7 @@ void NoteFailure(const std::string& path) {
 
 bool TakeFoundItem() {
     ++ExchangeReport.ItemsFound;
-    if (Index.ItemCount >= Capacity) {
+    if (Db.Index.ItemCount >= Capacity) {
         ++ExchangeReport.OverCapacity;
         return false;
     }

@@ -10,10 +10,10 @@
 namespace remnexa {
 
 void ResetDatabase() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     bool storeFailed = false;
-    for (int i = 0; i < Index.ItemCount; ++i) {
-        ItemRecord& record = ItemTable[i];
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
+        ItemRecord& record = Db.ItemTable[i];
         // The record a delete left as the only entry stays deleted.
         if (record.State == Deleted) continue;
         // An element that cannot be loaded is not stored (the CurrentElement
@@ -28,7 +28,7 @@ void ResetDatabase() {
         record.State = Pending;
         record.Interval = 0;
         record.LastRepetition = 0;
-        ElementHeader& header = CurrentElement.Header;
+        ElementHeader& header = Db.CurrentElement.Header;
         header.State = Pending;
         header.Repetitions = 0;
         header.Lapses = 0;
@@ -42,8 +42,8 @@ void ResetDatabase() {
     if (storeFailed) ShowStoreError();
     // The counters follow what was reset; items that could not be stay counted.
     RecountItems();
-    if (!storeFailed) Index.FirstLearningDay = 0;
-    LoadElement(static_cast<int16_t>(CurrentItem));
+    if (!storeFailed) Db.Index.FirstLearningDay = 0;
+    LoadElement(static_cast<int16_t>(Db.CurrentItem));
     RefreshStatistics();
 }
 

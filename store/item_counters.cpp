@@ -16,20 +16,20 @@ void Lower(uint16_t& counter) {
 
 void UncountState(uint8_t state) {
     switch (state) {
-        case Memorized: Lower(MemorizedCount); break;
-        case Drill: Lower(DrillCount); Lower(MemorizedCount); break;
-        case ToRepeat: Lower(ToRepeatCount); Lower(MemorizedCount); break;
-        case Dismissed: Lower(DismissedCount); break;
+        case Memorized: Lower(Db.MemorizedCount); break;
+        case Drill: Lower(Db.DrillCount); Lower(Db.MemorizedCount); break;
+        case ToRepeat: Lower(Db.ToRepeatCount); Lower(Db.MemorizedCount); break;
+        case Dismissed: Lower(Db.DismissedCount); break;
         default: break;
     }
 }
 
 void CountState(uint8_t state) {
     switch (state) {
-        case Memorized: ++MemorizedCount; break;
-        case Drill: ++DrillCount; ++MemorizedCount; break;
-        case ToRepeat: ++ToRepeatCount; ++MemorizedCount; break;
-        case Dismissed: ++DismissedCount; break;
+        case Memorized: ++Db.MemorizedCount; break;
+        case Drill: ++Db.DrillCount; ++Db.MemorizedCount; break;
+        case ToRepeat: ++Db.ToRepeatCount; ++Db.MemorizedCount; break;
+        case Dismissed: ++Db.DismissedCount; break;
         default: break;
     }
 }

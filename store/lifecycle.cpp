@@ -43,12 +43,12 @@ void DeleteUnlessInUse(const std::string& elementPath, const std::string& indexP
 // Opens the element file, and the index file when it exists, for reading
 // only; nothing is created or written.
 bool OpenForReading(const std::string& basePath) {
-    if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::ReadShared)) return false;
+    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::ReadShared)) return false;
     // A missing index file is rebuilt in memory like an invalid one.
-    if (!platform::OpenFile(IndexFile, basePath + ".rbi", platform::OpenMode::ReadShared) &&
+    if (!platform::OpenFile(Db.IndexFile, basePath + ".rbi", platform::OpenMode::ReadShared) &&
         platform::LastError() != platform::ErrorFileNotFound) {
         const uint32_t error = platform::LastError();
-        platform::CloseFile(ElementFile);
+        platform::CloseFile(Db.ElementFile);
         platform::SetLastError(error);
         return false;
     }
@@ -61,14 +61,14 @@ bool OpenForWriting(const std::string& basePath, bool forImport) {
     const bool elementExisted = platform::FileExists(basePath + ".rdb");
     if (forImport) {
         platform::DeleteFile(indexPath);
-    } else if (!platform::OpenFile(IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
+    } else if (!platform::OpenFile(Db.IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
         return false;
     }
-    if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
         // A refused open writes nothing: the table in memory belongs to the
         // database open before, and an index file made just now goes again.
         const uint32_t error = platform::LastError();
-        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
         if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
         platform::SetLastError(error);
         return false;
@@ -78,14 +78,14 @@ bool OpenForWriting(const std::string& basePath, bool forImport) {
     if ((!indexExisted && !forImport) || !elementExisted) {
         if (!platform::SyncFolderOf(basePath + ".rdb")) {
             const uint32_t error = platform::LastError();
-            platform::CloseFile(IndexFile);
-            platform::CloseFile(ElementFile);
+            platform::CloseFile(Db.IndexFile);
+            platform::CloseFile(Db.ElementFile);
             platform::SetLastError(error);
             return false;
         }
     }
-    OpenedIndexPath = forImport ? std::string() : indexPath;
-    OpenedElementPath = basePath + ".rdb";
+    Db.OpenedIndexPath = forImport ? std::string() : indexPath;
+    Db.OpenedElementPath = basePath + ".rdb";
     return true;
 }
 
@@ -111,45 +111,45 @@ bool OpenDatabase(const std::string& basePath, DatabaseOpenMode mode) {
     // A mark written into the files of the database before does not cover these.
     ForgetIndexMark();
     ReadSettingsFile(basePath);
-    DatabaseReadOnly = mode == DatabaseOpenMode::ReadOnly;
-    DatabaseOpen = true;
+    Db.DatabaseReadOnly = mode == DatabaseOpenMode::ReadOnly;
+    Db.DatabaseOpen = true;
     return true;
 }
 
 void CloseDatabase() {
-    if (DatabaseReadOnly) {
+    if (Db.DatabaseReadOnly) {
         ForgetIndexMark();
-        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
-        if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-        DatabaseReadOnly = false;
-        DatabaseOpen = false;
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
+        if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+        Db.DatabaseReadOnly = false;
+        Db.DatabaseOpen = false;
         return;
     }
     // Files removed or replaced meanwhile get nothing: the table would be
     // saved over another database's index, or into a file no one can open.
-    if ((IndexFile.IsOpen() || ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
+    if ((Db.IndexFile.IsOpen() || Db.ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
         FinishStoreSync();
         ShowMessage(MessageOwner::None, std::string(FilesGoneText) + "\nThe last changes could not be saved.",
                     MessageIcon::Error);
-        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
-        if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-        OpenedElementPath.clear();
-        OpenedIndexPath.clear();
-        CurrentElement.ElementDirty = false;
-        DatabaseOpen = false;
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
+        if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+        Db.OpenedElementPath.clear();
+        Db.OpenedIndexPath.clear();
+        Db.CurrentElement.ElementDirty = false;
+        Db.DatabaseOpen = false;
         return;
     }
-    if (IndexFile.IsOpen() && ElementFile.IsOpen()) FlushElement();
+    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) FlushElement();
     if (!FinishStoreSync()) ShowStoreError();
-    if (IndexFile.IsOpen()) {
+    if (Db.IndexFile.IsOpen()) {
         SaveIndex();
-        platform::CloseFile(IndexFile);
+        platform::CloseFile(Db.IndexFile);
     }
-    if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-    OpenedElementPath.clear();
-    OpenedIndexPath.clear();
+    if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+    Db.OpenedElementPath.clear();
+    Db.OpenedIndexPath.clear();
     WriteSettingsFile();
-    DatabaseOpen = false;
+    Db.DatabaseOpen = false;
 }
 
 void DeleteDatabaseFiles(const std::string& basePath) {
