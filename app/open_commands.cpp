@@ -57,11 +57,7 @@ void OpenAndLoad(bool cutExtension) {
     }
     RecountItems();
     TouchRecentFile(DatabasePath);
-    CallApplyRatio(true);
-    CallApplyHtmlMode();
-    CallShowEncodingChecks();
-    CallUpdateMenus();
-    CallApplyFonts();
+    NotifyChanged(SettingsChanged | FontsChanged | MenusChanged);
 }
 
 }  // namespace
@@ -86,11 +82,7 @@ void CreateDatabase() {
     Db.DismissedCount = Db.MemorizedCount = Db.DrillCount = Db.ToRepeatCount = 0;
     std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
     TouchRecentFile(DatabasePath);
-    CallApplyRatio(false);
-    CallApplyHtmlMode();
-    CallShowEncodingChecks();
-    CallUpdateMenus();
-    CallApplyFonts();
+    NotifyChanged(SettingsChanged | FontsChanged | MenusChanged);
     EnterIdle();
     RefreshStatistics();
 }
@@ -108,7 +100,6 @@ void OpenRecent(const std::string& path) {
 
 void CloseCurrent() {
     if (!Db.DatabaseOpen) return;
-    CallFocusMainWindow();
     CloseDatabase();
     EnterIdle();
     RefreshStatistics();

@@ -22,6 +22,7 @@
 #include "learning/day_numbers.h"
 #include "learning/find_goto.h"
 #include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"

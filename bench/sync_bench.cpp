@@ -10,6 +10,7 @@
 #include <string>
 
 #include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = argc > 1 ? argv[1] : (tmp && *tmp ? tmp : "/tmp");
     const std::string base = folder + "/sync_bench";
-    InstallScreen(ScreenSeam{});
-    Screen.AskYesNo = [](MessageOwner, const std::string&) { return true; };
+    ScreenSeam screen;
+    screen.AskYesNo = [](MessageOwner, const std::string&) { return true; };
+    InstallScreen(screen);
     if (!MakeDatabase(base)) return 1;
     const double with = MillisecondsPerGrade(true);
     const double deferred = MillisecondsPerGrade(true, true);

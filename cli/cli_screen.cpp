@@ -39,15 +39,17 @@ bool CliAskYesNo(MessageOwner, const std::string& text) {
 
 }  // namespace
 
-void InstallCliScreen(bool answerYes) {
+ScreenSeam CliScreen(bool answerYes) {
     AnswerYes = answerYes;
     ErrorWasShown = false;
     LastDeclined.clear();
     ScreenSeam table;
     table.ShowMessage = CliShowMessage;
     table.AskYesNo = CliAskYesNo;
-    InstallScreen(table);
+    return table;
 }
+
+void InstallCliScreen(bool answerYes) { InstallScreen(CliScreen(answerYes)); }
 
 bool ErrorShown() { return ErrorWasShown; }
 

@@ -3,14 +3,19 @@
 // Messages go to stderr, one per line, with the program's own text (CR LF
 // and CR become line feeds). Yes/No questions are answered Yes only when the
 // command was given --yes; otherwise No, and the question is remembered so the
-// command can tell the user what it declined. Screen updates, the busy box and
-// dialogs do nothing (dialogs are cancelled).
+// command can tell the user what it declined. Change notifications, the busy
+// box and dialogs do nothing (dialogs are cancelled).
 #pragma once
 
 #include <string>
 
+#include "platform/screen_seam.h"
+
 namespace remnexa::cli {
 
+// The table (the answers and the error flag start afresh), for a command
+// that answers one more entry itself before it installs it.
+ScreenSeam CliScreen(bool answerYes);
 void InstallCliScreen(bool answerYes);
 
 // True when a message with the error icon was shown since the install.

@@ -131,8 +131,7 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
         return UsageError(syntax, "--from takes a number from 0 to 65535");
     if (HasTo && !ParseRangeValue(args.values["--to"], RangeTo))
         return UsageError(syntax, "--to takes a number from 0 to 65535");
-    InstallCliScreen(args.Has("--yes"));
-    ScreenSeam table = Screen;
+    ScreenSeam table = CliScreen(args.Has("--yes"));
     table.ExportRangeDialog = CliExportRange;
     InstallScreen(table);
     DatabasePath = BasePathOf(base);

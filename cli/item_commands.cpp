@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "learning/item_operations.h"
 #include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "learning/swap_all.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"

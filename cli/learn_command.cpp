@@ -127,9 +127,11 @@ int RunLearn(int argc, char** argv) {
     Args args;
     if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
     if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
+    ScreenSeam screen = CliScreen(false);
+    InstallScreen(screen);
     if (!OpenForChange(args.positional[0])) return 1;
-    Screen.AskYesNo = AskFromInput;
+    screen.AskYesNo = AskFromInput;
+    InstallScreen(screen);
     FirstItem();
     EnterIdle();
     ContinueLearning(StartOrNext);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "learning/screen_modes.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "platform/utf.h"
@@ -148,13 +149,13 @@ bool FindFrom(int start, const std::u16string& text) {
             at = Find(AnswerText(), text);
         }
         if (at == std::u16string_view::npos) continue;
-        CallRefreshDisplay(false);
-        CallSelectInPane(pane, static_cast<int>(at), static_cast<int>(at + text.size()));
+        PendingSelection = PaneSelection{pane, static_cast<int>(at), static_cast<int>(at + text.size())};
+        NotifyChanged(PanesChanged);
         return true;
     }
     Db.CurrentItem = saved;
     if (saved < Db.Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
     return false;
 }
 
@@ -168,7 +169,7 @@ void GoToItem() {
         const ElementHeader& header = Db.CurrentElement.Header;
         const uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
         if (id == wanted) {
-            CallRefreshDisplay(false);
+            NotifyChanged(PanesChanged);
             return;
         }
         if (id == 0) break;
@@ -176,7 +177,7 @@ void GoToItem() {
     unsigned long k = wanted > 0 ? wanted - 1 : 0;
     k = std::min<unsigned long>(k, Db.Index.ItemCount - 1u);
     LoadAsCurrent(static_cast<int>(k));
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
 }
 
 std::vector<uint16_t> FindAllItems(const std::u16string& text) {

@@ -19,7 +19,7 @@ namespace {
 void ShowItem(int item) {
     Db.CurrentItem = static_cast<uint16_t>(item);
     LoadElement(static_cast<int16_t>(Db.CurrentItem));
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
 }
 
 // Forward steps stop at the last item.
@@ -57,13 +57,10 @@ void FirstItem() {
     Db.CurrentItem = 0;
     // An empty table has no element to load.
     if (Db.Index.ItemCount > 0) LoadElement(0);
-    if (ScreenState == Editing) CallRefreshDisplay(false);
+    if (ScreenState == Editing) NotifyChanged(PanesChanged);
 }
 
-void CommitPaneText(Pane pane, char16_t* buffer) {
-    // Without a pane (no window) there is no text to take.
-    if (Screen.PaneText == nullptr) return;
-    const std::u16string text = CallPaneText(pane);
+void CommitPaneText(Pane pane, std::u16string_view text) {
     // Compressed Unicode would store such characters as other ones.
     if (!TextFitsEncoding(text)) {
         ShowMessage(MessageOwner::MainWindow, UnencodableText, MessageIcon::Error);
@@ -73,6 +70,7 @@ void CommitPaneText(Pane pane, char16_t* buffer) {
         ShowMessage(MessageOwner::MainWindow, "Item is too long!", MessageIcon::Error);
     }
     const size_t length = std::min<size_t>(text.size(), MaxTextLength);
+    char16_t* buffer = pane == Pane::Question ? QuestionText() : AnswerText();
     std::copy_n(text.data(), length, buffer);
     buffer[length] = u'\0';
     Db.CurrentElement.ElementDirty = true;
@@ -80,10 +78,6 @@ void CommitPaneText(Pane pane, char16_t* buffer) {
 
 void AddItem() {
     const bool held = Db.Index.ItemCount > 0;
-    if (held) {
-        CommitPaneText(Pane::Question, QuestionText());
-        CommitPaneText(Pane::Answer, AnswerText());
-    }
     if (Db.Index.ItemCount >= Capacity) {
         ShowMessage(MessageOwner::MainWindow, "Too many items!", MessageIcon::Error);
         return;
@@ -105,8 +99,8 @@ void AddItem() {
     record.Offset = NeverStored;
     Db.ItemTable[Db.CurrentItem] = record;
     ++Db.Index.ItemCount;
-    CallRefreshDisplay(false);
-    CallSelectInPane(Pane::Question, 0, 0);
+    PendingSelection = PaneSelection{Pane::Question, 0, 0};
+    NotifyChanged(PanesChanged);
 }
 
 void DeleteItem() {
@@ -133,14 +127,14 @@ void DeleteItem() {
     if (Db.Index.ItemCount == 0) Db.Index.ItemCount = 1;
     if (Db.CurrentItem > Db.Index.ItemCount - 1) Db.CurrentItem = static_cast<uint16_t>(Db.Index.ItemCount - 1);
     LoadElement(static_cast<int16_t>(Db.CurrentItem));
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
 }
 
 void SwapQuestionAnswer() {
     if (ScreenState != Editing) return;
     std::swap_ranges(QuestionText(), QuestionText() + TextBufferSize, AnswerText());
     Db.CurrentElement.ElementDirty = true;
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
 }
 
 }  // namespace remnexa

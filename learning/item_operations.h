@@ -1,7 +1,9 @@
 // Item operations and navigation in Edit mode.
 #pragma once
 
-#include "platform/screen_seam.h"
+#include <string_view>
+
+#include "learning/screen_modes.h"
 
 namespace remnexa {
 
@@ -14,8 +16,10 @@ void BackHundred();
 void FirstItem();
 void LastItem();
 
-// Copies the text of an edit pane into QuestionText or AnswerText.
-void CommitPaneText(Pane pane, char16_t* buffer);
+// Takes the text of an edit pane into QuestionText or AnswerText: a text
+// that Compressed Unicode cannot keep is refused with a message, one too
+// long is cut with "Item is too long!".
+void CommitPaneText(Pane pane, std::u16string_view text);
 void AddItem();
 void DeleteItem();
 void SwapQuestionAnswer();

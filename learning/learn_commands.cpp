@@ -12,7 +12,7 @@ namespace remnexa {
 void ShowAnswer() {
     if (!Db.DatabaseOpen || ScreenState != LearnQuestion) return;
     ScreenState = LearnGrade;
-    CallRebuildButtonRow(true);
+    NotifyChanged(PanesChanged | ModeChanged);
 }
 
 void CancelLearning() {
@@ -28,7 +28,7 @@ void ReviewLastItem() {
     Db.CurrentItem = LastGradedItem;
     LoadElement(static_cast<int16_t>(Db.CurrentItem));
     ScreenState = LearnReview;
-    CallRebuildButtonRow(true);
+    NotifyChanged(PanesChanged | ModeChanged);
 }
 
 void NextRepetition() {

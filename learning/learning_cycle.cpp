@@ -24,7 +24,6 @@ namespace {
 
 std::string LastGradedDatabase;  // DatabasePath at the last grade
 
-constexpr int LearnModeItem = 40007;
 constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
 
 bool LearningRuns() { return (ScreenState & LearningBit) != 0; }
@@ -37,7 +36,7 @@ void NoMoreItems() {
 void MakeCurrent(uint16_t item, bool show) {
     Db.CurrentItem = item;
     LoadElement(static_cast<int16_t>(item));
-    if (show) CallRefreshDisplay(false);
+    if (show) NotifyChanged(PanesChanged);
 }
 
 bool SelectFirst(uint8_t state, uint16_t counter, bool show) {
@@ -52,7 +51,7 @@ bool SelectFirst(uint8_t state, uint16_t counter, bool show) {
 void TakeItem(uint16_t item) {
     MakeCurrent(item, false);
     ScreenState = LearnQuestion;
-    CallRebuildButtonRow(true);
+    NotifyChanged(PanesChanged | ModeChanged);
 }
 
 // The current item, when the table really holds it.
@@ -106,7 +105,7 @@ void StoreChange(const LearningUndo& undo) {
 void FinishLearningCommand(int reason, const LearningUndo& undo) {
     StoreChange(undo);
     RefreshStatistics();
-    CallUpdateItemMenu();
+    NotifyChanged(ItemMenuChanged);
     if (LearningRuns()) ContinueLearning(reason);
 }
 
@@ -177,10 +176,7 @@ void ContinueLearning(int reason) {
         MakeCurrent(item, false);
     }
     ScreenState = LearnQuestion;
-    CallRebuildButtonRow(true);
-    CallEnablePanes(true);
-    CallCheckModeItem(LearnModeItem);
-    CallUpdateMenus();
+    NotifyChanged(PanesChanged | ModeChanged | MenusChanged);
 }
 
 void GradeCurrentItem(uint8_t grade) {
@@ -193,7 +189,7 @@ void GradeCurrentItem(uint8_t grade) {
         const bool wasDue = ScheduleItem(grade);
         RefreshStatistics();
         ScreenState = LearnQuestion;
-        CallRebuildButtonRow(false);
+        NotifyChanged(ModeChanged);
         StoreChange(undo);
         if (Db.ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);

@@ -8,16 +8,12 @@
 
 namespace remnexa {
 
-namespace {
-constexpr int EditModeItem = 40008;
-}
+uint8_t ScreenState = Idle;
+std::optional<PaneSelection> PendingSelection;
 
 void EnterIdle() {
     ScreenState = Idle;
-    CallRebuildButtonRow(true);
-    CallCheckModeItem(0);
-    CallEnablePanes(false);
-    CallUpdateMenus();
+    NotifyChanged(PanesChanged | ModeChanged | MenusChanged);
 }
 
 void EnterEditing() {
@@ -30,10 +26,7 @@ void EnterEditing() {
     } else {
         AddItem();
     }
-    CallRebuildButtonRow(true);
-    CallCheckModeItem(EditModeItem);
-    CallEnablePanes(true);
-    CallUpdateMenus();
+    NotifyChanged(PanesChanged | ModeChanged | MenusChanged);
 }
 
 }  // namespace remnexa

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "learning/day_numbers.h"
+#include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/records.h"
 #include "store/settings_file.h"
@@ -82,8 +84,7 @@ StatisticsTexts ComputeStatisticsTexts() {
 }
 
 void RefreshStatistics() {
-    if (Ratio != 0 || Screen.ShowStatistics == nullptr) return;
-    Screen.ShowStatistics(ComputeStatisticsTexts());
+    if (Ratio == 0) NotifyChanged(StatisticsChanged);
 }
 
 }  // namespace remnexa

@@ -1,11 +1,20 @@
 // The texts of the statistics area and the item block.
 #pragma once
 
-#include "platform/screen_seam.h"
+#include <string>
 
 namespace remnexa {
 
-// Computes every text (nothing when Ratio is not 0) and hands them to the shell.
+// Texts of the statistics area and the item block.
+struct StatisticsTexts {
+    std::string SummaryLine1, SummaryLine2;
+    std::string Memorized, Pending, ToRepeat;
+    std::string ItemLabel0;        // "Number:" or "Elem. ID:"; empty = keep the label as it is
+    std::string ItemValues[5];     // number, status, last rep, interval, next
+};
+
+// Tells the screen that the texts changed (nothing when Ratio is not 0:
+// the statistics are not shown then).
 void RefreshStatistics();
 StatisticsTexts ComputeStatisticsTexts();
 

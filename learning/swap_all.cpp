@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -40,7 +41,7 @@ int SwapAllItems() {
         LoadElement(static_cast<int16_t>(Db.CurrentItem));
     }
     if (ScreenState == Editing) RefreshStatistics();
-    CallRefreshDisplay(false);
+    NotifyChanged(PanesChanged);
     return unreadable;
 }
 

@@ -4,12 +4,12 @@
 
 namespace remnexa {
 
-uint8_t ScreenState = Idle;
-ScreenSeam Screen;
 uint16_t QuestionCounter = 0;
 uint16_t AnswerCounter = 0;
 
 namespace {
+// The installed table: reached only through the helpers below.
+ScreenSeam Screen;
 bool BusyBoxIsShown = false;
 }
 
@@ -19,56 +19,8 @@ ScreenSeam InstallScreen(const ScreenSeam& table) {
     return previous;
 }
 
-void CallRebuildButtonRow(bool refresh) {
-    if (Screen.RebuildButtonRow) Screen.RebuildButtonRow(refresh);
-}
-
-void CallApplyRatio(bool rebuildButtons) {
-    if (Screen.ApplyRatio) Screen.ApplyRatio(rebuildButtons);
-}
-
-void CallRefreshDisplay(bool force) {
-    if (Screen.RefreshDisplay) Screen.RefreshDisplay(force);
-}
-
-void CallApplyHtmlMode() {
-    if (Screen.ApplyHtmlMode) Screen.ApplyHtmlMode();
-}
-
-void CallApplyFonts() {
-    if (Screen.ApplyFonts) Screen.ApplyFonts();
-}
-
-void CallUpdateMenus() {
-    if (Screen.UpdateMenus) Screen.UpdateMenus();
-}
-
-void CallUpdateItemMenu() {
-    if (Screen.UpdateItemMenu) Screen.UpdateItemMenu();
-}
-
-void CallCheckModeItem(int id) {
-    if (Screen.CheckModeItem) Screen.CheckModeItem(id);
-}
-
-void CallShowEncodingChecks() {
-    if (Screen.ShowEncodingChecks) Screen.ShowEncodingChecks();
-}
-
-void CallEnablePanes(bool enabled) {
-    if (Screen.EnablePanes) Screen.EnablePanes(enabled);
-}
-
-void CallFocusMainWindow() {
-    if (Screen.FocusMainWindow) Screen.FocusMainWindow();
-}
-
-void CallSelectInPane(Pane pane, int start, int end) {
-    if (Screen.SelectInPane) Screen.SelectInPane(pane, start, end);
-}
-
-std::u16string CallPaneText(Pane pane) {
-    return Screen.PaneText ? Screen.PaneText(pane) : std::u16string();
+void NotifyChanged(ChangeMask changes) {
+    if (changes != 0 && Screen.Changed) Screen.Changed(changes);
 }
 
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon) {

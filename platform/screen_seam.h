@@ -1,42 +1,22 @@
-// The screen seam: ScreenState and everything the core shows or asks.
+// The screen seam: what the core asks of the user, and what it tells the
+// screen has changed.
 //
-// The store, the learning engine and the exchange formats reach the screen only
-// through the table `Screen`, which the shell, the CLI or a test installs. Every
-// entry may be left empty (nullptr); the Call* helpers then do nothing and
-// questions are answered No / Cancel. Message boxes always carry the caption
-// "Remnexa CE".
+// The store, the learning engine, the exchange formats and the app reach the
+// screen only through this table, which the shell, the CLI or a test
+// installs with InstallScreen. Every entry may be left empty (nullptr); the
+// helpers below then do nothing and questions are answered No / Cancel.
+// Message boxes always carry the caption "Remnexa CE".
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace remnexa {
-
-enum ScreenStateValue : uint8_t {
-    Idle = 0,
-    Editing = 2,
-    LearnQuestion = 0x21,
-    LearnGrade = 0x11,
-    LearnReview = 0x41,
-};
-inline constexpr uint8_t LearningBit = 0x01;
-
-extern uint8_t ScreenState;
 
 inline constexpr const char* MessageCaption = "Remnexa CE";
 
 enum class MessageIcon { None, Error, Information, Warning };
 enum class MessageOwner { None, MainWindow };
-enum class Pane { Question, Answer };
-
-// Texts of the statistics area and the item block, computed by RefreshStatistics.
-struct StatisticsTexts {
-    std::string SummaryLine1, SummaryLine2;
-    std::string Memorized, Pending, ToRepeat;
-    std::string ItemLabel0;        // "Number:" or "Elem. ID:"; empty = keep the label as it is
-    std::string ItemValues[5];     // number, status, last rep, interval, next
-};
 
 struct FileDialogRequest {
     bool save = false;             // save dialog (else open)
@@ -47,25 +27,29 @@ struct FileDialogRequest {
     bool mustExist = false;
 };
 
+// What changed, as a mask of the bits below. The screen reads the state
+// again itself: ScreenState, the open database, the settings, the texts of
+// the statistics. The shell handles the bits of one notification in the
+// order they are listed here.
+using ChangeMask = uint32_t;
+// Ratio, HTML and UTF8 of the settings file (the panes' size, the HTML view, the encoding ticks).
+inline constexpr ChangeMask SettingsChanged = 0x01;
+// The two pane fonts.
+inline constexpr ChangeMask FontsChanged = 0x02;
+// The current item's texts, and a pending selection in a pane.
+inline constexpr ChangeMask PanesChanged = 0x04;
+// ScreenState: the mode buttons, whether the panes take input, the ticked Mode item.
+inline constexpr ChangeMask ModeChanged = 0x08;
+// Everything the menus enable and tick, and the recent files.
+inline constexpr ChangeMask MenusChanged = 0x10;
+// Only the current item's state: which of Forget, Remember and Dismiss apply.
+inline constexpr ChangeMask ItemMenuChanged = 0x20;
+// The texts of the statistics area and the item block.
+inline constexpr ChangeMask StatisticsChanged = 0x40;
+
 struct ScreenSeam {
-    // Screen updates of the shell (what the core calls after a change).
-    void (*RebuildButtonRow)(bool refresh) = nullptr;
-    void (*ApplyRatio)(bool rebuildButtons) = nullptr;
-    void (*RefreshDisplay)(bool force) = nullptr;
-    void (*ApplyHtmlMode)() = nullptr;
-    void (*ShowStatistics)(const StatisticsTexts& texts) = nullptr;
-    void (*ApplyFonts)() = nullptr;
-    void (*UpdateMenus)() = nullptr;
-    void (*UpdateItemMenu)() = nullptr;
-    void (*CheckModeItem)(int id) = nullptr;
-    void (*ShowEncodingChecks)() = nullptr;
-    void (*EnablePanes)(bool enabled) = nullptr;
-    // Taking the focus to the main window makes an edited pane commit its text.
-    void (*FocusMainWindow)() = nullptr;
-    // Focus a pane and select characters [start, end) in it.
-    void (*SelectInPane)(Pane pane, int start, int end) = nullptr;
-    // The text of an edit pane (CommitPaneText reads it).
-    std::u16string (*PaneText)(Pane pane) = nullptr;
+    // The change notification: after it, the screen shows the state again.
+    void (*Changed)(ChangeMask changes) = nullptr;
 
     // The "Working" box and its status line.
     void (*ShowBusyBox)() = nullptr;
@@ -90,25 +74,12 @@ struct ScreenSeam {
     void (*ExportRangeDialog)(uint16_t itemCount, uint16_t& from, uint16_t& to) = nullptr;
 };
 
-extern ScreenSeam Screen;
-
-// Installs a table (copied); returns the one installed before.
+// Installs a table (copied); returns the one installed before, so that a
+// caller can change one entry of it and install it again.
 ScreenSeam InstallScreen(const ScreenSeam& table);
 
 // Callers use these; an empty entry does nothing (questions answer No).
-void CallRebuildButtonRow(bool refresh);
-void CallApplyRatio(bool rebuildButtons);
-void CallRefreshDisplay(bool force);
-void CallApplyHtmlMode();
-void CallApplyFonts();
-void CallUpdateMenus();
-void CallUpdateItemMenu();
-void CallCheckModeItem(int id);
-void CallShowEncodingChecks();
-void CallEnablePanes(bool enabled);
-void CallFocusMainWindow();
-void CallSelectInPane(Pane pane, int start, int end);
-std::u16string CallPaneText(Pane pane);
+void NotifyChanged(ChangeMask changes);
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon);
 // ShowMessage with a detail; an empty detail shows the text alone.
 void ShowMessage(MessageOwner owner, const std::string& text, const std::string& detail, MessageIcon icon);

@@ -1,8 +1,9 @@
 // The row of mode buttons: destroyed and created anew for every ScreenState.
 #include <QPushButton>
 
-#include "platform/screen_seam.h"
+#include "learning/screen_modes.h"
 #include "resources/menu_resource.h"
+#include "shell/display.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
@@ -63,7 +64,7 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
 }  // namespace
 
 void RebuildButtonRow(bool refresh) {
-    if (refresh) CallRefreshDisplay(false);
+    if (refresh) RefreshDisplay(false);
     bool hadFocus = false;
     for (QPushButton*& button : ButtonTable) {
         if (!button) continue;
@@ -86,11 +87,11 @@ void RebuildButtonRow(bool refresh) {
         CreateButtonRow(1, 2, 70);
     else if (!(ScreenState & LearningBit))
         return;
-    else if (ScreenState & 0x10)
+    else if (ScreenState & LearnGradeBit)
         CreateButtonRow(2, 2, 60);
-    else if (ScreenState & 0x20)
+    else if (ScreenState & LearnQuestionBit)
         CreateButtonRow(3, 0, 80);
-    else if (ScreenState & 0x40)
+    else if (ScreenState & LearnReviewBit)
         CreateButtonRow(4, 0, 90);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/calendar_dialog.h"
 #include "shell/display.h"
 #include "shell/fonts_dialog.h"
+#include "shell/menus.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -76,7 +77,7 @@ void ChooseRatio(int ratio) {
 void LeaveHtmlForAdding() {
     if (HTML == 1) {
         HTML = 0;
-        CallApplyHtmlMode();
+        ApplyHtmlMode();
     }
 }
 
@@ -95,13 +96,16 @@ void Clipboard(int id) {
 
 void SetEncoding(uint8_t utf8) {
     UTF8 = utf8;
-    CallShowEncodingChecks();
+    ShowEncodingChecks();
     SettingsDirty = true;
 }
 
 }  // namespace
 
 void RunCommand(int id) {
+    // Typed text reaches the current element before the command runs,
+    // wherever the focus is.
+    CommitEditedPanes();
     switch (id) {
     case 50: ContinueLearning(StartOrNext); break;
     case 51: EnterEditing(); break;
@@ -155,7 +159,7 @@ void RunCommand(int id) {
     case IdHtml:
         FocusMainWindow();
         HTML = static_cast<uint8_t>(1 - HTML);
-        CallApplyHtmlMode();
+        ApplyHtmlMode();
         SettingsDirty = true;
         break;
     case IdCut: case IdCopy: case IdPaste: case IdUndo: Clipboard(id); break;

@@ -1,11 +1,12 @@
 // Filling the panes from the current element, the HTML switch, the pane
-// fonts, the statistics texts and the focus commit.
+// fonts, the statistics texts and the commit of an edited pane.
 #include "shell/display.h"
 
 #include <QLabel>
 
 #include "exchange/font_style.h"
 #include "learning/item_operations.h"
+#include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "resources/menu_resource.h"
 #include "shell/fonts_dialog.h"
@@ -67,20 +68,57 @@ void EmptyPane(Pane pane) {
 
 QPlainTextEdit* EditOf(Pane pane) { return pane == Pane::Question ? QuestionEdit : AnswerEdit; }
 
+// The raw text keeps non-breaking spaces (toPlainText would turn them into
+// plain ones); paragraph and line separators are the pane's line breaks.
+std::u16string PaneText(QPlainTextEdit* edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return ToUtf16(text);
+}
+
+// Focuses a pane and selects characters [start, end) in it.
+void SelectInPane(Pane pane, int start, int end) {
+    // The positions count the stored text, whose line breaks are two units.
+    const char16_t* text = pane == Pane::Question ? QuestionText() : AnswerText();
+    auto toPane = [text](int position) {
+        int breaks = 0;
+        for (int i = 0; i + 1 < position && text[i]; ++i)
+            if (text[i] == u'\r' && text[i + 1] == u'\n') ++breaks;
+        return position - breaks;
+    };
+    QPlainTextEdit* edit = EditOf(pane);
+    if (edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
+    else PendingFocus = edit;
+    QTextCursor cursor = edit->textCursor();
+    const int length = static_cast<int>(edit->document()->characterCount()) - 1;
+    cursor.setPosition(std::clamp(toPane(start), 0, length));
+    cursor.setPosition(std::clamp(toPane(end), 0, length), QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+}
+
 }  // namespace
 
 void RefreshDisplay(bool force) {
     if (!QuestionEdit) return;
     if (ScreenState == Idle)
         EmptyPane(Pane::Question);
-    else if (force || !(ScreenState & 0x10))
+    else if (force || !(ScreenState & LearnGradeBit))
         FillPane(Pane::Question);
-    if (ScreenState == Idle || (ScreenState & 0x20))
+    if (ScreenState == Idle || (ScreenState & LearnQuestionBit))
         EmptyPane(Pane::Answer);
     else
         FillPane(Pane::Answer);
     RefreshStatistics();
-    CallUpdateItemMenu();
+    UpdateItemMenu();
+}
+
+void RefreshPanes() {
+    RefreshDisplay(false);
+    if (!PendingSelection) return;
+    const PaneSelection selection = *PendingSelection;
+    PendingSelection.reset();
+    if (QuestionEdit) SelectInPane(selection.pane, selection.start, selection.end);
 }
 
 void ApplyHtmlMode() {
@@ -131,40 +169,18 @@ void CommitPaneFocus(QPlainTextEdit* pane) {
     if (!Db.DatabaseOpen || HTML != 0 || !pane->document()->isModified()) return;
     if (DisplayedItem != Db.CurrentItem) return;
     if (pane == QuestionEdit && (ScreenState == Editing || (ScreenState & LearningBit)))
-        CommitPaneText(Pane::Question, QuestionText());
-    else if (pane == AnswerEdit && (ScreenState == Editing || (ScreenState & 0x10)))
-        CommitPaneText(Pane::Answer, AnswerText());
+        CommitPaneText(Pane::Question, PaneText(pane));
+    else if (pane == AnswerEdit && (ScreenState == Editing || (ScreenState & LearnGradeBit)))
+        CommitPaneText(Pane::Answer, PaneText(pane));
     else
         return;
     pane->document()->setModified(false);
 }
 
-void SelectInPane(Pane pane, int start, int end) {
-    // The positions count the stored text, whose line breaks are two units.
-    const char16_t* text = pane == Pane::Question ? QuestionText() : AnswerText();
-    auto toPane = [text](int position) {
-        int breaks = 0;
-        for (int i = 0; i + 1 < position && text[i]; ++i)
-            if (text[i] == u'\r' && text[i + 1] == u'\n') ++breaks;
-        return position - breaks;
-    };
-    QPlainTextEdit* edit = EditOf(pane);
-    if (edit->isEnabled()) edit->setFocus(Qt::OtherFocusReason);
-    else PendingFocus = edit;
-    QTextCursor cursor = edit->textCursor();
-    const int length = static_cast<int>(edit->document()->characterCount()) - 1;
-    cursor.setPosition(std::clamp(toPane(start), 0, length));
-    cursor.setPosition(std::clamp(toPane(end), 0, length), QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
-}
-
-// The raw text keeps non-breaking spaces (toPlainText would turn them into
-// plain ones); paragraph and line separators are the pane's line breaks.
-std::u16string PaneText(Pane pane) {
-    QString text = EditOf(pane)->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return ToUtf16(text);
+void CommitEditedPanes() {
+    if (!QuestionEdit) return;
+    CommitPaneFocus(QuestionEdit);
+    CommitPaneFocus(AnswerEdit);
 }
 
 }  // namespace remnexa::shell

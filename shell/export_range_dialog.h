@@ -1,9 +1,8 @@
 // The "Export Q&A" range dialog (dialog 143): the fields "From:" and "To:"
 // with their up-down arrows, and "Start".
 //
-// For the shell: install it in the screen seam as Screen.ExportRangeDialog, e.g.
-//   Screen.ExportRangeDialog = [](uint16_t count, uint16_t& from, uint16_t& to) {
-//       ExportRangeDialog(mainWindow, count, from, to); };
+// The shell's screen seam answers RunExportRangeDialog with it
+// (seam_install.cpp).
 #pragma once
 
 #include <cstdint>

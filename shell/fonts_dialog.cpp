@@ -201,8 +201,7 @@ int FontsDialog(QWidget* owner) {
 
 void FontsCommand(QWidget* owner) {
     if (FontsDialog(owner) != 1) return;
-    CallApplyFonts();
-    if (HTML) CallRefreshDisplay(false);
+    NotifyChanged(HTML ? FontsChanged | PanesChanged : FontsChanged);
     SettingsDirty = true;
 }
 

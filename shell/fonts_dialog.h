@@ -1,11 +1,10 @@
 // The fonts of the panes: the "Question & Answer Fonts" dialog (dialog 140),
 // the "Fonts..." command and ApplyFonts.
 //
-// For the shell: the command 40067 calls FontsCommand(mainWindow); the seam's
-// ApplyFonts entry calls ApplyFonts(questionEdit, answerEdit), e.g.
-//   Screen.ApplyFonts = [] { ApplyFonts(questionEdit, answerEdit); };
-// and RefreshDisplay hands QuestionStyle / AnswerStyle (exchange/font_style.h)
-// to the HTML views before each text.
+// For the shell: the command 40067 calls FontsCommand(mainWindow); the
+// screen's FontsChanged notification calls ApplyFonts(questionEdit,
+// answerEdit), and RefreshDisplay hands QuestionStyle / AnswerStyle
+// (exchange/font_style.h) to the HTML views before each text.
 #pragma once
 
 #include <QStringList>
@@ -33,8 +32,8 @@ namespace remnexa {
 int FontsDialog(QWidget* owner, const QStringList& faces);
 int FontsDialog(QWidget* owner);
 
-// Runs the dialog; when accepted, applies the fonts through the seam,
-// refreshes the display when HTML is on and marks the settings changed.
+// Runs the dialog; when accepted, notifies FontsChanged (with PanesChanged
+// when HTML is on, for the views' styles) and marks the settings changed.
 void FontsCommand(QWidget* owner);
 
 // Gives each edit pane the font of its record (the size as a pixel height,

@@ -1,8 +1,7 @@
 // The "Go to" dialog (dialog 125): one digits-only field "Item:".
 //
-// For the shell: install it in the screen seam as Screen.GoToDialog, e.g.
-//   Screen.GoToDialog = [](unsigned initial) { return GoToDialog(mainWindow, initial); };
-// (GoToItem in the learning engine then moves to the chosen item).
+// The shell's screen seam answers RunGoToDialog with it (seam_install.cpp);
+// GoToItem in the learning engine then moves to the chosen item.
 #pragma once
 
 class QWidget;

@@ -3,7 +3,8 @@
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
-#include "platform/screen_seam.h"
+#include "learning/screen_modes.h"
+#include "shell/display.h"
 #include "shell/windows.h"
 #include "store/database.h"
 
@@ -58,6 +59,7 @@ void EditingKey(int key) {
 }  // namespace
 
 void HandleKey(int key, bool keypad) {
+    CommitEditedPanes();
     if (!Db.DatabaseOpen) return;
     switch (ScreenState) {
     case LearnQuestion: LearnQuestionKey(key); break;

@@ -15,6 +15,7 @@
 #include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
+#include "shell/display.h"
 #include "shell/html_view.h"
 #include "shell/linked_files.h"
 #include "shell/menus.h"
@@ -214,16 +215,17 @@ QMainWindow* CreateMainWindow() {
     window->resize(PreferredWindowSize());
     LayoutWindow();
     ApplyRatio(false);
-    CallApplyHtmlMode();
-    CallShowEncodingChecks();
-    CallUpdateMenus();
+    ApplyHtmlMode();
+    ShowEncodingChecks();
+    UpdateMenus();
     EnterIdle();
     ClientArea->setFocus(Qt::OtherFocusReason);
     return window;
 }
 
 void CloseMainWindow() {
-    CallFocusMainWindow();
+    CommitEditedPanes();
+    FocusMainWindow();
     CloseDatabase();
     SaveRecentFiles();
 }

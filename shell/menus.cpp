@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/screen_seam.h"
+#include "learning/screen_modes.h"
 #include "resources/menu_resource.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
@@ -191,9 +191,9 @@ void UpdateItemMenu() {
     if (state == Dismissed) SetMenuEnabled(IdDismiss, false);
 }
 
-void CheckModeItem(int id) {
-    SetMenuCheck(IdLearn, id == IdLearn);
-    SetMenuCheck(IdEdit, id == IdEdit);
+void CheckModeItem() {
+    SetMenuCheck(IdLearn, (ScreenState & LearningBit) != 0);
+    SetMenuCheck(IdEdit, ScreenState == Editing);
 }
 
 void ShowEncodingChecks() {

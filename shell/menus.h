@@ -20,7 +20,8 @@ void SetMenuCheck(int id, bool checked);
 // The screen updates of the menus.
 void UpdateMenus();
 void UpdateItemMenu();
-void CheckModeItem(int id);
+// Ticks Learn while learning runs, Edit in Editing, neither in Idle.
+void CheckModeItem();
 void ShowEncodingChecks();
 void RefreshRecentMenu();
 // The Edit popup's items for the focused pane (run when the popup opens).

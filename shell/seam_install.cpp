@@ -1,6 +1,7 @@
-// The screen seam of the window program: every entry reaches a widget, a
-// message box or a dialog. Under a test script the boxes and dialogs are
-// answered from the script instead of being shown.
+// The screen seam of the window program: the change notification reaches
+// the widgets and the menus, every other entry a message box or a dialog.
+// Under a test script the boxes and dialogs are answered from the script
+// instead of being shown.
 #include "shell/seam_install.h"
 
 #include <QFileDialog>
@@ -8,6 +9,8 @@
 
 #include "app/find_commands.h"
 #include "learning/find_goto.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
 #include "platform/folders.h"
 #include "shell/busy_box.h"
 #include "shell/caption_width.h"
@@ -121,6 +124,25 @@ void ExportRangeEntry(uint16_t itemCount, uint16_t& from, uint16_t& to) {
     ExportRangeDialog(MainWindow, itemCount, from, to);
 }
 
+// Each part of the screen reads the state again, in the order of the bits.
+void ShowChanges(ChangeMask changes) {
+    if (changes & SettingsChanged) {
+        ApplyRatio(true);
+        ApplyHtmlMode();
+        ShowEncodingChecks();
+    }
+    if (changes & FontsChanged) ApplyFonts();
+    if (changes & PanesChanged) RefreshPanes();
+    if (changes & ModeChanged) {
+        RebuildButtonRow(false);
+        CheckModeItem();
+        EnablePanes(ScreenState != Idle);
+    }
+    if (changes & MenusChanged) UpdateMenus();
+    if (changes & ItemMenuChanged) UpdateItemMenu();
+    if (changes & StatisticsChanged) ShowStatistics(ComputeStatisticsTexts());
+}
+
 }  // namespace
 
 bool YesIsSafe(const std::string& question) {
@@ -185,20 +207,7 @@ int FinishPrompt(const QString& field, std::u16string& text) {
 
 void InstallShellScreen() {
     ScreenSeam table;
-    table.RebuildButtonRow = &RebuildButtonRow;
-    table.ApplyRatio = &ApplyRatio;
-    table.RefreshDisplay = &RefreshDisplay;
-    table.ApplyHtmlMode = &ApplyHtmlMode;
-    table.ShowStatistics = &ShowStatistics;
-    table.ApplyFonts = &ApplyFonts;
-    table.UpdateMenus = &UpdateMenus;
-    table.UpdateItemMenu = &UpdateItemMenu;
-    table.CheckModeItem = &CheckModeItem;
-    table.ShowEncodingChecks = &ShowEncodingChecks;
-    table.EnablePanes = &EnablePanes;
-    table.FocusMainWindow = &FocusMainWindow;
-    table.SelectInPane = &SelectInPane;
-    table.PaneText = &PaneText;
+    table.Changed = &ShowChanges;
     table.ShowBusyBox = &ShowBusyWindow;
     table.HideBusyBox = &HideBusyWindow;
     table.SetBusyStatus = &SetBusyWindowStatus;

@@ -72,10 +72,12 @@ void RebuildButtonRow(bool refresh);
 // Shows or hides the statistics for Ratio, sizes the panes, ticks the View item.
 void ApplyRatio(bool rebuildButtons);
 
-// The edit pane with that id, for the focus commit.
+// Commits the text typed into an edit pane (when the pane may be edited in
+// ScreenState and shows the current item); on losing the focus and before
+// every command.
 void CommitPaneFocus(QPlainTextEdit* pane);
 
-// The close flow: commit the focused pane, close the database, save the
+// The close flow: commit the edited panes, close the database, save the
 // recent list. Called by the window's close event.
 void CloseMainWindow();
 

@@ -65,7 +65,7 @@ void TouchRecentFile(const std::string& basePath) {
         RecentFiles[1] = RecentFiles[0];
         RecentFiles[0] = basePath;
     }
-    CallUpdateMenus();
+    NotifyChanged(MenusChanged);
 }
 
 std::string RecentMenuText(const std::string& basePath) {

@@ -179,7 +179,7 @@ TEST(ImportDatabase, AnAppendCutShortLeavesAnIndexThatIsRebuilt) {
     CloseDatabase();
     OpenForAppend(folder.Path("deck"));
     ASSERT_FALSE(IndexWasRebuilt);
-    ScreenSeam table = Screen;
+    ScreenSeam table = InstallScreen(ScreenSeam{});
     table.SetBusyStatus = SnapshotAtSecondItem;
     InstallScreen(table);
     CrashBase = folder.Path("deck");

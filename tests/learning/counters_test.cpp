@@ -67,7 +67,7 @@ TEST_F(RecountTest, CountsEveryStateAndTurnsDueItemsIntoToRepeat) {
     EXPECT_EQ(Db.ItemTable[2].State, ToRepeat);
     EXPECT_EQ(Db.ItemTable[3].State, Memorized);
     EXPECT_EQ(Db.ItemTable[4].State, Memorized);
-    EXPECT_EQ(screen.Count("ShowStatistics()"), 1);
+    EXPECT_EQ(screen.CountChanged(StatisticsChanged), 1);
 
     RecountItems();  // a second recount finds the same
     EXPECT_EQ(Db.ToRepeatCount, 2);

@@ -67,14 +67,13 @@ TEST_F(ItemOperationsTest, FirstItemInIdleLoadsWithoutShowing) {
     FirstItem();
     EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(u"first", Text(QuestionText()));
-    EXPECT_EQ(0, screen.Count("RefreshDisplay"));
+    EXPECT_EQ(0, screen.CountChanged(PanesChanged));
 }
 
 TEST_F(ItemOperationsTest, AnEditedItemIsStoredBeforeTheNextIsLoaded) {
     for (int i = 0; i < 9; ++i) Add(Pending);
     Show(7, Editing);
-    screen.questionPane = u"changed";
-    CommitPaneText(Pane::Question, QuestionText());
+    CommitPaneText(Pane::Question, u"changed");
     NextItem();
     EXPECT_EQ(8, Db.CurrentItem);
     EXPECT_EQ(u"q8", Text(QuestionText()));
@@ -88,8 +87,7 @@ TEST_F(ItemOperationsTest, AnEditedItemIsStoredBeforeTheNextIsLoaded) {
 TEST_F(ItemOperationsTest, APaneOfTenThousandCharactersIsCutTo9999) {
     Add(Pending);
     Show(0, Editing);
-    screen.answerPane = std::u16string(10000, u'x');
-    CommitPaneText(Pane::Answer, AnswerText());
+    CommitPaneText(Pane::Answer, std::u16string(10000, u'x'));
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Item is too long!"));
     EXPECT_EQ(std::u16string(9999, u'x'), Text(AnswerText()));
     EXPECT_TRUE(Db.CurrentElement.ElementDirty);
@@ -103,14 +101,12 @@ TEST_F(ItemOperationsTest, AnEditThatCompressedUnicodeCannotKeepIsRefused) {
     const uint8_t encoding = UTF8;
     UTF8 = 0;
     Db.CurrentElement.ElementDirty = false;
-    screen.questionPane = u"\uD55C\uAD6D\uC5B4";
-    CommitPaneText(Pane::Question, QuestionText());
+    CommitPaneText(Pane::Question, u"\uD55C\uAD6D\uC5B4");
     EXPECT_TRUE(screen.Saw("message MainWindow Error: The text holds characters that Compressed Unicode cannot keep "
                            "(U+8000 and above);\r\nthe change was not stored. A database in Unicode holds them."));
     EXPECT_EQ(u"stored", Text(QuestionText()));
     EXPECT_FALSE(Db.CurrentElement.ElementDirty);
-    screen.questionPane = u"caf\u00E9 \u6771";  // below U+8000: kept
-    CommitPaneText(Pane::Question, QuestionText());
+    CommitPaneText(Pane::Question, u"caf\u00E9 \u6771");  // below U+8000: kept
     EXPECT_EQ(u"caf\u00E9 \u6771", Text(QuestionText()));
     UTF8 = encoding;
 }

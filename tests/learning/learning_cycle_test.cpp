@@ -18,7 +18,7 @@ TEST_F(LearningCycleTest, StartShowsTheFirstDueItemInTableOrderAndSetsTheFirstLe
     ContinueLearning(StartOrNext);
     EXPECT_EQ(5, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
-    EXPECT_TRUE(screen.Saw("CheckModeItem(40007)"));
+    EXPECT_TRUE(screen.Saw("Changed(Panes|Mode|Menus)"));
     EXPECT_EQ(today, Db.Index.FirstLearningDay);
 
     Db.Index.FirstLearningDay = 100;

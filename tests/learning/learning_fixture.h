@@ -10,6 +10,7 @@
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "platform/random.h"
 #include "platform/screen_seam.h"
 #include "platform/utf.h"

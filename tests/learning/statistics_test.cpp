@@ -78,10 +78,10 @@ TEST_F(StatisticsTest, NothingIsWrittenUnlessTheAreaIsShown) {
         Ratio = ratio;
         RefreshStatistics();
     }
-    EXPECT_EQ(0, screen.Count("ShowStatistics"));
+    EXPECT_EQ(0, screen.CountChanged(StatisticsChanged));
     Ratio = 0;
     RefreshStatistics();
-    EXPECT_EQ(1, screen.Count("ShowStatistics"));
+    EXPECT_EQ(1, screen.CountChanged(StatisticsChanged));
     DropDatabase();
     RefreshStatistics();
     EXPECT_EQ(" ", screen.statistics.SummaryLine1);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ScreenSeamTest, EmptyTableDoesNothingAndAnswersNo) {
     ScreenSeam previous = InstallScreen(ScreenSeam{});
-    CallRefreshDisplay(true);
+    NotifyChanged(PanesChanged | ModeChanged);
     ShowMessage(MessageOwner::MainWindow, "Too many items!", MessageIcon::Error);
     std::string path = "kept";
     std::u16string text = u"kept";
@@ -19,7 +19,6 @@ TEST(ScreenSeamTest, EmptyTableDoesNothingAndAnswersNo) {
     EXPECT_EQ(PromptString("Find", text), 0);
     EXPECT_EQ(RunGoToDialog(1), -1);
     RunExportRangeDialog(10, from, to);
-    EXPECT_EQ(CallPaneText(Pane::Question), u"");
     EXPECT_EQ(path, "kept");
     EXPECT_EQ(text, u"kept");
     EXPECT_EQ(from + to, 7);

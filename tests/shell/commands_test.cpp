@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "modal_helpers.h"
 #include "platform/clock.h"
@@ -100,11 +101,14 @@ private slots:
 
     void SwapAllShowsTheBusyBoxWithItsProgress() {
         BusyTexts.clear();
-        ShellBusyStatus = Screen.SetBusyStatus;
-        Screen.SetBusyStatus = &RecordBusyStatus;
+        ScreenSeam recording = InstallScreen(ScreenSeam{});
+        const ScreenSeam shell = recording;
+        ShellBusyStatus = shell.SetBusyStatus;
+        recording.SetBusyStatus = &RecordBusyStatus;
+        InstallScreen(recording);
         Script.Answers.push_back(true);
         MenuAction(IdSwapAll)->trigger();
-        Screen.SetBusyStatus = ShellBusyStatus;
+        InstallScreen(shell);
         QCOMPARE(Script.Messages.back(), std::string("Do you want swap all items in database?"));
         QCOMPARE(BusyTexts, (std::vector<std::string>{"Q <-> A: 0", "Q <-> A: 1", "Q <-> A: 2"}));
         QVERIFY(BusyBoxUpForEveryText);

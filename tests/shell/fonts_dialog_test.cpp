@@ -65,8 +65,13 @@ struct Form {
 };
 
 QStringList Calls;
-void RecordApplyFonts() { Calls << "ApplyFonts"; }
-void RecordRefreshDisplay(bool force) { Calls << (force ? "RefreshDisplay(true)" : "RefreshDisplay(false)"); }
+void RecordChanges(ChangeMask changes) {
+    QStringList bits;
+    if (changes & FontsChanged) bits << "Fonts";
+    if (changes & PanesChanged) bits << "Panes";
+    if (changes & ~(FontsChanged | PanesChanged)) bits << "other";
+    Calls << bits.join('|');
+}
 
 }  // namespace
 
@@ -235,8 +240,7 @@ private slots:
         QuestionFont = Font(u"Courier", 12, 700);
         AnswerFont = Font(u"Arial", 10, 0);
         ScreenSeam seam;
-        seam.ApplyFonts = RecordApplyFonts;
-        seam.RefreshDisplay = RecordRefreshDisplay;
+        seam.Changed = RecordChanges;
         const ScreenSeam previous = InstallScreen(seam);
         HTML = 1;
         WhenModal([&](QDialog* dialog) {
@@ -258,16 +262,15 @@ private slots:
     void acceptedCommandAppliesRefreshesInHtmlAndMarksTheSettings_data() {
         QTest::addColumn<int>("html");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("plain") << 0 << QStringList{"ApplyFonts"};
-        QTest::newRow("HTML") << 1 << QStringList{"ApplyFonts", "RefreshDisplay(false)"};
+        QTest::newRow("plain") << 0 << QStringList{"Fonts"};
+        QTest::newRow("HTML") << 1 << QStringList{"Fonts|Panes"};
     }
 
     void acceptedCommandAppliesRefreshesInHtmlAndMarksTheSettings() {
         QFETCH(int, html);
         QFETCH(QStringList, calls);
         ScreenSeam seam;
-        seam.ApplyFonts = RecordApplyFonts;
-        seam.RefreshDisplay = RecordRefreshDisplay;
+        seam.Changed = RecordChanges;
         const ScreenSeam previous = InstallScreen(seam);
         HTML = static_cast<uint8_t>(html);
         WhenModal([&](QDialog* dialog) {

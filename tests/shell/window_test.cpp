@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "learning/screen_modes.h"
 #include "platform/folders.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"

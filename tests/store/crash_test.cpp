@@ -54,7 +54,7 @@ struct CrashTest : ::testing::Test {
     void MakeOwnDatabase() {
         OpenRecent(base);
         ASSERT_TRUE(Db.DatabaseOpen);
-        TypeItemsInEditMode(screen, {u"zero", u"one", u"two, a question of some length", u"three"}, u"answer to ");
+        TypeItemsInEditMode({u"zero", u"one", u"two, a question of some length", u"three"}, u"answer to ");
         CloseCurrent();
         // Learning data of different kinds: a good grade and a lapse.
         OpenRecent(base);
@@ -134,15 +134,11 @@ struct CrashTest : ::testing::Test {
     }
     // Types the texts into the panes of the current item.
     void Type(const std::u16string& question, const std::u16string& answer) {
-        screen.questionPane = question;
-        screen.answerPane = answer;
-        CommitPaneText(Pane::Question, QuestionText());
-        CommitPaneText(Pane::Answer, AnswerText());
+        CommitPaneText(Pane::Question, question);
+        CommitPaneText(Pane::Answer, answer);
     }
     // Leaves the current item in Edit mode, which stores it.
     void Leave() {
-        screen.questionPane = QuestionText();
-        screen.answerPane = AnswerText();
         if (Db.CurrentItem > 0) {
             PreviousItem();
         } else {
@@ -166,8 +162,6 @@ const Operation Operations[] = {
               [&t] {
                   t.Edit(0);
                   LastItem();
-                  t.screen.questionPane = QuestionText();
-                  t.screen.answerPane = AnswerText();
                   AddItem();
                   t.Type(u"four", u"answer to four");
                   t.Leave();

@@ -82,7 +82,7 @@ struct IoFaultTest : ::testing::Test {
         UTF8 = 1;
         OpenRecent(base);
         ASSERT_TRUE(Db.DatabaseOpen);
-        TypeItemsInEditMode(screen, {u"zero", u"one", u"two", u"three"}, u"answer ");
+        TypeItemsInEditMode({u"zero", u"one", u"two", u"three"}, u"answer ");
         CloseCurrent();
         // One item learned, so that the reset and the grade have data to change.
         OpenRecent(base);
@@ -202,26 +202,21 @@ TEST_F(IoFaultTest, EveryFailingCallLeavesTheStoredItems) {
          },
          {}, {}, false},
         {"edit",
-         [&](RecordingScreen& s) {
+         [&](RecordingScreen&) {
              OpenRecent(path);
              EnterEditing();
              NextItem();
-             s.questionPane = u"one, now a much longer question than before";
-             CommitPaneText(Pane::Question, QuestionText());
+             CommitPaneText(Pane::Question, u"one, now a much longer question than before");
          },
          u"one", u"one, now a much longer question than before", false},
         {"add",
-         [&](RecordingScreen& s) {
+         [&](RecordingScreen&) {
              OpenRecent(path);
              EnterEditing();
              LastItem();
-             s.questionPane = QuestionText();
-             s.answerPane = AnswerText();
              AddItem();
-             s.questionPane = u"four";
-             s.answerPane = u"answer four";
-             CommitPaneText(Pane::Question, QuestionText());
-             CommitPaneText(Pane::Answer, AnswerText());
+             CommitPaneText(Pane::Question, u"four");
+             CommitPaneText(Pane::Answer, u"answer four");
          },
          {}, u"four", false},
         {"delete",
@@ -279,13 +274,9 @@ TEST_F(IoFaultTest, AFailedAppendLeavesNothingBehind) {
             OpenRecent(base);
             EnterEditing();
             LastItem();
-            screen.questionPane = QuestionText();
-            screen.answerPane = AnswerText();
             AddItem();
-            screen.questionPane = u"four, a question long enough that half of it is a block of its own";
-            screen.answerPane = u"answer four";
-            CommitPaneText(Pane::Question, QuestionText());
-            CommitPaneText(Pane::Answer, AnswerText());
+            CommitPaneText(Pane::Question, u"four, a question long enough that half of it is a block of its own");
+            CommitPaneText(Pane::Answer, u"answer four");
             const std::string before = ReadBytes(base + ".rdb");
             platform::SetFileFault(FileFault::Write, n, partial);
             FirstItem();  // stores the new item: an append

@@ -111,7 +111,7 @@ TEST_F(LifecycleTest, OpeningAPathWithoutFilesCreatesAnEmptyDatabase) {
     EXPECT_TRUE(IndexWasRebuilt);
     EXPECT_EQ(RecentFiles[0], base);
     EXPECT_TRUE(screen.Dialogs().empty()) << screen.Log();
-    EXPECT_TRUE(screen.Saw("ApplyRatio(true)")) << screen.Log();
+    EXPECT_TRUE(screen.Saw("Changed(Settings|Fonts|Menus)")) << screen.Log();
     EXPECT_EQ(ReadBytes(base + ".rdb"), "");
     CloseDatabase();
     EXPECT_EQ(ReadBytes(base + ".rbi").size(), 12u);

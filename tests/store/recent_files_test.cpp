@@ -36,7 +36,7 @@ TEST(RecentFilesTest, TouchMovesThePathToTheFront) {
         screen.Clear();
         TouchRecentFile(c.touched);
         EXPECT_EQ(Current(), c.after) << c.touched;
-        EXPECT_EQ(screen.Count("UpdateMenus()"), 1);
+        EXPECT_EQ(screen.changes, std::vector<ChangeMask>{MenusChanged});
     }
 }
 

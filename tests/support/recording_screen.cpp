@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "learning/screen_modes.h"
+
 namespace remnexa::testing {
 
 namespace {
@@ -11,8 +13,6 @@ RecordingScreen* Active = nullptr;
 void Record(std::string line) {
     if (Active) Active->calls.push_back(std::move(line));
 }
-
-const char* Bool(bool value) { return value ? "true" : "false"; }
 
 const char* OwnerName(MessageOwner owner) {
     return owner == MessageOwner::MainWindow ? "MainWindow" : "None";
@@ -105,38 +105,28 @@ void ExportRangeScripted(uint16_t itemCount, uint16_t& from, uint16_t& to) {
     Active->exportRangeAnswers.pop_front();
 }
 
+void RecordChanges(ChangeMask changes) {
+    static const std::pair<ChangeMask, const char*> names[] = {
+        {SettingsChanged, "Settings"}, {FontsChanged, "Fonts"},   {PanesChanged, "Panes"},
+        {ModeChanged, "Mode"},         {MenusChanged, "Menus"},   {ItemMenuChanged, "ItemMenu"},
+        {StatisticsChanged, "Statistics"},
+    };
+    std::string line;
+    for (const auto& [bit, name] : names)
+        if (changes & bit) line += (line.empty() ? "" : "|") + std::string(name);
+    Record("Changed(" + line + ")");
+    if (Active) Active->changes.push_back(changes);
+    if ((changes & PanesChanged) && PendingSelection) {
+        Record(std::string("SelectInPane(") + PaneName(PendingSelection->pane) + ", " +
+               std::to_string(PendingSelection->start) + ", " + std::to_string(PendingSelection->end) + ")");
+        PendingSelection.reset();
+    }
+    if ((changes & StatisticsChanged) && Active) Active->statistics = ComputeStatisticsTexts();
+}
+
 ScreenSeam RecordingTable() {
     ScreenSeam table;
-    table.RebuildButtonRow = [](bool refresh) {
-        Record(std::string("RebuildButtonRow(") + Bool(refresh) + ")");
-    };
-    table.ApplyRatio = [](bool rebuild) { Record(std::string("ApplyRatio(") + Bool(rebuild) + ")"); };
-    table.RefreshDisplay = [](bool force) {
-        Record(std::string("RefreshDisplay(") + Bool(force) + ")");
-    };
-    table.ApplyHtmlMode = [] { Record("ApplyHtmlMode()"); };
-    table.ShowStatistics = [](const StatisticsTexts& texts) {
-        Record("ShowStatistics()");
-        if (Active) Active->statistics = texts;
-    };
-    table.ApplyFonts = [] { Record("ApplyFonts()"); };
-    table.UpdateMenus = [] { Record("UpdateMenus()"); };
-    table.UpdateItemMenu = [] { Record("UpdateItemMenu()"); };
-    table.CheckModeItem = [](int id) { Record("CheckModeItem(" + std::to_string(id) + ")"); };
-    table.ShowEncodingChecks = [] { Record("ShowEncodingChecks()"); };
-    table.EnablePanes = [](bool enabled) {
-        Record(std::string("EnablePanes(") + Bool(enabled) + ")");
-    };
-    table.FocusMainWindow = [] { Record("FocusMainWindow()"); };
-    table.SelectInPane = [](Pane pane, int start, int end) {
-        Record(std::string("SelectInPane(") + PaneName(pane) + ", " + std::to_string(start) + ", " +
-               std::to_string(end) + ")");
-    };
-    table.PaneText = [](Pane pane) -> std::u16string {
-        Record(std::string("PaneText(") + PaneName(pane) + ")");
-        if (!Active) return {};
-        return pane == Pane::Question ? Active->questionPane : Active->answerPane;
-    };
+    table.Changed = RecordChanges;
     table.ShowBusyBox = [] { Record("ShowBusyBox()"); };
     table.HideBusyBox = [] { Record("HideBusyBox()"); };
     table.SetBusyStatus = [](const std::string& text) { Record("SetBusyStatus(" + text + ")"); };
@@ -156,6 +146,7 @@ ScreenSeam RecordingTable() {
 RecordingScreen::RecordingScreen() {
     if (Active) ADD_FAILURE() << "two RecordingScreens alive at once";
     Active = this;
+    PendingSelection.reset();
     previous_ = InstallScreen(RecordingTable());
 }
 
@@ -189,6 +180,13 @@ bool RecordingScreen::Saw(const std::string& line) const {
     for (const std::string& call : calls)
         if (call == line) return true;
     return false;
+}
+
+int RecordingScreen::CountChanged(ChangeMask bits) const {
+    int count = 0;
+    for (ChangeMask mask : changes)
+        if ((mask & bits) == bits) ++count;
+    return count;
 }
 
 int RecordingScreen::Count(const std::string& prefix) const {

@@ -13,9 +13,14 @@
 //   "prompt: <caption>"                 PromptString
 //   "go to: <initial>"                  GoToDialog
 //   "export range: <count> <from> <to>" ExportRangeDialog (values passed in)
-//   "<Operation>(<arguments>)"          every screen update, e.g. "RefreshDisplay(false)",
-//                                       "CheckModeItem(40007)", "SelectInPane(Answer, 3, 7)",
-//                                       "ShowStatistics()", "ShowBusyBox()", "SetBusyStatus(<text>)"
+//   "Changed(<bits>)"                   every change notification, its bits joined by "|" in
+//                                       the order of the header: "Changed(Panes|Mode|Menus)"
+//   "SelectInPane(<pane>, <start>, <end>)" after "Changed(...Panes...)" when a selection was
+//                                       pending (taken, as the window takes it)
+//   "ShowBusyBox()", "HideBusyBox()", "SetBusyStatus(<text>)"
+//
+// A notification with StatisticsChanged keeps ComputeStatisticsTexts() in
+// `statistics`, as the window shows them then.
 //
 // A question with nothing scripted for it fails the test (ADD_FAILURE) and is
 // answered No / Cancel, unless `failOnUnscripted` is false. A scripted
@@ -29,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "learning/statistics.h"
 #include "platform/screen_seam.h"
 
 namespace remnexa::testing {
@@ -53,17 +59,21 @@ struct RecordingScreen {
     bool Saw(const std::string& line) const;
     // How many recorded lines start with `prefix`.
     int Count(const std::string& prefix) const;
+    // How many change notifications held every bit of `bits`.
+    int CountChanged(ChangeMask bits) const;
     // Every line, one per row, for assertion messages.
     std::string Log() const;
     // The lines starting with "message " or "ask: ", in order.
     std::vector<std::string> Dialogs() const;
-    void Clear() { calls.clear(); }
+    void Clear() {
+        calls.clear();
+        changes.clear();
+    }
 
     std::vector<std::string> calls;
+    std::vector<ChangeMask> changes;  // every notification's mask, in order
     bool failOnUnscripted = true;
-    // What PaneText returns for the question and answer panes.
-    std::u16string questionPane, answerPane;
-    // The texts of the last ShowStatistics call.
+    // The texts at the last notification with StatisticsChanged.
     StatisticsTexts statistics;
 
     struct YesNo { bool answer; std::string expected; };

@@ -8,7 +8,6 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "tests/support/recording_screen.h"
 
 namespace remnexa::testing {
 
@@ -59,19 +58,12 @@ uint16_t AddStoredItem(const std::u16string& question, const std::u16string& ans
     return index;
 }
 
-void TypeItemsInEditMode(RecordingScreen& screen, const std::vector<std::u16string>& questions,
-                         const std::u16string& answerPrefix) {
+void TypeItemsInEditMode(const std::vector<std::u16string>& questions, const std::u16string& answerPrefix) {
     EnterEditing();  // adds the first item of the empty database
     for (size_t i = 0; i < questions.size(); ++i) {
-        if (i > 0) {
-            screen.questionPane = QuestionText();
-            screen.answerPane = AnswerText();
-            AddItem();
-        }
-        screen.questionPane = questions[i];
-        screen.answerPane = answerPrefix + questions[i];
-        CommitPaneText(Pane::Question, QuestionText());
-        CommitPaneText(Pane::Answer, AnswerText());
+        if (i > 0) AddItem();
+        CommitPaneText(Pane::Question, questions[i]);
+        CommitPaneText(Pane::Answer, answerPrefix + questions[i]);
     }
 }
 

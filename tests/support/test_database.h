@@ -34,12 +34,11 @@ void DropDatabase();
 uint16_t AddStoredItem(const std::u16string& question, const std::u16string& answer,
                        uint8_t state = Pending);
 
-class RecordingScreen;
-
-// Types the items into the open database in Edit mode as a user does, through
-// the panes of `screen`: Edit mode makes the first item of an empty database,
-// Add each further one. Each answer is `answerPrefix` followed by its question.
-void TypeItemsInEditMode(RecordingScreen& screen, const std::vector<std::u16string>& questions,
+// Types the items into the open database in Edit mode as a user does, each
+// pane's text committed as the window commits it: Edit mode makes the first
+// item of an empty database, Add each further one. Each answer is
+// `answerPrefix` followed by its question.
+void TypeItemsInEditMode(const std::vector<std::u16string>& questions,
                          const std::u16string& answerPrefix);
 
 // The bytes of one element record as the element file holds it: the header with
