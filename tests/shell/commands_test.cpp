@@ -101,14 +101,14 @@ private slots:
 
     void SwapAllShowsTheBusyBoxWithItsProgress() {
         BusyTexts.clear();
-        ScreenSeam recording = InstallScreen(ScreenSeam{});
-        const ScreenSeam shell = recording;
-        ShellBusyStatus = shell.SetBusyStatus;
+        const ScreenSeam windowTable = InstallScreen(ScreenSeam{});
+        ScreenSeam recording = windowTable;
+        ShellBusyStatus = windowTable.SetBusyStatus;
         recording.SetBusyStatus = &RecordBusyStatus;
         InstallScreen(recording);
         Script.Answers.push_back(true);
         MenuAction(IdSwapAll)->trigger();
-        InstallScreen(shell);
+        InstallScreen(windowTable);
         QCOMPARE(Script.Messages.back(), std::string("Do you want swap all items in database?"));
         QCOMPARE(BusyTexts, (std::vector<std::string>{"Q <-> A: 0", "Q <-> A: 1", "Q <-> A: 2"}));
         QVERIFY(BusyBoxUpForEveryText);
