@@ -9,7 +9,7 @@
 #include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
-#include "exchange/import_export.h"
+#include "exchange/exchange_report.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -104,15 +104,15 @@ int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
         PrintMessage("remnexa-cli: cannot read " + file);
         return 1;
     }
-    ImportPath = file;
     if (append) {
         if (!OpenForWriting(base, true)) return 1;
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (ImportChosenFile(format, append)) {
+    if (ImportChosenFile(format, append, file)) {
         // XML items skipped as too long are items of the file that are not in the database.
-        const bool leftOut = ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && SkippedCount > 0);
+        const bool leftOut =
+            ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && ExchangeReport.SkippedCount > 0);
         return leftOut ? 3 : 0;
     }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
@@ -145,10 +145,9 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
         !AskYesNo(MessageOwner::MainWindow, file + " already exists.\r\nDo you want to replace it?")) {
         return Declined("nothing was exported");
     }
-    ExportPath = file;
-    if (ExportChosenDatabase(format)) return 0;
-    if (UnreadableCount > 0)
-        PrintMessage(std::to_string(UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
+    if (ExportChosenDatabase(format, file)) return 0;
+    if (ExchangeReport.UnreadableCount > 0)
+        PrintMessage(std::to_string(ExchangeReport.UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
     return 1;
 }
 

@@ -160,7 +160,7 @@ void ShowXmlProgress() {
     char* p = std::copy_n("XML Passed: ", 12, text);
     p = std::to_chars(p, end, Db.Index.ItemCount).ptr;
     p = std::copy_n("    Skipped: ", 13, p);
-    p = std::to_chars(p, end, SkippedCount).ptr;
+    p = std::to_chars(p, end, ExchangeReport.SkippedCount).ptr;
     SetBusyStatus(std::string(text, p));
 }
 
@@ -358,7 +358,7 @@ bool ImportXmlItems() {
             tooLong = !decodeInto(question, questionLength, QuestionText()) ||
                       !decodeInto(answer, answerLength, AnswerText());
         if (tooLong) {
-            ++SkippedCount;
+            ++ExchangeReport.SkippedCount;
             ShowXmlProgress();
             continue;
         }
