@@ -208,13 +208,13 @@ bool WriteXmlElement() {
         AppendField(out, "      <Repetitions>"sv, "Repetitions"sv, header.Repetitions);
         AppendField(out, "      <Lapses>"sv, "Lapses"sv, header.Lapses);
         if (header.LastRepetition != 0) {
-            DateFromDay(header.LastRepetition);
+            const DateRecord date = DateFromDay(header.LastRepetition);
             out += "      <LastRepetition>"sv;
-            AppendTwoDigits(out, DateScratch.Day);
+            AppendTwoDigits(out, date.Day);
             out += '.';
-            AppendTwoDigits(out, DateScratch.Month);
+            AppendTwoDigits(out, date.Month);
             out += '.';
-            AppendNumber(out, DateScratch.Year);
+            AppendNumber(out, date.Year);
             out += "</LastRepetition>\n"sv;
         }
         out += "      <AFactor>"sv;

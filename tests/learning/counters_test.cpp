@@ -18,8 +18,8 @@ using testing::RecordingScreen;
 
 // Pins the clock to the date of `day`.
 FixedClock ClockOn(DayNumber day) {
-    DateFromDay(day);
-    return FixedClock(DateScratch.Year, DateScratch.Month, DateScratch.Day);
+    const DateRecord date = DateFromDay(day);
+    return FixedClock(date.Year, date.Month, date.Day);
 }
 
 TEST(IsDueTest, SumIsTakenWithoutWrap) {
