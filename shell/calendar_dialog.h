@@ -29,7 +29,6 @@ void PaintCalendar(QPainter& painter, DayNumber month);
 class CalendarWindow : public QDialog {
 public:
     explicit CalendarWindow(QWidget* owner);
-    DayNumber CalendarMonth() const { return calendarMonth_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
