@@ -3,7 +3,8 @@
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
-            clang-14 libclang-rt-14-dev xvfb openbox xdotool x11-utils
+            clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 ninja-build \
+            xvfb openbox xdotool x11-utils
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -14,7 +15,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # again by itself when a CMakeLists.txt changes.
 configure = [ -f $(1)/CMakeCache.txt ] || cmake -S . -B $(1) $(GENERATOR) $(2)
 
-.PHONY: all deps build run test screenshots bench bench-startup fuzz clean
+.PHONY: all deps build run test tidy format format-check screenshots bench bench-startup fuzz clean
 
 all: build
 
@@ -35,10 +36,24 @@ run: build
 
 test: build
 	cd build && ctest --output-on-failure -j$(JOBS)
+	JOBS=$(JOBS) tools/run_clang_tidy.sh build
 	@$(call configure,build-asan,-DCMAKE_BUILD_TYPE=Debug -DREMNEXA_SANITIZE=ON -DREMNEXA_WITH_SHELL=OFF)
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ctest --output-on-failure -j$(JOBS)
 	JOBS=$(JOBS) fuzz/run_all.sh 3
+
+# The checks of .clang-tidy over the program's own sources; fails on a finding.
+tidy: build
+	JOBS=$(JOBS) tools/run_clang_tidy.sh build
+
+# The style of .clang-format for the lines changed since FORMAT_BASE (default:
+# the last commit); the tree as a whole is not formatted to it.
+FORMAT_BASE ?= HEAD
+format: deps
+	tools/format.sh $(FORMAT_BASE)
+
+format-check: deps
+	tools/format.sh --check $(FORMAT_BASE)
 
 screenshots: build
 	cmake --build build -j$(JOBS) --target remnexa-screenshots
