@@ -8,8 +8,9 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-# Ninja when it is installed, else CMake's default.
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja when it is installed, else CMake's default. Asked when the recipe
+# runs, after `deps` may have installed it.
+GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # A build folder is configured once; afterwards `cmake --build` runs CMake
 # again by itself when a CMakeLists.txt changes.
