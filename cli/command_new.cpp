@@ -29,7 +29,7 @@ int RunNew(int argc, char** argv) {
     InstallCliScreen(args.Has("--yes"));
     DatabasePath = ElementFilePath(args.positional[0]);
     CreateDatabase();
-    if (!DatabaseOpen) {
+    if (!Db.DatabaseOpen) {
         if (!DeclinedQuestion().empty())
             PrintMessage(DeclinedQuestion() + "\nNo: the database was left as it is (--yes overwrites it).");
         return 1;

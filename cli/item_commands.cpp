@@ -99,16 +99,16 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     const unsigned long number = ParseNumber(args.positional[1]);
     if (number == 0) return UsageError(syntax, "NUMBER must be an item number: 1, 2, ...");
     if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
-    if (number > Index.ItemCount) {
+    if (number > Db.Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
-                     std::to_string(Index.ItemCount) + (Index.ItemCount == 1 ? " item." : " items."));
+                     std::to_string(Db.Index.ItemCount) + (Db.Index.ItemCount == 1 ? " item." : " items."));
         CloseAfterWriting();
         return 1;
     }
-    CurrentItem = static_cast<uint16_t>(number - 1);
-    LoadElement(static_cast<int16_t>(CurrentItem));
-    const uint8_t stateBefore = ItemTable[CurrentItem].State;
-    const uint16_t countBefore = Index.ItemCount;
+    Db.CurrentItem = static_cast<uint16_t>(number - 1);
+    LoadElement(static_cast<int16_t>(Db.CurrentItem));
+    const uint8_t stateBefore = Db.ItemTable[Db.CurrentItem].State;
+    const uint16_t countBefore = Db.Index.ItemCount;
     if (stateBefore == Deleted) {
         PrintMessage("Item " + std::to_string(number) + " is a deleted record: nothing to change.");
         CloseAfterWriting();
@@ -117,7 +117,7 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     ScreenState = Editing;  // the Item menu's commands act in Edit mode
     operation();
     ScreenState = Idle;
-    const bool changed = Index.ItemCount != countBefore || ItemTable[CurrentItem].State != stateBefore;
+    const bool changed = Db.Index.ItemCount != countBefore || Db.ItemTable[Db.CurrentItem].State != stateBefore;
     int code = 0;
     if (!DeclinedQuestion().empty()) {
         code = Declined();
@@ -127,7 +127,7 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     } else if (operation == DeleteItem) {
         std::printf("Deleted item %lu\n", number);
     } else {
-        std::printf("Item %lu is now %s\n", number, StateName(ItemTable[CurrentItem].State));
+        std::printf("Item %lu is now %s\n", number, StateName(Db.ItemTable[Db.CurrentItem].State));
     }
     CloseAfterWriting();
     return code == 0 && ErrorShown() ? 1 : code;
@@ -152,7 +152,7 @@ int RunReset(int argc, char** argv) {
     if (!DeclinedQuestion().empty()) {
         code = Declined();
     } else {
-        std::printf("Reset %u items\n", unsigned{Index.ItemCount});
+        std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
     }
     CloseAfterWriting();
     return code == 0 && ErrorShown() ? 1 : code;
@@ -170,7 +170,7 @@ int RunSwapAll(int argc, char** argv) {
     if (unreadable < 0) {
         code = Declined();
     } else {
-        std::printf("Swapped question and answer of %d items\n", Index.ItemCount - unreadable);
+        std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
         // SwapAllItems has told how many items it could not read.
         if (unreadable > 0) code = 1;
     }

@@ -16,9 +16,9 @@ long CalendarCellDay(DayNumber month, int cell) {
 void CalendarCounts(DayNumber month, int counts[CalendarCells]) {
     std::fill(counts, counts + CalendarCells, 0);
     const long firstCellDay = CalendarCellDay(month, 0);
-    const int itemCount = std::min<int>(Index.ItemCount, Capacity);
+    const int itemCount = std::min<int>(Db.Index.ItemCount, Capacity);
     for (int i = 0; i < itemCount; ++i) {
-        const ItemRecord& record = ItemTable[i];
+        const ItemRecord& record = Db.ItemTable[i];
         if (record.Interval == 0) continue;
         const long cell = static_cast<long>(record.LastRepetition) + record.Interval - firstCellDay;
         if (cell >= 0 && cell < CalendarCells) ++counts[cell];

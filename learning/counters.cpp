@@ -14,30 +14,30 @@ bool IsDue(uint16_t lastRepetition, uint16_t interval, uint16_t today) {
 }
 
 void RecountItems() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     DayNumber today = Today();
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 0;
-    uint16_t count = Index.ItemCount <= Capacity ? Index.ItemCount : uint16_t(Capacity);
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
+    uint16_t count = Db.Index.ItemCount <= Capacity ? Db.Index.ItemCount : uint16_t(Capacity);
     for (uint16_t i = 0; i < count; ++i) {
-        ItemRecord& item = ItemTable[i];
+        ItemRecord& item = Db.ItemTable[i];
         switch (item.State) {
             case Memorized:
-                ++MemorizedCount;
+                ++Db.MemorizedCount;
                 if (IsDue(item.LastRepetition, item.Interval, today)) {
                     item.State = ToRepeat;
-                    ++ToRepeatCount;
+                    ++Db.ToRepeatCount;
                 }
                 break;
             case Drill:
-                ++DrillCount;
-                ++MemorizedCount;
+                ++Db.DrillCount;
+                ++Db.MemorizedCount;
                 break;
             case ToRepeat:
-                ++ToRepeatCount;
-                ++MemorizedCount;
+                ++Db.ToRepeatCount;
+                ++Db.MemorizedCount;
                 break;
             case Dismissed:
-                ++DismissedCount;
+                ++Db.DismissedCount;
                 break;
             default:
                 break;

@@ -31,8 +31,8 @@ void Decrement16(uint16_t& value) {
 }  // namespace
 
 bool ScheduleItem(uint8_t grade) {
-    ItemRecord& record = ItemTable[CurrentItem];
-    ElementHeader& header = CurrentElement.Header;
+    ItemRecord& record = Db.ItemTable[Db.CurrentItem];
+    ElementHeader& header = Db.CurrentElement.Header;
 
     const DayNumber old = record.LastRepetition;
     const DayNumber today = Today();
@@ -43,10 +43,10 @@ bool ScheduleItem(uint8_t grade) {
 
     bool wasDue;
     if (record.State == ToRepeat) {
-        Decrement16(ToRepeatCount);
+        Decrement16(Db.ToRepeatCount);
         wasDue = true;
     } else {
-        ++MemorizedCount;
+        ++Db.MemorizedCount;
         wasDue = false;
     }
 
@@ -58,7 +58,7 @@ bool ScheduleItem(uint8_t grade) {
         next = (q * 0.28 + (e - 0.8)) - (q * q) * 0.02;
         record.State = Drill;
         header.State = Drill;
-        ++DrillCount;
+        ++Db.DrillCount;
     } else {
         if (header.Repetitions == 0) {
             record.Interval = static_cast<uint16_t>(grade + 1);  // 4, 5 or 6 days

@@ -39,12 +39,12 @@ class RecountTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearDatabaseState();
-        DatabaseOpen = true;
+        Db.DatabaseOpen = true;
         Ratio = 0;
     }
     void TearDown() override { ClearDatabaseState(); }
     void Add(uint8_t state, uint16_t last = 0, uint16_t interval = 0) {
-        ItemTable[Index.ItemCount++] = ItemRecord{0, interval, last, 0, state, 0};
+        Db.ItemTable[Db.Index.ItemCount++] = ItemRecord{0, interval, last, 0, state, 0};
     }
 };
 
@@ -60,37 +60,37 @@ TEST_F(RecountTest, CountsEveryStateAndTurnsDueItemsIntoToRepeat) {
     Add(Deleted);
     RecordingScreen screen;
     RecountItems();
-    EXPECT_EQ(MemorizedCount, 5);
-    EXPECT_EQ(ToRepeatCount, 2);
-    EXPECT_EQ(DrillCount, 1);
-    EXPECT_EQ(DismissedCount, 1);
-    EXPECT_EQ(ItemTable[2].State, ToRepeat);
-    EXPECT_EQ(ItemTable[3].State, Memorized);
-    EXPECT_EQ(ItemTable[4].State, Memorized);
+    EXPECT_EQ(Db.MemorizedCount, 5);
+    EXPECT_EQ(Db.ToRepeatCount, 2);
+    EXPECT_EQ(Db.DrillCount, 1);
+    EXPECT_EQ(Db.DismissedCount, 1);
+    EXPECT_EQ(Db.ItemTable[2].State, ToRepeat);
+    EXPECT_EQ(Db.ItemTable[3].State, Memorized);
+    EXPECT_EQ(Db.ItemTable[4].State, Memorized);
     EXPECT_EQ(screen.Count("ShowStatistics()"), 1);
 
     RecountItems();  // a second recount finds the same
-    EXPECT_EQ(ToRepeatCount, 2);
-    EXPECT_EQ(MemorizedCount, 5);
+    EXPECT_EQ(Db.ToRepeatCount, 2);
+    EXPECT_EQ(Db.MemorizedCount, 5);
 }
 
 TEST_F(RecountTest, EmptyDatabaseAndOnlyADeletedRecordCountNothing) {
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 9;
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 9;
     RecountItems();
-    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+    EXPECT_EQ(Db.MemorizedCount + Db.ToRepeatCount + Db.DrillCount + Db.DismissedCount, 0);
     Add(Deleted);
     RecountItems();
-    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+    EXPECT_EQ(Db.MemorizedCount + Db.ToRepeatCount + Db.DrillCount + Db.DismissedCount, 0);
 }
 
 TEST_F(RecountTest, NothingHappensWithoutAnOpenDatabase) {
     FixedClock today = ClockOn(9922);
     Add(Memorized, 9900, 22);
-    DatabaseOpen = false;
-    MemorizedCount = 7;
+    Db.DatabaseOpen = false;
+    Db.MemorizedCount = 7;
     RecountItems();
-    EXPECT_EQ(MemorizedCount, 7);
-    EXPECT_EQ(ItemTable[0].State, Memorized);
+    EXPECT_EQ(Db.MemorizedCount, 7);
+    EXPECT_EQ(Db.ItemTable[0].State, Memorized);
 }
 
 }  // namespace
