@@ -1,5 +1,6 @@
-// The four state counters, recounted from the ItemTable; the only place where a
-// Memorized item becomes due.
+// The four state counters: which ones an item counts toward, their recount
+// from the ItemTable (the only place where a Memorized item becomes due), and
+// their adjustment when an item changes state.
 #include "learning/counters.h"
 
 #include "learning/day_numbers.h"
@@ -7,6 +8,48 @@
 #include "store/database.h"
 
 namespace remnexa {
+
+namespace {
+
+void Raise(uint8_t counters) {
+    if (counters & CountsMemorized) ++MemorizedCount;
+    if (counters & CountsToRepeat) ++ToRepeatCount;
+    if (counters & CountsDrill) ++DrillCount;
+    if (counters & CountsDismissed) ++DismissedCount;
+}
+
+void Lower(uint16_t& counter) {
+    if (counter > 0) --counter;
+}
+
+void Lower(uint8_t counters) {
+    if (counters & CountsMemorized) Lower(MemorizedCount);
+    if (counters & CountsToRepeat) Lower(ToRepeatCount);
+    if (counters & CountsDrill) Lower(DrillCount);
+    if (counters & CountsDismissed) Lower(DismissedCount);
+}
+
+}  // namespace
+
+uint8_t CountersOf(uint8_t state) {
+    switch (state) {
+        case Memorized: return CountsMemorized;
+        case ToRepeat: return CountsMemorized | CountsToRepeat;
+        case Drill: return CountsMemorized | CountsDrill;
+        case Dismissed: return CountsDismissed;
+        default: return 0;
+    }
+}
+
+void UncountState(uint8_t state) { Lower(CountersOf(state)); }
+
+void CountState(uint8_t state) { Raise(CountersOf(state)); }
+
+void MoveCountedState(uint8_t from, uint8_t to) {
+    const uint8_t before = CountersOf(from), after = CountersOf(to);
+    Lower(uint8_t(before & ~after));
+    Raise(uint8_t(after & ~before));
+}
 
 bool IsDue(uint16_t lastRepetition, uint16_t interval, uint16_t today) {
     // Summed in 32 bits: a sum above 65535 is past every DayNumber.
@@ -17,31 +60,11 @@ void RecountItems() {
     if (!DatabaseOpen) return;
     DayNumber today = Today();
     MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 0;
-    uint16_t count = Index.ItemCount <= Capacity ? Index.ItemCount : uint16_t(Capacity);
+    const uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) {
         ItemRecord& item = ItemTable[i];
-        switch (item.State) {
-            case Memorized:
-                ++MemorizedCount;
-                if (IsDue(item.LastRepetition, item.Interval, today)) {
-                    item.State = ToRepeat;
-                    ++ToRepeatCount;
-                }
-                break;
-            case Drill:
-                ++DrillCount;
-                ++MemorizedCount;
-                break;
-            case ToRepeat:
-                ++ToRepeatCount;
-                ++MemorizedCount;
-                break;
-            case Dismissed:
-                ++DismissedCount;
-                break;
-            default:
-                break;
-        }
+        if (item.State == Memorized && IsDue(item.LastRepetition, item.Interval, today)) item.State = ToRepeat;
+        CountState(item.State);
     }
     RefreshStatistics();
 }

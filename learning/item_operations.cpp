@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "learning/learning_cycle.h"
+#include "learning/counters.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"

@@ -26,10 +26,6 @@ std::string LastGradedDatabase;  // DatabasePath at the last grade
 constexpr int LearnModeItem = 40007;
 constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
 
-void Lower(uint16_t& counter) {
-    if (counter > 0) --counter;
-}
-
 bool LearningRuns() { return (ScreenState & LearningBit) != 0; }
 
 void NoMoreItems() {
@@ -122,28 +118,9 @@ bool LastGradedItemBelongsHere() {
     return LastGradedItem != NoItem;
 }
 
-void UncountState(uint8_t state) {
-    switch (state) {
-        case Memorized: Lower(MemorizedCount); break;
-        case Drill: Lower(DrillCount); Lower(MemorizedCount); break;
-        case ToRepeat: Lower(ToRepeatCount); Lower(MemorizedCount); break;
-        case Dismissed: Lower(DismissedCount); break;
-        default: break;
-    }
-}
-
-void CountState(uint8_t state) {
-    switch (state) {
-        case Memorized: ++MemorizedCount; break;
-        case Drill: ++DrillCount; ++MemorizedCount; break;
-        case ToRepeat: ++ToRepeatCount; ++MemorizedCount; break;
-        case Dismissed: ++DismissedCount; break;
-        default: break;
-    }
-}
-
 uint16_t FindFirstInState(uint8_t state) {
-    for (int i = 0; i < Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (ItemTable[i].State == state) return static_cast<uint16_t>(i);
     }
     return NoItem;
@@ -154,7 +131,8 @@ uint16_t ChooseRandomItem(uint8_t state) {
     if (n == 0) return NoItem;
     long k = n * platform::Random() / 32767;
     if (k > n - 1) k = n - 1;
-    for (int i = 0; i < Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (ItemTable[i].State != state) continue;
         if (k == 0) return static_cast<uint16_t>(i);
         --k;

@@ -43,4 +43,8 @@ extern std::string OpenedIndexPath;
 inline char16_t* QuestionText() { return CurrentElement.QuestionText; }
 inline char16_t* AnswerText() { return CurrentElement.AnswerText; }
 
+// The items of the ItemTable: ItemCount, but never more than the table holds
+// (a damaged header may claim more).
+inline uint16_t ClampedItemCount() { return Index.ItemCount < Capacity ? Index.ItemCount : uint16_t(Capacity); }
+
 }  // namespace remnexa

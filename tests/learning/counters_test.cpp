@@ -83,6 +83,35 @@ TEST_F(RecountTest, EmptyDatabaseAndOnlyADeletedRecordCountNothing) {
     EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
 }
 
+// Every change of state, adjusted either way, leaves the counters a recount gives.
+TEST_F(RecountTest, EveryChangeOfStateKeepsTheRecountedCounters) {
+    FixedClock today = ClockOn(9922);
+    const uint8_t states[] = {Pending, Memorized, ToRepeat, Drill, Dismissed, Deleted};
+    for (bool move : {false, true}) {
+        for (uint8_t from : states) {
+            for (uint8_t to : states) {
+                Index.ItemCount = 0;
+                for (uint8_t state : states) Add(state, 9920, 10);  // a Memorized item not yet due
+                Add(from, 9920, 10);
+                RecountItems();
+                ItemTable[Index.ItemCount - 1].State = to;
+                if (move) {
+                    MoveCountedState(from, to);
+                } else {
+                    UncountState(from);
+                    CountState(to);
+                }
+                const uint16_t adjusted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+                RecountItems();
+                const uint16_t recounted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(adjusted[c], recounted[c]) << "counter " << c << " after " << int(from) << " -> "
+                                                         << int(to) << (move ? " (moved)" : "");
+            }
+        }
+    }
+}
+
 TEST_F(RecountTest, NothingHappensWithoutAnOpenDatabase) {
     FixedClock today = ClockOn(9922);
     Add(Memorized, 9900, 22);
