@@ -50,9 +50,7 @@ int AppendItem(const std::string& question, const std::string& answer) {
     answerUnits.copy(AnswerText(), answerUnits.size());
     AnswerText()[answerUnits.size()] = u'\0';
     if (!StoreElement(static_cast<int16_t>(CurrentItem))) {
-        // The index saved at close must not point at a record never written.
-        --Index.ItemCount;
-        --Index.NextOrdinal;
+        TakeBackFailedAdd(CurrentItem);
         PrintMessage("Error while storing the item!");
         return 1;
     }

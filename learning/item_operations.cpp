@@ -87,13 +87,14 @@ void AddItem() {
         ShowMessage(MessageOwner::MainWindow, "Too many items!", MessageIcon::Error);
         return;
     }
-    CurrentItem = Index.ItemCount;
     if (held) {
-        FlushElement();
-    } else {
-        CurrentElement.ElementDirty = false;
-        CurrentElement.LoadedItem = CurrentItem;
+        // An add whose first store fails here gives its place to this one.
+        const uint16_t shown = CurrentElement.LoadedItem;
+        if (!FlushElement()) TakeBackFailedAdd(shown);
     }
+    CurrentItem = Index.ItemCount;
+    CurrentElement.ElementDirty = false;
+    CurrentElement.LoadedItem = CurrentItem;
     QuestionText()[0] = u'\0';
     AnswerText()[0] = u'\0';
     ElementHeader header;

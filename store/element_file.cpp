@@ -388,10 +388,25 @@ bool FinishStoreSync() {
     return false;
 }
 
-void FlushElement() {
-    if (CurrentElement.ElementDirty && !StoreElement(int16_t(CurrentElement.LoadedItem))) ShowStoreError();
+bool FlushElement() {
+    bool stored = true;
+    if (CurrentElement.ElementDirty && !StoreElement(int16_t(CurrentElement.LoadedItem))) {
+        ShowStoreError();
+        stored = false;
+        // An item still current may be loaded again as the empty item it is in
+        // the table: its slot must stay.
+        if (CurrentItem != CurrentElement.LoadedItem) TakeBackFailedAdd(CurrentElement.LoadedItem);
+    }
     CurrentElement.ElementDirty = false;
     CurrentElement.LoadedItem = CurrentItem;
+    return stored;
+}
+
+void TakeBackFailedAdd(uint16_t index) {
+    const ItemRecord& record = ItemTable[index];
+    if (index + 1 != Index.ItemCount || record.Offset != NeverStored || record.State != Pending) return;
+    --Index.ItemCount;
+    if (uint16_t(CurrentElement.Header.Ordinal + 1) == Index.NextOrdinal) --Index.NextOrdinal;
 }
 
 void ShowStoreError() {
