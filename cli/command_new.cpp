@@ -21,6 +21,7 @@ const CommandSyntax Syntax = {
     1,
 };
 
+// Creates BASE (asking before it overwrites one) and closes it.
 int CreateAndClose(const Args& args) {
     DatabasePath = ElementFilePath(args.positional[0]);
     CreateDatabase();
