@@ -48,18 +48,18 @@ std::u16string Text(int i, size_t length) {
 bool MakeBenchDatabase(const std::string& base, int count) {
     DeleteDatabaseFiles(base);
     if (!OpenDatabase(base, true)) return false;
-    Index = IndexHeader{};
+    Db.Index = IndexHeader{};
     for (int i = 0; i < count; ++i) {
         std::u16string question = Text(i, 60), answer = Text(i + 1, 120);
         std::char_traits<char16_t>::copy(QuestionText(), question.c_str(), question.size() + 1);
         std::char_traits<char16_t>::copy(AnswerText(), answer.c_str(), answer.size() + 1);
-        CurrentElement.Header = ElementHeader{};
-        CurrentElement.Header.AFactor = 2500;
-        CurrentElement.Header.State = i % 3 == 0 ? Memorized : Pending;
-        CurrentElement.Header.Repetitions = i % 3 == 0 ? 2 : 0;
-        CurrentElement.Header.Interval = i % 3 == 0 ? 10 : 0;
-        CurrentElement.Header.LastRepetition = i % 3 == 0 ? 9000 : 0;
-        CurrentElement.Header.Ordinal = Index.ItemCount++;
+        Db.CurrentElement.Header = ElementHeader{};
+        Db.CurrentElement.Header.AFactor = 2500;
+        Db.CurrentElement.Header.State = i % 3 == 0 ? Memorized : Pending;
+        Db.CurrentElement.Header.Repetitions = i % 3 == 0 ? 2 : 0;
+        Db.CurrentElement.Header.Interval = i % 3 == 0 ? 10 : 0;
+        Db.CurrentElement.Header.LastRepetition = i % 3 == 0 ? 9000 : 0;
+        Db.CurrentElement.Header.Ordinal = Db.Index.ItemCount++;
         if (!WriteImportedElement()) return false;
     }
     if (!FlushImportedElements()) return false;

@@ -35,20 +35,20 @@ namespace {
 constexpr int DueItems = 29000;
 
 bool OpenFiles(const std::string& base) {
-    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
-        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
+        !platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
         std::fprintf(stderr, "cannot open %s\n", base.c_str());
         return false;
     }
     DatabasePath = base;
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
     return true;
 }
 
 void CloseFiles() {
-    platform::CloseFile(ElementFile);
-    platform::CloseFile(IndexFile);
-    DatabaseOpen = false;
+    platform::CloseFile(Db.ElementFile);
+    platform::CloseFile(Db.IndexFile);
+    Db.DatabaseOpen = false;
 }
 
 void SetText(char16_t* buffer, const std::string& text) {
@@ -58,17 +58,17 @@ void SetText(char16_t* buffer, const std::string& text) {
 
 // 30000 stored items: DueItems due ones first, then new ones.
 void FillDatabase(DayNumber today) {
-    Index = IndexHeader{};
+    Db.Index = IndexHeader{};
     for (int i = 0; i < Capacity; ++i) {
         const bool due = i < DueItems;
-        CurrentItem = static_cast<uint16_t>(i);
-        CurrentElement.LoadedItem = CurrentItem;
+        Db.CurrentItem = static_cast<uint16_t>(i);
+        Db.CurrentElement.LoadedItem = Db.CurrentItem;
         ElementHeader header;
         header.AFactor = NewItemAFactor;
-        header.Ordinal = Index.NextOrdinal++;
+        header.Ordinal = Db.Index.NextOrdinal++;
         header.State = due ? Memorized : Pending;
         header.Repetitions = due ? 2 : 0;
-        CurrentElement.Header = header;
+        Db.CurrentElement.Header = header;
         SetText(QuestionText(), "question number " + std::to_string(i) + " with a few words");
         SetText(AnswerText(), "the answer to question " + std::to_string(i));
         ItemRecord record;
@@ -76,22 +76,22 @@ void FillDatabase(DayNumber today) {
         record.State = due ? ToRepeat : Pending;
         record.Interval = due ? 5 : 0;
         record.LastRepetition = due ? static_cast<DayNumber>(today - 10) : 0;
-        ItemTable[i] = record;
-        ++Index.ItemCount;
+        Db.ItemTable[i] = record;
+        ++Db.Index.ItemCount;
         StoreElement(static_cast<int16_t>(i));
     }
-    MemorizedCount = ToRepeatCount = DueItems;
-    DrillCount = DismissedCount = 0;
+    Db.MemorizedCount = Db.ToRepeatCount = DueItems;
+    Db.DrillCount = Db.DismissedCount = 0;
 }
 
 // The element file read whole, once: the yardstick of the other figures.
 double ReadElementFileOnce() {
     uint64_t size = 0;
-    platform::FileSize(ElementFile, size);
+    platform::FileSize(Db.ElementFile, size);
     std::vector<char> bytes(size);
     const auto start = Clock::now();
-    platform::SeekFile(ElementFile, 0);
-    platform::ReadFile(ElementFile, bytes.data(), size);
+    platform::SeekFile(Db.ElementFile, 0);
+    platform::ReadFile(Db.ElementFile, bytes.data(), size);
     return Seconds(start);
 }
 
@@ -123,8 +123,8 @@ void Measure(const std::string& folder, bool full, const std::string& where) {
     double read = 1e9;
     for (int i = 0; i < 5; ++i) read = std::min(read, ReadElementFileOnce());
     uint64_t size = 0;
-    platform::FileSize(ElementFile, size);
-    std::printf("\n%s: %d items, element file %llu bytes\n", folder.c_str(), Index.ItemCount,
+    platform::FileSize(Db.ElementFile, size);
+    std::printf("\n%s: %d items, element file %llu bytes\n", folder.c_str(), Db.Index.ItemCount,
                 static_cast<unsigned long long>(size));
     std::printf("%-52s %10.1f us\n", "read the element file once (best of 5)", read * 1e6);
     Report("one grade (schedule, store with sync, next item)", GradeOnce(1000), read,

@@ -78,31 +78,31 @@ int main() {
         return 1;
     }
     UTF8 = 1;
-    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenExisting) ||
-        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenExisting) ||
+        !platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
         std::fprintf(stderr, "cannot open %s\n", base.c_str());
         return 1;
     }
-    DatabaseOpen = true;
-    bool ok = RebuildIndex() && Index.ItemCount == Capacity && SaveIndex();
+    Db.DatabaseOpen = true;
+    bool ok = RebuildIndex() && Db.Index.ItemCount == Capacity && SaveIndex();
 
     static uint8_t chunk[1 << 20];
     double read = BestMilliseconds([] {
-        platform::SeekFile(ElementFile, 0);
-        while (platform::ReadFile(ElementFile, chunk, sizeof chunk) > 0) {
+        platform::SeekFile(Db.ElementFile, 0);
+        while (platform::ReadFile(Db.ElementFile, chunk, sizeof chunk) > 0) {
         }
     });
     double open = BestMilliseconds([&] { ok = LoadIndex() && ok; });
     double rebuild = BestMilliseconds([&] { ok = RebuildIndex() && ok; });
     double rebuildBare = BestMilliseconds([&] {
-        ok = platform::TruncateFile(IndexFile, 0) && RebuildIndex() && Index.ItemCount == Capacity && ok;
+        ok = platform::TruncateFile(Db.IndexFile, 0) && RebuildIndex() && Db.Index.ItemCount == Capacity && ok;
     });
     ok = SaveIndex() && ok;
     double loadAll = BestMilliseconds([&] {
-        for (int i = 0; i < Index.ItemCount; ++i) ok = LoadElement(int16_t(i)) && ok;
+        for (int i = 0; i < Db.Index.ItemCount; ++i) ok = LoadElement(int16_t(i)) && ok;
     });
 
-    std::printf("element file: %.1f MB, %d items\n", elements.size() / 1e6, int(Index.ItemCount));
+    std::printf("element file: %.1f MB, %d items\n", elements.size() / 1e6, int(Db.Index.ItemCount));
     std::printf("sequential read   %8.2f ms\n", read);
     std::printf("open (index+count)%8.2f ms  (%.2fx the read)\n", open, open / read);
     std::printf("rebuild           %8.2f ms  (%.2fx the read)\n", rebuild, rebuild / read);
@@ -114,8 +114,8 @@ int main() {
     std::printf("RESULT store.rebuild_no_index %.3f element_file_read %.3f x3\n", rebuildBare, read);
     std::printf("RESULT store.load_every_item %.3f element_file_read %.3f -\n", loadAll, read);
 
-    platform::CloseFile(ElementFile);
-    platform::CloseFile(IndexFile);
+    platform::CloseFile(Db.ElementFile);
+    platform::CloseFile(Db.IndexFile);
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     if (!ok) {

@@ -33,29 +33,29 @@ void SetText(char16_t* buffer, const std::string& text) {
 bool MakeDatabase(const std::string& base) {
     std::filesystem::remove(base + ".rdb");
     std::filesystem::remove(base + ".rbi");
-    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
-        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
+        !platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
         std::fprintf(stderr, "cannot open %s\n", base.c_str());
         return false;
     }
     DatabasePath = base;
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
     ForgetIndexMark();
-    Index = IndexHeader{};
+    Db.Index = IndexHeader{};
     platform::SkipSyncs(true);  // the filling is not what is measured
     for (int i = 0; i < Items; ++i) {
-        CurrentItem = static_cast<uint16_t>(i);
-        CurrentElement.LoadedItem = CurrentItem;
+        Db.CurrentItem = static_cast<uint16_t>(i);
+        Db.CurrentElement.LoadedItem = Db.CurrentItem;
         ElementHeader header;
         header.AFactor = NewItemAFactor;
-        header.Ordinal = Index.NextOrdinal++;
-        CurrentElement.Header = header;
+        header.Ordinal = Db.Index.NextOrdinal++;
+        Db.CurrentElement.Header = header;
         SetText(QuestionText(), "question number " + std::to_string(i));
         SetText(AnswerText(), "the answer to question " + std::to_string(i));
         ItemRecord record;
         record.Offset = NeverStored;
-        ItemTable[i] = record;
-        ++Index.ItemCount;
+        Db.ItemTable[i] = record;
+        ++Db.Index.ItemCount;
         StoreElement(static_cast<int16_t>(i));
     }
     platform::SkipSyncs(false);
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     std::printf("one grade without syncs         %8.3f ms\n", without);
     std::printf("RESULT store.grade_sync %.4f store.grade_nosync %.4f -\n", with, without);
     std::printf("RESULT store.grade_deferred %.4f store.grade_nosync %.4f -\n", deferred, without);
-    platform::CloseFile(ElementFile);
-    platform::CloseFile(IndexFile);
+    platform::CloseFile(Db.ElementFile);
+    platform::CloseFile(Db.IndexFile);
     std::filesystem::remove(base + ".rdb");
     std::filesystem::remove(base + ".rbi");
     return 0;

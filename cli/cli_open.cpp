@@ -38,7 +38,7 @@ bool OpenFilesForReading(const std::string& base) {
         return false;
     }
     std::string elementPath = DatabasePath + ".rdb";
-    if (!platform::OpenFile(ElementFile, elementPath, platform::OpenMode::ReadShared)) {
+    if (!platform::OpenFile(Db.ElementFile, elementPath, platform::OpenMode::ReadShared)) {
         if (platform::LastError() == platform::ErrorFileNotFound) {
             PrintMessage("No database: " + elementPath + " does not exist.");
             return false;
@@ -47,13 +47,13 @@ bool OpenFilesForReading(const std::string& base) {
         return false;
     }
     // A missing index file is rebuilt in memory like an invalid one.
-    if (!platform::OpenFile(IndexFile, DatabasePath + ".rbi", platform::OpenMode::ReadShared) &&
+    if (!platform::OpenFile(Db.IndexFile, DatabasePath + ".rbi", platform::OpenMode::ReadShared) &&
         platform::LastError() != platform::ErrorFileNotFound) {
         FailOpen();
         return false;
     }
     ReadSettingsFile(DatabasePath);
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
     return true;
 }
 
@@ -62,7 +62,7 @@ bool OpenForReading(const std::string& base) {
     IndexWasRebuilt = false;
     if (!LoadIndex()) {
         IndexWasRebuilt = true;
-        platform::SeekFile(ElementFile, 0);
+        platform::SeekFile(Db.ElementFile, 0);
         if (!RebuildIndex())
             ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
     }
@@ -71,9 +71,9 @@ bool OpenForReading(const std::string& base) {
 
 void CloseAfterReading() {
     ForgetIndexMark();
-    platform::CloseFile(IndexFile);
-    platform::CloseFile(ElementFile);
-    DatabaseOpen = false;
+    platform::CloseFile(Db.IndexFile);
+    platform::CloseFile(Db.ElementFile);
+    Db.DatabaseOpen = false;
 }
 
 bool OpenForWriting(const std::string& base, bool mustExist) {
@@ -84,7 +84,7 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
     }
     DatabasePath = ElementFilePath(base);
     OpenWithRebuild();
-    return DatabaseOpen;
+    return Db.DatabaseOpen;
 }
 
 bool OpenForChange(const std::string& base) {

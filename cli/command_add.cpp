@@ -42,20 +42,20 @@ int AppendItem(const std::string& question, const std::string& answer) {
         ShowMessage(MessageOwner::MainWindow, UnencodableText, MessageIcon::Error);
         return 1;
     }
-    const uint16_t countBefore = Index.ItemCount;
+    const uint16_t countBefore = Db.Index.ItemCount;
     AddItem();
-    if (Index.ItemCount == countBefore) return 1;  // "Too many items!" has been shown
+    if (Db.Index.ItemCount == countBefore) return 1;  // "Too many items!" has been shown
     questionUnits.copy(QuestionText(), questionUnits.size());
     QuestionText()[questionUnits.size()] = u'\0';
     answerUnits.copy(AnswerText(), answerUnits.size());
     AnswerText()[answerUnits.size()] = u'\0';
-    if (!StoreElement(static_cast<int16_t>(CurrentItem))) {
-        TakeBackFailedAdd(CurrentItem);
+    if (!StoreElement(static_cast<int16_t>(Db.CurrentItem))) {
+        TakeBackFailedAdd(Db.CurrentItem);
         PrintMessage("Error while storing the item!");
         return 1;
     }
     // Items are numbered from 1, as the item information and the item commands count them.
-    std::printf("Added item %u\n", unsigned{CurrentItem} + 1);
+    std::printf("Added item %u\n", unsigned{Db.CurrentItem} + 1);
     return 0;
 }
 

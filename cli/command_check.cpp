@@ -67,11 +67,11 @@ bool StatesDiffer(uint8_t inIndex, uint8_t inElement) {
 // index. The loader names what it refuses; what it accepts but the index gets
 // wrong is named here.
 void CheckItem(Check& check, uint16_t i) {
-    const ItemRecord& record = ItemTable[i];
+    const ItemRecord& record = Db.ItemTable[i];
     if (record.Offset == NeverStored) return;
-    CurrentItem = i;
+    Db.CurrentItem = i;
     const bool loaded = LoadElement(int16_t(i));
-    const ElementHeader& header = CurrentElement.Header;
+    const ElementHeader& header = Db.CurrentElement.Header;
     check.claimed[record.Offset] =
         loaded ? record.Offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength) : 0;
     check.DamageFound();
@@ -109,13 +109,13 @@ void CheckReach(Check& check) {
     if (LastRebuild.zeroBytes > 0)
         check.Problem("the element file holds " + std::to_string(LastRebuild.zeroBytes) +
                       " zero bytes that belong to no record");
-    for (int i = 0; i < Index.ItemCount; ++i) {
-        uint64_t offset = ItemTable[i].Offset;
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
+        uint64_t offset = Db.ItemTable[i].Offset;
         if (offset == NeverStored || InsideClaimedRecord(check, offset)) continue;
         uint8_t bytes[ElementHeaderSize];
         std::string ordinal;
-        if (platform::SeekFile(ElementFile, offset) &&
-            platform::ReadFile(ElementFile, bytes, ElementHeaderSize) == ElementHeaderSize)
+        if (platform::SeekFile(Db.ElementFile, offset) &&
+            platform::ReadFile(Db.ElementFile, bytes, ElementHeaderSize) == ElementHeaderSize)
             ordinal = " (ordinal " + std::to_string(DecodeElementHeader(bytes).Ordinal) + ")";
         check.Problem("the element record at offset " + std::to_string(offset) + ordinal +
                       " is not reached by the index");
@@ -125,13 +125,13 @@ void CheckReach(Check& check) {
 int RunCheckOnly(const std::string& base) {
     if (!OpenFilesForReading(base)) return 1;
     Check check;
-    if (!platform::FileSize(ElementFile, check.elementSize)) {
+    if (!platform::FileSize(Db.ElementFile, check.elementSize)) {
         check.Problem("the element file cannot be read");
-    } else if (!IndexFile.IsOpen()) {
+    } else if (!Db.IndexFile.IsOpen()) {
         check.Problem("the index file " + DatabasePath + ".rbi is missing");
     } else {
         const IndexLoad load = LoadIndexTable();
-        const uint16_t itemCount = Index.ItemCount;
+        const uint16_t itemCount = Db.Index.ItemCount;
         check.DamageFound();
         if (load != IndexLoad::HeaderRefused) {
             for (uint16_t i = 0; i < itemCount; ++i) CheckItem(check, i);
@@ -169,7 +169,7 @@ int RunRepair(const std::string& base) {
         return 1;
     }
     CloseDatabase();
-    std::printf("Rebuilt the index: %u items\n", unsigned{Index.ItemCount});
+    std::printf("Rebuilt the index: %u items\n", unsigned{Db.Index.ItemCount});
     return 0;
 }
 

@@ -32,30 +32,30 @@ std::string FontJson(const FontRecord& font) {
 
 // What the database holds, on stdout.
 int ShowInfo(const Args& args) {
-    const int items = Index.ItemCount;
-    const int pending = items - DismissedCount - MemorizedCount;
+    const int items = Db.Index.ItemCount;
+    const int pending = items - Db.DismissedCount - Db.MemorizedCount;
     const char* index = IndexWasRebuilt ? "rebuilt" : "loaded";
     if (args.Has("--json")) {
         std::printf(
             "{\"database\":%s,\"items\":%d,\"memorized\":%u,\"pending\":%d,\"to_repeat\":%u,\"drill\":%u,"
             "\"dismissed\":%u,\"first_learning_day\":%u,\"first_learning_date\":%s,\"next_ordinal\":%u,"
             "\"question_font\":%s,\"answer_font\":%s,\"utf8\":%u,\"html\":%u,\"ratio\":%u,\"index\":\"%s\"}\n",
-            JsonString(DatabasePath + ".rdb").c_str(), items, unsigned{MemorizedCount}, pending,
-            unsigned{ToRepeatCount}, unsigned{DrillCount}, unsigned{DismissedCount},
-            unsigned{Index.FirstLearningDay}, JsonDate(Index.FirstLearningDay).c_str(),
-            unsigned{Index.NextOrdinal}, FontJson(QuestionFont).c_str(), FontJson(AnswerFont).c_str(),
+            JsonString(DatabasePath + ".rdb").c_str(), items, unsigned{Db.MemorizedCount}, pending,
+            unsigned{Db.ToRepeatCount}, unsigned{Db.DrillCount}, unsigned{Db.DismissedCount},
+            unsigned{Db.Index.FirstLearningDay}, JsonDate(Db.Index.FirstLearningDay).c_str(),
+            unsigned{Db.Index.NextOrdinal}, FontJson(QuestionFont).c_str(), FontJson(AnswerFont).c_str(),
             unsigned{UTF8}, unsigned{HTML}, unsigned{Ratio}, index);
     } else {
         std::printf("Database: %s.rdb\n", DatabasePath.c_str());
         std::printf("Items: %d\n", items);
-        std::printf("Memorized: %u\n", unsigned{MemorizedCount});
+        std::printf("Memorized: %u\n", unsigned{Db.MemorizedCount});
         std::printf("Pending: %d\n", pending);
-        std::printf("To repeat: %u+%u\n", unsigned{ToRepeatCount}, unsigned{DrillCount});
-        std::printf("Dismissed: %u\n", unsigned{DismissedCount});
-        std::string firstDate = IsoDate(Index.FirstLearningDay);
-        std::printf("FirstLearningDay: %u (%s)\n", unsigned{Index.FirstLearningDay},
+        std::printf("To repeat: %u+%u\n", unsigned{Db.ToRepeatCount}, unsigned{Db.DrillCount});
+        std::printf("Dismissed: %u\n", unsigned{Db.DismissedCount});
+        std::string firstDate = IsoDate(Db.Index.FirstLearningDay);
+        std::printf("FirstLearningDay: %u (%s)\n", unsigned{Db.Index.FirstLearningDay},
                     firstDate.empty() ? "none" : firstDate.c_str());
-        std::printf("NextOrdinal: %u\n", unsigned{Index.NextOrdinal});
+        std::printf("NextOrdinal: %u\n", unsigned{Db.Index.NextOrdinal});
         std::printf("QuestionFont: %s %d %d\n", FaceText(QuestionFont).c_str(), int{QuestionFont.Size},
                     int{QuestionFont.Weight});
         std::printf("AnswerFont: %s %d %d\n", FaceText(AnswerFont).c_str(), int{AnswerFont.Size},

@@ -67,8 +67,8 @@ int ListItems(const Args& args) {
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
                     "ordinal\tquestion\tanswer\n");
     int unreadable = 0;
-    for (int i = 0; i < Index.ItemCount; ++i) {
-        const ItemRecord& record = ItemTable[i];
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
+        const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
         item.index = i;
         item.state = StateName(record.State);
@@ -76,9 +76,9 @@ int ListItems(const Args& args) {
         item.lastRepetition = record.LastRepetition;
         if (record.Interval != 0)
             item.nextRepetition = static_cast<uint16_t>(record.LastRepetition + record.Interval);
-        CurrentItem = static_cast<uint16_t>(i);
+        Db.CurrentItem = static_cast<uint16_t>(i);
         if (LoadElement(static_cast<int16_t>(i))) {
-            const ElementHeader& header = CurrentElement.Header;
+            const ElementHeader& header = Db.CurrentElement.Header;
             item.elementId = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
             item.afactor = header.AFactor;
             item.repetitions = header.Repetitions;

@@ -25,7 +25,7 @@ const CommandSyntax Syntax = {
 int CreateAndClose(const Args& args) {
     DatabasePath = ElementFilePath(args.positional[0]);
     CreateDatabase();
-    if (!DatabaseOpen) {
+    if (!Db.DatabaseOpen) {
         if (!DeclinedQuestion().empty())
             PrintMessage(DeclinedQuestion() + "\nNo: the database was left as it is (--yes overwrites it).");
         return 1;

@@ -74,15 +74,15 @@ int Declined() {
 
 // Item `number` (from 1) of the open database, changed by `operation`.
 int ChangeItem(unsigned long number, void (*operation)()) {
-    if (number > Index.ItemCount) {
+    if (number > Db.Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
-                     std::to_string(Index.ItemCount) + (Index.ItemCount == 1 ? " item." : " items."));
+                     std::to_string(Db.Index.ItemCount) + (Db.Index.ItemCount == 1 ? " item." : " items."));
         return 1;
     }
-    CurrentItem = static_cast<uint16_t>(number - 1);
-    LoadElement(static_cast<int16_t>(CurrentItem));
-    const uint8_t stateBefore = ItemTable[CurrentItem].State;
-    const uint16_t countBefore = Index.ItemCount;
+    Db.CurrentItem = static_cast<uint16_t>(number - 1);
+    LoadElement(static_cast<int16_t>(Db.CurrentItem));
+    const uint8_t stateBefore = Db.ItemTable[Db.CurrentItem].State;
+    const uint16_t countBefore = Db.Index.ItemCount;
     if (stateBefore == Deleted) {
         PrintMessage("Item " + std::to_string(number) + " is a deleted record: nothing to change.");
         return 1;
@@ -90,7 +90,7 @@ int ChangeItem(unsigned long number, void (*operation)()) {
     ScreenState = Editing;  // the Item menu's commands act in Edit mode
     operation();
     ScreenState = Idle;
-    const bool changed = Index.ItemCount != countBefore || ItemTable[CurrentItem].State != stateBefore;
+    const bool changed = Db.Index.ItemCount != countBefore || Db.ItemTable[Db.CurrentItem].State != stateBefore;
     if (!DeclinedQuestion().empty()) return Declined();
     if (!changed) {
         PrintMessage("Item " + std::to_string(number) + " is " + StateName(stateBefore) +
@@ -98,7 +98,7 @@ int ChangeItem(unsigned long number, void (*operation)()) {
     } else if (operation == DeleteItem) {
         std::printf("Deleted item %lu\n", number);
     } else {
-        std::printf("Item %lu is now %s\n", number, StateName(ItemTable[CurrentItem].State));
+        std::printf("Item %lu is now %s\n", number, StateName(Db.ItemTable[Db.CurrentItem].State));
     }
     return 0;
 }
@@ -132,14 +132,14 @@ int RunOnAllItems(int argc, char** argv, const CommandSyntax& baseSyntax, int (*
 int ResetAll() {
     ResetDatabase();
     if (!DeclinedQuestion().empty()) return Declined();
-    std::printf("Reset %u items\n", unsigned{Index.ItemCount});
+    std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
     return 0;
 }
 
 int SwapAll() {
     const int unreadable = SwapAllItems();
     if (unreadable < 0) return Declined();
-    std::printf("Swapped question and answer of %d items\n", Index.ItemCount - unreadable);
+    std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
     // SwapAllItems has told how many items it could not read.
     return unreadable > 0 ? 1 : 0;
 }

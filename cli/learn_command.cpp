@@ -84,7 +84,7 @@ void PrintPrompt() {
 }
 
 void ShowScreen() {
-    const std::string number = "(item " + std::to_string(CurrentItem + 1) + ")";
+    const std::string number = "(item " + std::to_string(Db.CurrentItem + 1) + ")";
     if (ScreenState == LearnQuestion) {
         PrintText(("Question " + number + ":").c_str(), QuestionText());
     } else if (ScreenState == LearnGrade) {

@@ -81,8 +81,8 @@ void ShowFailure(const std::string& text) {
 }  // namespace
 
 bool WriteImportedElement() {
-    ElementHeader& header = CurrentElement.Header;
-    uint8_t* buffer = CurrentElement.ElementBuffer;
+    ElementHeader& header = Db.CurrentElement.Header;
+    uint8_t* buffer = Db.CurrentElement.ElementBuffer;
     const std::u16string_view question(QuestionText(), TextLength(QuestionText(), TextBufferSize));
     const std::u16string_view answer(AnswerText(), TextLength(AnswerText(), TextBufferSize));
     header.QuestionLength = EncodeText(buffer, question);
@@ -103,14 +103,14 @@ bool FlushImportedElements() {
     PendingBytes = 0;
     PendingItems = 0;
     uint64_t start = 0;
-    const bool startKnown = bytes > 0 && platform::FilePosition(ElementFile, start);
-    if (bytes > 0 && platform::WriteFile(ElementFile, PendingRecords, bytes) != static_cast<int64_t>(bytes)) {
+    const bool startKnown = bytes > 0 && platform::FilePosition(Db.ElementFile, start);
+    if (bytes > 0 && platform::WriteFile(Db.ElementFile, PendingRecords, bytes) != static_cast<int64_t>(bytes)) {
         NoteFailure(ImportElementPath);
         // The index keeps only the items whose records are whole in the file,
         // and the file gives back the part of the block that was written, so
         // that no rebuild finds a record cut short.
-        Index.ItemCount = WrittenItems;
-        if (startKnown && platform::TruncateFile(ElementFile, start)) platform::SeekFile(ElementFile, start);
+        Db.Index.ItemCount = WrittenItems;
+        if (startKnown && platform::TruncateFile(Db.ElementFile, start)) platform::SeekFile(Db.ElementFile, start);
         return false;
     }
     // The item being added when the block filled up is not in it yet.
@@ -120,7 +120,7 @@ bool FlushImportedElements() {
         // The disk takes the records so far while the import goes on, so
         // that the sync at its end has little left to wait for.
         UnsyncedBytes = 0;
-        ImportSync->Request(ElementFile.fd);
+        ImportSync->Request(Db.ElementFile.fd);
     }
     return true;
 }
@@ -140,7 +140,7 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
         ImportElementPath = DatabasePath + ".rdb";
     } else if (ok) {
         ImportElementPath = DatabasePath + ".rdb";
-        ok = DatabaseOpen && ElementFile.IsOpen();
+        ok = Db.DatabaseOpen && Db.ElementFile.IsOpen();
         if (!ok) {
             platform::SetLastError(platform::ErrorOther);
             NoteFailure(ImportElementPath);
@@ -152,11 +152,11 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
             if (!ok) NoteFailure(DatabasePath + ".rbi");
         }
     }
-    const uint16_t itemsBefore = Index.ItemCount;
+    const uint16_t itemsBefore = Db.Index.ItemCount;
     PendingBytes = 0;
     PendingItems = 0;
     UnsyncedBytes = 0;
-    WrittenItems = Index.ItemCount;
+    WrittenItems = Db.Index.ItemCount;
     platform::BackgroundSync backgroundSync;
     ImportSync = &backgroundSync;
     if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
@@ -170,7 +170,7 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
     }
     // A file that holds something from which not one item could be read is
     // not taken for an empty one.
-    if (ok && ExchangeReport.ItemsFound == 0 && !ExchangeReport.KnownShape && Index.ItemCount == itemsBefore && HoldsSomething(ImportPath)) {
+    if (ok && ExchangeReport.ItemsFound == 0 && !ExchangeReport.KnownShape && Db.Index.ItemCount == itemsBefore && HoldsSomething(ImportPath)) {
         ExchangeReport.NothingRead = true;
         ok = false;
     }
@@ -179,7 +179,7 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
         NoteFailure(ImportElementPath);
         ok = false;
     }
-    if (ok && ElementFile.IsOpen() && !platform::SyncFile(ElementFile)) {
+    if (ok && Db.ElementFile.IsOpen() && !platform::SyncFile(Db.ElementFile)) {
         NoteFailure(ImportElementPath);
         ok = false;
     }
@@ -230,15 +230,15 @@ bool ExportDatabase(ExchangeFormat format) {
     if (ok) {
         if (format == ExchangeFormat::QaText) {
             ExportFrom = 1;
-            ExportTo = Index.ItemCount;
-            RunExportRangeDialog(Index.ItemCount, ExportFrom, ExportTo);
+            ExportTo = Db.Index.ItemCount;
+            RunExportRangeDialog(Db.Index.ItemCount, ExportFrom, ExportTo);
         }
         ShowBusyBox();
         // The items are loaded in their order, which is mostly that of the file.
         BeginFileOrderLoads();
         if (format == ExchangeFormat::Xml) {
             ok = WriteXmlPrologue();
-            for (uint16_t index = 0; ok && index < Index.ItemCount; ++index) {
+            for (uint16_t index = 0; ok && index < Db.Index.ItemCount; ++index) {
                 if (LoadElement(static_cast<int16_t>(index))) {
                     ok = WriteXmlElement();
                 } else {
@@ -324,15 +324,15 @@ bool ExportChosenDatabase(ExchangeFormat format) {
 
 void ImportCommand(ExchangeFormat format) {
     bool xml = format == ExchangeFormat::Xml;
-    bool append = !xml && DatabaseOpen &&
+    bool append = !xml && Db.DatabaseOpen &&
                   AskYesNo(MessageOwner::MainWindow,
                            "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
-    if (DatabaseOpen) {
+    if (Db.DatabaseOpen) {
         if (append) {
             // The screen shows no database while the import runs into it.
-            DatabaseOpen = false;
+            Db.DatabaseOpen = false;
             EnterIdle();
-            DatabaseOpen = true;
+            Db.DatabaseOpen = true;
         } else {
             CloseCurrent();
         }
@@ -355,7 +355,7 @@ void ImportCommand(ExchangeFormat format) {
 
 void ExportCommand(ExchangeFormat format) {
     bool xml = format == ExchangeFormat::Xml;
-    if (!DatabaseOpen) {
+    if (!Db.DatabaseOpen) {
         FileDialogRequest request;
         request.title = "Open database...";
         request.filter = DatabaseFilter;

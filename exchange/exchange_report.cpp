@@ -20,7 +20,7 @@ void NoteFailure(const std::string& path, bool reported) {
 
 bool TakeFoundItem() {
     ++ExchangeReport.ItemsFound;
-    if (Index.ItemCount >= Capacity) {
+    if (Db.Index.ItemCount >= Capacity) {
         ++ExchangeReport.OverCapacity;
         return false;
     }

@@ -146,19 +146,19 @@ bool ImportQaItems(bool append) {
     LineNumber = 0;
     while (ReadQaItem()) {
         if (!TakeFoundItem()) continue;
-        uint16_t index = Index.ItemCount++;
-        ElementHeader& header = CurrentElement.Header;
+        uint16_t index = Db.Index.ItemCount++;
+        ElementHeader& header = Db.CurrentElement.Header;
         header = ElementHeader{};
         header.AFactor = NewItemAFactor;
         header.Ordinal = index;
         header.State = Pending;
         if (append) {
-            ++Index.NextOrdinal;
-            ItemRecord& record = ItemTable[index];
+            ++Db.Index.NextOrdinal;
+            ItemRecord& record = Db.ItemTable[index];
             record = ItemRecord{};
             record.State = Pending;
             uint64_t position = 0;
-            if (!platform::SeekEnd(ElementFile, position)) {
+            if (!platform::SeekEnd(Db.ElementFile, position)) {
                 NoteFailure(DatabasePath + ".rdb");
                 return false;
             }
@@ -206,7 +206,7 @@ bool WriteQaText(char16_t tag) {
 
 bool ExportQaRange() {
     uint16_t index = static_cast<uint16_t>(ExportFrom - 1);
-    uint16_t end = std::min(ExportTo, Index.ItemCount);
+    uint16_t end = std::min(ExportTo, Db.Index.ItemCount);
     for (; index < end; ++index) {
         if (!LoadElement(static_cast<int16_t>(index))) {
             ++UnreadableCount;

@@ -79,17 +79,17 @@ bool BeginReplacingImport(const std::string& basePath) {
         return false;
     }
     NewElementPath = created;
-    if (!platform::OpenFile(ElementFile, NewElementPath, platform::OpenMode::OpenExisting)) {
+    if (!platform::OpenFile(Db.ElementFile, NewElementPath, platform::OpenMode::OpenExisting)) {
         NoteFailure(basePath + ".rdb");
         AbandonReplacingImport();
         return false;
     }
     ForgetIndexMark();
     ReadSettingsFile(basePath);
-    Index = IndexHeader{};
-    for (ItemRecord& record : ItemTable) record = ItemRecord{};
-    CurrentElement.Header = ElementHeader{};
-    DatabaseOpen = true;
+    Db.Index = IndexHeader{};
+    for (ItemRecord& record : Db.ItemTable) record = ItemRecord{};
+    Db.CurrentElement.Header = ElementHeader{};
+    Db.DatabaseOpen = true;
     return true;
 }
 

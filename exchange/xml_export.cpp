@@ -186,13 +186,13 @@ bool WriteXmlPrologue() {
                   "<!-- Created %d-%02d-%02d %d:%02d by RemnexaCE 4.00, build Mar 1, 2007 -->\n"
                   "<%s>\n  <Count>%d</Count>\n",
                   now.year, now.month, now.day, now.hour, now.minute, "RemnexaCollection",
-                  Index.ItemCount);
+                  Db.Index.ItemCount);
     return platform::WriteText(ExchangeFile, std::string_view(text));
 }
 
 bool WriteXmlElement() {
     static std::string out;
-    const ElementHeader& header = CurrentElement.Header;
+    const ElementHeader& header = Db.CurrentElement.Header;
     out.clear();
     out += "  <RemnexaElement>\n"sv;
     uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);

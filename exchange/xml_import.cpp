@@ -158,7 +158,7 @@ void ShowXmlProgress() {
     char text[64];
     char* const end = text + sizeof text;
     char* p = std::copy_n("XML Passed: ", 12, text);
-    p = std::to_chars(p, end, Index.ItemCount).ptr;
+    p = std::to_chars(p, end, Db.Index.ItemCount).ptr;
     p = std::copy_n("    Skipped: ", 13, p);
     p = std::to_chars(p, end, SkippedCount).ptr;
     SetBusyStatus(std::string(text, p));
@@ -364,8 +364,8 @@ bool ImportXmlItems() {
         }
         if (question[0] == 0 && answer[0] == 0) continue;
         if (!TakeFoundItem()) continue;
-        ++Index.ItemCount;
-        ElementHeader& header = CurrentElement.Header;
+        ++Db.Index.ItemCount;
+        ElementHeader& header = Db.CurrentElement.Header;
         header = ElementHeader{};
         SplitElementId(static_cast<uint32_t>(LeadingNumber(id)), header.ElementIdLow, header.ElementIdHigh);
         header.Interval = static_cast<uint16_t>(LeadingNumber(interval));
@@ -376,7 +376,7 @@ bool ImportXmlItems() {
         header.AFactor = ImportAFactor(ThousandthsOf(afactor, halfMore));
         // Half a thousandth more marks an odd AFactor (the export writes 4.6205 for 2501).
         if (halfMore && header.AFactor < 3300) ++header.AFactor;
-        header.Ordinal = static_cast<uint16_t>(Index.ItemCount - 1);
+        header.Ordinal = static_cast<uint16_t>(Db.Index.ItemCount - 1);
         bool due = static_cast<int>(header.LastRepetition) + header.Interval <= today;
         if (afactor[0] == 0) {
             header.State = Dismissed;

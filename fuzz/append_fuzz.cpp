@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(readable || ExchangeReport.NothingRead, "the import failed");
     if (readable) OpenAsTheProgramDoes(reference);
     std::vector<std::u16string> texts;
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
         fuzz::Check(LoadElement(int16_t(i)), "an imported item does not load");
         texts.push_back(std::u16string(QuestionText()) + u'\0' + AnswerText());
     }
@@ -61,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteInput(base + ".rdb", data + 2, elementSize);
     DatabasePath = base;
     OpenAsTheProgramDoes(base);
-    const uint16_t before = Index.ItemCount;
+    const uint16_t before = Db.Index.ItemCount;
     fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true) == readable, "the append failed");
     const size_t appended = std::min<size_t>(texts.size(), Capacity - before);
-    fuzz::Check(Index.ItemCount == before + appended, "the append counted wrong");
+    fuzz::Check(Db.Index.ItemCount == before + appended, "the append counted wrong");
 
     fuzz::Check(OpenDatabase(base, false), "the database does not open after the append");
     fuzz::Check(LoadIndex(), "the index saved after an append was refused");
-    fuzz::Check(Index.ItemCount == before + appended, "the reopened database lost appended items");
+    fuzz::Check(Db.Index.ItemCount == before + appended, "the reopened database lost appended items");
     for (size_t k = 0; k < appended; ++k) {
         fuzz::Check(LoadElement(int16_t(before + k)), "an appended item does not load");
         fuzz::Check(texts[k] == std::u16string(QuestionText()) + u'\0' + AnswerText(),

@@ -65,46 +65,46 @@ void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
 void ResetDatabase() {
-    if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-    if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+    if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+    if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
     ForgetIndexMark();
-    Index = IndexHeader{};
+    Db.Index = IndexHeader{};
     // All-zero bytes are the empty record; memset keeps the clear of the
     // 30000 slots out of the coverage counters.
-    std::memset(static_cast<void*>(ItemTable), 0, sizeof ItemTable);
-    CurrentElement.Header = ElementHeader{};
-    CurrentElement.QuestionText[0] = u'\0';
-    CurrentElement.AnswerText[0] = u'\0';
-    CurrentElement.LoadedItem = 0;
-    CurrentElement.ElementDirty = false;
-    DatabaseOpen = false;
-    CurrentItem = 0;
+    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
+    Db.CurrentElement.Header = ElementHeader{};
+    Db.CurrentElement.QuestionText[0] = u'\0';
+    Db.CurrentElement.AnswerText[0] = u'\0';
+    Db.CurrentElement.LoadedItem = 0;
+    Db.CurrentElement.ElementDirty = false;
+    Db.DatabaseOpen = false;
+    Db.CurrentItem = 0;
     DatabasePath.clear();
     DatabaseName.clear();
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 0;
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
     ResetSettingsToStart();
 }
 
 void OpenFiles(const std::string& base) {
-    Check(platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) &&
-              platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways),
+    Check(platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) &&
+              platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways),
           "cannot open the database files");
     DatabasePath = base;
     DatabaseName = base.substr(base.find_last_of('/') + 1);
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
 }
 
 int LoadEveryItem() {
-    Check(Index.ItemCount <= Capacity, "ItemCount above the capacity");
+    Check(Db.Index.ItemCount <= Capacity, "ItemCount above the capacity");
     int loaded = 0;
-    for (int i = 0; i < Index.ItemCount; ++i) {
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
         bool ok = LoadElement(int16_t(i));
         Check(BoundedLength(QuestionText()) < size_t(TextBufferSize), "question text not terminated");
         Check(BoundedLength(AnswerText()) < size_t(TextBufferSize), "answer text not terminated");
-        const ElementHeader& header = CurrentElement.Header;
+        const ElementHeader& header = Db.CurrentElement.Header;
         Check(header.QuestionLength <= MaxEncodedTextLength && header.AnswerLength <= MaxEncodedTextLength,
               "loaded text length beyond what the encoders produce");
-        Check(!CurrentElement.ElementDirty, "a load left the element dirty");
+        Check(!Db.CurrentElement.ElementDirty, "a load left the element dirty");
         if (ok) ++loaded;
     }
     return loaded;

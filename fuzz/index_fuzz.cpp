@@ -35,18 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::LoadEveryItem();
 
     // What the screen shows of each item, and the calendar around its dates.
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
-        CurrentItem = i;
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+        Db.CurrentItem = i;
         LoadElement(int16_t(i));
         ComputeStatisticsTexts();
         int counts[CalendarCells];
-        CalendarCounts(DayNumber(ItemTable[i].LastRepetition + ItemTable[i].Interval), counts);
+        CalendarCounts(DayNumber(Db.ItemTable[i].LastRepetition + Db.ItemTable[i].Interval), counts);
     }
-    CurrentItem = 0;
+    Db.CurrentItem = 0;
 
     // Edits that shrink, keep and grow the texts: stored over whatever the
     // file holds, each must read back whole.
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
         if (!LoadElement(int16_t(i))) continue;
         std::u16string question = u"q" + std::u16string(size_t(i % 3) * 40, u'x');
         std::u16string answer = i % 2 ? u"" : u"a\r\nb";
@@ -58,18 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // What the close writes, the next open must take.
-    std::vector<ItemRecord> table(ItemTable, ItemTable + Index.ItemCount);
-    IndexHeader header = Index;
+    std::vector<ItemRecord> table(Db.ItemTable, Db.ItemTable + Db.Index.ItemCount);
+    IndexHeader header = Db.Index;
     fuzz::Check(SaveIndex(), "the index could not be saved");
     fuzz::ResetDatabase();
     fuzz::OpenFiles(base);
     fuzz::Check(LoadIndex(), "a saved index was refused");
-    fuzz::Check(Index.ItemCount == header.ItemCount && Index.NextOrdinal == header.NextOrdinal &&
-                    Index.FirstLearningDay == header.FirstLearningDay,
+    fuzz::Check(Db.Index.ItemCount == header.ItemCount && Db.Index.NextOrdinal == header.NextOrdinal &&
+                    Db.Index.FirstLearningDay == header.FirstLearningDay,
                 "the saved index header changed");
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
         const ItemRecord& a = table[i];
-        const ItemRecord& b = ItemTable[i];
+        const ItemRecord& b = Db.ItemTable[i];
         fuzz::Check(a.Offset == b.Offset && a.Interval == b.Interval && a.LastRepetition == b.LastRepetition &&
                         a.State == b.State,
                     "a saved item record changed");

@@ -22,8 +22,8 @@ int OpenAndLoadAll(const std::string& base, bool indexExpected) {
     bool loaded = LoadIndex();
     fuzz::Check(loaded || !indexExpected, "the index saved after an append was refused");
     if (!loaded) fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");
-    fuzz::Check(fuzz::LoadEveryItem() == Index.ItemCount, "an imported item does not load");
-    return Index.ItemCount;
+    fuzz::Check(fuzz::LoadEveryItem() == Db.Index.ItemCount, "an imported item does not load");
+    return Db.Index.ItemCount;
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::ResetDatabase();
         return 0;
     }
-    const int imported = Index.ItemCount;
+    const int imported = Db.Index.ItemCount;
     fuzz::Check(OpenAndLoadAll(base, false) == imported, "the reopened database lost items");
 
     // Append the same file to the open database; the close saves the index.
     fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true), "the append failed");
-    const int appended = Index.ItemCount;
+    const int appended = Db.Index.ItemCount;
     fuzz::Check(appended == std::min(2 * imported, Capacity), "the append counted wrong");
     fuzz::Check(OpenAndLoadAll(base, true) == appended, "the reopened database lost appended items");
     CloseDatabase();

@@ -28,7 +28,7 @@ bool WholeRecordsFound(const uint8_t* data, size_t size) {
         position += ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
     }
     std::set<uint32_t> found;
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) found.insert(ItemTable[i].Offset);
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) found.insert(Db.ItemTable[i].Offset);
     return position == size && found == live;
 }
 
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::OpenFiles(base);
     fuzz::Check(RebuildIndex(), "the rebuild failed on a readable element file");
     uint64_t fileSize = 0;
-    fuzz::Check(platform::FileSize(ElementFile, fileSize), "no element file size");
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
-        fuzz::Check(ItemTable[i].Offset < fileSize, "a rebuilt item lies beyond the element file");
-        fuzz::Check(ItemTable[i].State != Deleted, "a deleted item survived the rebuild");
+    fuzz::Check(platform::FileSize(Db.ElementFile, fileSize), "no element file size");
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+        fuzz::Check(Db.ItemTable[i].Offset < fileSize, "a rebuilt item lies beyond the element file");
+        fuzz::Check(Db.ItemTable[i].State != Deleted, "a deleted item survived the rebuild");
     }
     for (uint8_t encoding : {1, 0}) {
         UTF8 = encoding;
@@ -69,22 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::ResetDatabase();
         return 0;
     }
-    const uint16_t count = Index.ItemCount;
+    const uint16_t count = Db.Index.ItemCount;
     std::set<std::u16string> edited;
     for (uint16_t i = 0; i < count; ++i) {
         if (!LoadElement(int16_t(i))) continue;
         std::u16string question = EditedText(i);
         std::copy(question.begin(), question.end() + 1, QuestionText());
         AnswerText()[0] = u'\0';
-        CurrentElement.Header.Ordinal = i;
+        Db.CurrentElement.Header.Ordinal = i;
         fuzz::Check(StoreElement(int16_t(i)), "an edited item could not be stored");
         edited.insert(question);
     }
     // Ordinals left in records that did not load may move items to other
     // slots: look the texts up wherever they are.
     fuzz::Check(RebuildIndex(), "the second rebuild failed");
-    fuzz::Check(Index.ItemCount >= count, "the second rebuild lost items");
-    for (uint16_t i = 0; i < Index.ItemCount; ++i)
+    fuzz::Check(Db.Index.ItemCount >= count, "the second rebuild lost items");
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i)
         if (LoadElement(int16_t(i))) edited.erase(QuestionText());
     fuzz::Check(edited.empty(), "an edited item is lost after a rebuild");
     fuzz::ResetDatabase();

@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::ResetDatabase();
         return 0;
     }
-    const int imported = Index.ItemCount;
+    const int imported = Db.Index.ItemCount;
     fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
     fuzz::Check(!LoadIndex(), "an import into a new database left an index behind");
     fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");
-    fuzz::Check(Index.ItemCount == imported, "the reopened database lost items");
+    fuzz::Check(Db.Index.ItemCount == imported, "the reopened database lost items");
     fuzz::Check(fuzz::LoadEveryItem() == imported, "an imported item does not load");
     CloseDatabase();
     fuzz::ResetDatabase();

@@ -18,7 +18,7 @@ void CalendarCounts(DayNumber month, int counts[CalendarCells]) {
     const long firstCellDay = CalendarCellDay(month, 0);
     const int itemCount = ClampedItemCount();
     for (int i = 0; i < itemCount; ++i) {
-        const ItemRecord& record = ItemTable[i];
+        const ItemRecord& record = Db.ItemTable[i];
         if (record.Interval == 0) continue;
         const long cell = static_cast<long>(record.LastRepetition) + record.Interval - firstCellDay;
         if (cell >= 0 && cell < CalendarCells) ++counts[cell];

@@ -12,10 +12,10 @@ namespace remnexa {
 namespace {
 
 void Raise(uint8_t counters) {
-    if (counters & CountsMemorized) ++MemorizedCount;
-    if (counters & CountsToRepeat) ++ToRepeatCount;
-    if (counters & CountsDrill) ++DrillCount;
-    if (counters & CountsDismissed) ++DismissedCount;
+    if (counters & CountsMemorized) ++Db.MemorizedCount;
+    if (counters & CountsToRepeat) ++Db.ToRepeatCount;
+    if (counters & CountsDrill) ++Db.DrillCount;
+    if (counters & CountsDismissed) ++Db.DismissedCount;
 }
 
 void Lower(uint16_t& counter) {
@@ -23,10 +23,10 @@ void Lower(uint16_t& counter) {
 }
 
 void Lower(uint8_t counters) {
-    if (counters & CountsMemorized) Lower(MemorizedCount);
-    if (counters & CountsToRepeat) Lower(ToRepeatCount);
-    if (counters & CountsDrill) Lower(DrillCount);
-    if (counters & CountsDismissed) Lower(DismissedCount);
+    if (counters & CountsMemorized) Lower(Db.MemorizedCount);
+    if (counters & CountsToRepeat) Lower(Db.ToRepeatCount);
+    if (counters & CountsDrill) Lower(Db.DrillCount);
+    if (counters & CountsDismissed) Lower(Db.DismissedCount);
 }
 
 }  // namespace
@@ -57,12 +57,12 @@ bool IsDue(uint16_t lastRepetition, uint16_t interval, uint16_t today) {
 }
 
 void RecountItems() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     DayNumber today = Today();
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 0;
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
     const uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) {
-        ItemRecord& item = ItemTable[i];
+        ItemRecord& item = Db.ItemTable[i];
         if (item.State == Memorized && IsDue(item.LastRepetition, item.Interval, today)) item.State = ToRepeat;
         CountState(item.State);
     }

@@ -46,8 +46,8 @@ struct ElementWindow {
         if (WindowBytes.size() < std::max<uint64_t>(Size, length)) WindowBytes.resize(std::max<uint64_t>(Size, length));
         start = offset;
         filled = 0;
-        if (!platform::SeekFile(ElementFile, offset)) return nullptr;
-        const int64_t n = platform::ReadFile(ElementFile, WindowBytes.data(), WindowBytes.size());
+        if (!platform::SeekFile(Db.ElementFile, offset)) return nullptr;
+        const int64_t n = platform::ReadFile(Db.ElementFile, WindowBytes.data(), WindowBytes.size());
         filled = n > 0 ? static_cast<uint64_t>(n) : 0;
         return length <= filled ? WindowBytes.data() : nullptr;
     }
@@ -101,7 +101,7 @@ bool HoldsUnits(const uint8_t* begin, size_t size, const UnitPattern& pattern) {
 // (a load fails too, and a failed load never matches) or its texts lack `text`.
 // `pattern` is `text` prepared for HoldsUnits.
 bool MayHold(ElementWindow& window, int i, const std::u16string& text, const UnitPattern& pattern) {
-    const ItemRecord& record = ItemTable[i];
+    const ItemRecord& record = Db.ItemTable[i];
     if (record.Offset == NeverStored) return text.empty();
     const uint8_t* head = window.At(record.Offset, ElementHeaderSize);
     if (head == nullptr) return false;
@@ -129,19 +129,19 @@ bool MayHold(ElementWindow& window, int i, const std::u16string& text, const Uni
 
 // Loads item i as CurrentItem.
 bool LoadAsCurrent(int i) {
-    CurrentItem = static_cast<uint16_t>(i);
+    Db.CurrentItem = static_cast<uint16_t>(i);
     return LoadElement(static_cast<int16_t>(i));
 }
 
 }  // namespace
 
 bool FindFrom(int start) {
-    const uint16_t saved = CurrentItem;
+    const uint16_t saved = Db.CurrentItem;
     FlushElement();  // a changed element is searched as stored
     ElementWindow window;
     UnitPattern pattern;
     PreparePattern(pattern, PromptText);
-    for (int i = std::max(start, 0); i < Index.ItemCount; ++i) {
+    for (int i = std::max(start, 0); i < Db.Index.ItemCount; ++i) {
         if (!MayHold(window, i, PromptText, pattern) || !LoadAsCurrent(i)) continue;
         Pane pane = Pane::Question;
         size_t at = Find(QuestionText(), PromptText);
@@ -154,8 +154,8 @@ bool FindFrom(int start) {
         CallSelectInPane(pane, static_cast<int>(at), static_cast<int>(at + PromptText.size()));
         return true;
     }
-    CurrentItem = saved;
-    if (saved < Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
+    Db.CurrentItem = saved;
+    if (saved < Db.Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
     CallRefreshDisplay(false);
     return false;
 }
@@ -172,18 +172,18 @@ void FindCommand() {
 }
 
 void FindNextCommand() {
-    if (CurrentItem >= Index.ItemCount) return;
-    if (!FindFrom(CurrentItem + 1)) FindFrom(0);
+    if (Db.CurrentItem >= Db.Index.ItemCount) return;
+    if (!FindFrom(Db.CurrentItem + 1)) FindFrom(0);
 }
 
 void GoToItem() {
-    if (ScreenState != Editing || Index.ItemCount == 0) return;
-    const long result = RunGoToDialog(CurrentItem + 1u);
+    if (ScreenState != Editing || Db.Index.ItemCount == 0) return;
+    const long result = RunGoToDialog(Db.CurrentItem + 1u);
     if (result < 0) return;
     const auto wanted = static_cast<unsigned long>(result);
-    for (int b = 0; b < Index.ItemCount; ++b) {
+    for (int b = 0; b < Db.Index.ItemCount; ++b) {
         LoadAsCurrent(b);
-        const ElementHeader& header = CurrentElement.Header;
+        const ElementHeader& header = Db.CurrentElement.Header;
         const uint32_t id = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
         if (id == wanted) {
             CallRefreshDisplay(false);
@@ -192,27 +192,27 @@ void GoToItem() {
         if (id == 0) break;
     }
     unsigned long k = wanted > 0 ? wanted - 1 : 0;
-    k = std::min<unsigned long>(k, Index.ItemCount - 1u);
+    k = std::min<unsigned long>(k, Db.Index.ItemCount - 1u);
     LoadAsCurrent(static_cast<int>(k));
     CallRefreshDisplay(false);
 }
 
 std::vector<uint16_t> FindAllItems(const std::u16string& text) {
     std::vector<uint16_t> found;
-    const uint16_t saved = CurrentItem;
+    const uint16_t saved = Db.CurrentItem;
     FlushElement();
     ElementWindow window;
     UnitPattern pattern;
     PreparePattern(pattern, text);
-    for (int i = 0; i < Index.ItemCount; ++i) {
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
         if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;
         if (Find(QuestionText(), text) != std::u16string_view::npos ||
             Find(AnswerText(), text) != std::u16string_view::npos) {
             found.push_back(static_cast<uint16_t>(i));
         }
     }
-    CurrentItem = saved;
-    if (saved < Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
+    Db.CurrentItem = saved;
+    if (saved < Db.Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
     return found;
 }
 

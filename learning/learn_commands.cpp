@@ -10,23 +10,23 @@
 namespace remnexa {
 
 void ShowAnswer() {
-    if (!DatabaseOpen || ScreenState != LearnQuestion) return;
+    if (!Db.DatabaseOpen || ScreenState != LearnQuestion) return;
     ScreenState = LearnGrade;
     CallRebuildButtonRow(true);
 }
 
 void CancelLearning() {
     if ((ScreenState & LearningBit) == 0) return;
-    const bool onDrillItem = CurrentItem < Index.ItemCount && ItemTable[CurrentItem].State == Drill;
+    const bool onDrillItem = Db.CurrentItem < Db.Index.ItemCount && Db.ItemTable[Db.CurrentItem].State == Drill;
     if (!onDrillItem && OfferFinalDrill(true)) return;
     if (ScreenState != Idle) EnterIdle();  // a declined final drill is in Idle already
 }
 
 void ReviewLastItem() {
-    if (!DatabaseOpen || ScreenState != LearnQuestion) return;
-    if (!LastGradedItemBelongsHere() || LastGradedItem >= Index.ItemCount) return;
-    CurrentItem = LastGradedItem;
-    LoadElement(static_cast<int16_t>(CurrentItem));
+    if (!Db.DatabaseOpen || ScreenState != LearnQuestion) return;
+    if (!LastGradedItemBelongsHere() || LastGradedItem >= Db.Index.ItemCount) return;
+    Db.CurrentItem = LastGradedItem;
+    LoadElement(static_cast<int16_t>(Db.CurrentItem));
     ScreenState = LearnReview;
     CallRebuildButtonRow(true);
 }

@@ -34,7 +34,7 @@ void NoMoreItems() {
 }
 
 void MakeCurrent(uint16_t item, bool show) {
-    CurrentItem = item;
+    Db.CurrentItem = item;
     LoadElement(static_cast<int16_t>(item));
     if (show) CallRefreshDisplay(false);
 }
@@ -55,7 +55,7 @@ void TakeItem(uint16_t item) {
 }
 
 // The current item, when the table really holds it.
-bool HaveCurrentItem() { return DatabaseOpen && CurrentItem < Index.ItemCount; }
+bool HaveCurrentItem() { return Db.DatabaseOpen && Db.CurrentItem < Db.Index.ItemCount; }
 
 int ReasonFor(uint8_t oldState) {
     if (oldState == Drill) return AfterDrillChange;
@@ -64,8 +64,8 @@ int ReasonFor(uint8_t oldState) {
 }
 
 void ClearLearningData(uint8_t state) {
-    ItemRecord& record = ItemTable[CurrentItem];
-    ElementHeader& header = CurrentElement.Header;
+    ItemRecord& record = Db.ItemTable[Db.CurrentItem];
+    ElementHeader& header = Db.CurrentElement.Header;
     record.State = state;
     record.Interval = 0;
     record.LastRepetition = 0;
@@ -82,21 +82,21 @@ void ClearLearningData(uint8_t state) {
 // or the index saved at the close would pair the new State and Interval with
 // the old AFactor.
 struct LearningUndo {
-    ItemRecord record = ItemTable[CurrentItem];
-    ElementHeader header = CurrentElement.Header;
+    ItemRecord record = Db.ItemTable[Db.CurrentItem];
+    ElementHeader header = Db.CurrentElement.Header;
 
     // The counters are counted again: a deferred sync that failed meanwhile
     // may have put back another item too.
     void Restore() const {
-        ItemTable[CurrentItem] = record;
-        CurrentElement.Header = header;
+        Db.ItemTable[Db.CurrentItem] = record;
+        Db.CurrentElement.Header = header;
         RecountItems();
     }
 };
 
 // Stores the changed item; when that fails, the change is taken back and the user told.
 void StoreChange(const LearningUndo& undo) {
-    if (StoreElement(static_cast<int16_t>(CurrentItem))) return;
+    if (StoreElement(static_cast<int16_t>(Db.CurrentItem))) return;
     undo.Restore();
     ShowStoreError();
 }
@@ -112,7 +112,7 @@ void FinishLearningCommand(int reason, const LearningUndo& undo) {
 }  // namespace
 
 bool LastGradedItemBelongsHere() {
-    if (LastGradedItem != NoItem && (!DatabaseOpen || DatabasePath != LastGradedDatabase)) {
+    if (LastGradedItem != NoItem && (!Db.DatabaseOpen || DatabasePath != LastGradedDatabase)) {
         LastGradedItem = NoItem;
     }
     return LastGradedItem != NoItem;
@@ -121,30 +121,30 @@ bool LastGradedItemBelongsHere() {
 uint16_t FindFirstInState(uint8_t state) {
     const int count = ClampedItemCount();
     for (int i = 0; i < count; ++i) {
-        if (ItemTable[i].State == state) return static_cast<uint16_t>(i);
+        if (Db.ItemTable[i].State == state) return static_cast<uint16_t>(i);
     }
     return NoItem;
 }
 
 uint16_t ChooseRandomItem(uint8_t state) {
-    const long n = state == Drill ? DrillCount : ToRepeatCount;
+    const long n = state == Drill ? Db.DrillCount : Db.ToRepeatCount;
     if (n == 0) return NoItem;
     long k = n * platform::Random() / 32767;
     if (k > n - 1) k = n - 1;
     const int count = ClampedItemCount();
     for (int i = 0; i < count; ++i) {
-        if (ItemTable[i].State != state) continue;
+        if (Db.ItemTable[i].State != state) continue;
         if (k == 0) return static_cast<uint16_t>(i);
         --k;
     }
     return NoItem;  // the counter exceeds the items in that state
 }
 
-bool SelectFirstDue(bool show) { return SelectFirst(ToRepeat, ToRepeatCount, show); }
-bool SelectFirstDrill(bool show) { return SelectFirst(Drill, DrillCount, show); }
+bool SelectFirstDue(bool show) { return SelectFirst(ToRepeat, Db.ToRepeatCount, show); }
+bool SelectFirstDrill(bool show) { return SelectFirst(Drill, Db.DrillCount, show); }
 
 bool OfferFinalDrill(bool show) {
-    if (DrillCount == 0) return false;
+    if (Db.DrillCount == 0) return false;
     const uint16_t item = FindFirstInState(Drill);
     if (item == NoItem) return false;
     if (!AskYesNo(MessageOwner::MainWindow, "Final drill?")) {
@@ -156,9 +156,9 @@ bool OfferFinalDrill(bool show) {
 }
 
 void ContinueLearning(int reason) {
-    if (!DatabaseOpen) return;
-    if (Index.FirstLearningDay == 0) {
-        Index.FirstLearningDay = Today();
+    if (!Db.DatabaseOpen) return;
+    if (Db.Index.FirstLearningDay == 0) {
+        Db.Index.FirstLearningDay = Today();
         MarkIndexStale();  // the day reaches the disk even without a proper close
     }
     bool chosen = false;
@@ -187,16 +187,16 @@ void ContinueLearning(int reason) {
 void GradeCurrentItem(uint8_t grade) {
     if (!HaveCurrentItem() || grade > 5) return;
     const LearningUndo undo;
-    LastGradedItem = CurrentItem;
+    LastGradedItem = Db.CurrentItem;
     LastGradedDatabase = DatabasePath;
-    const uint8_t state = ItemTable[CurrentItem].State;
+    const uint8_t state = Db.ItemTable[Db.CurrentItem].State;
     if (state == Pending || state == ToRepeat) {
         const bool wasDue = ScheduleItem(grade);
         RefreshStatistics();
         ScreenState = LearnQuestion;
         CallRebuildButtonRow(false);
         StoreChange(undo);
-        if (ToRepeatCount > 0) {
+        if (Db.ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);
             if (item != NoItem) {
                 MakeCurrent(item, true);
@@ -219,18 +219,18 @@ void GradeCurrentItem(uint8_t grade) {
     if (state != Drill) return;
 
     // The drill: only a grade of 4 or 5 ends it; the failing grade's interval stays.
-    ElementHeader& header = CurrentElement.Header;
+    ElementHeader& header = Db.CurrentElement.Header;
     if (grade < 4) {
         if (header.Lapses < 0xFF) ++header.Lapses;
     } else {
         UncountState(Drill);
-        ItemTable[CurrentItem].State = Memorized;
+        Db.ItemTable[Db.CurrentItem].State = Memorized;
         header.State = Memorized;
         CountState(Memorized);
     }
     StoreChange(undo);
-    uint16_t item = DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
-    if (item == NoItem && ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
+    uint16_t item = Db.DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
+    if (item == NoItem && Db.ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
     if (item != NoItem) {
         TakeItem(item);
         return;
@@ -249,7 +249,7 @@ void GradeCurrentItem(uint8_t grade) {
 
 void ForgetItem() {
     if (!HaveCurrentItem()) return;
-    const uint8_t state = ItemTable[CurrentItem].State;
+    const uint8_t state = Db.ItemTable[Db.CurrentItem].State;
     // A deleted record is never brought back to life.
     if (state == Pending || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Forget element?")) return;
@@ -261,15 +261,15 @@ void ForgetItem() {
 
 void RememberItem() {
     if (!HaveCurrentItem()) return;
-    const uint8_t state = ItemTable[CurrentItem].State;
+    const uint8_t state = Db.ItemTable[Db.CurrentItem].State;
     if (state == Memorized || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Remember element?")) return;
     const LearningUndo undo;
     UncountState(state);
     CountState(Memorized);
     const DayNumber today = Today();
-    ItemRecord& record = ItemTable[CurrentItem];
-    ElementHeader& header = CurrentElement.Header;
+    ItemRecord& record = Db.ItemTable[Db.CurrentItem];
+    ElementHeader& header = Db.CurrentElement.Header;
     record.State = Memorized;
     record.Interval = 365;
     record.LastRepetition = today;
@@ -284,7 +284,7 @@ void RememberItem() {
 
 void DismissItem() {
     if (!HaveCurrentItem()) return;
-    const uint8_t state = ItemTable[CurrentItem].State;
+    const uint8_t state = Db.ItemTable[Db.CurrentItem].State;
     // Dismissing twice would count the item twice.
     if (state == Dismissed || state == Deleted) return;
     if (!AskYesNo(MessageOwner::MainWindow, "Ignore element\nin learning?")) return;

@@ -28,8 +28,8 @@ uint8_t Increment8(uint8_t value) {
 }  // namespace
 
 bool ScheduleItem(uint8_t grade) {
-    ItemRecord& record = ItemTable[CurrentItem];
-    ElementHeader& header = CurrentElement.Header;
+    ItemRecord& record = Db.ItemTable[Db.CurrentItem];
+    ElementHeader& header = Db.CurrentElement.Header;
 
     const DayNumber old = record.LastRepetition;
     const DayNumber today = Today();

@@ -21,12 +21,12 @@ void EnterIdle() {
 }
 
 void EnterEditing() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     ScreenState = Editing;
-    if (Index.ItemCount > 0) {
+    if (Db.Index.ItemCount > 0) {
         // A current item left beyond the table (a damaged index) falls back to the last one.
-        if (CurrentItem >= Index.ItemCount) CurrentItem = static_cast<uint16_t>(Index.ItemCount - 1);
-        LoadElement(static_cast<int16_t>(CurrentItem));
+        if (Db.CurrentItem >= Db.Index.ItemCount) Db.CurrentItem = static_cast<uint16_t>(Db.Index.ItemCount - 1);
+        LoadElement(static_cast<int16_t>(Db.CurrentItem));
     } else {
         AddItem();
     }

@@ -39,35 +39,35 @@ std::string StatusText(uint8_t state) {
 
 StatisticsTexts ComputeStatisticsTexts() {
     StatisticsTexts texts;
-    if (!DatabaseOpen) {
+    if (!Db.DatabaseOpen) {
         texts.SummaryLine1 = texts.SummaryLine2 = " ";
         texts.Memorized = texts.Pending = texts.ToRepeat = " ";
         for (std::string& value : texts.ItemValues) value = " ";
         return texts;
     }
-    const int count = Index.ItemCount;
+    const int count = Db.Index.ItemCount;
     texts.SummaryLine1 = DatabaseName;
     if (count == 0) {
         texts.SummaryLine2 = "Empty";
     } else {
         texts.SummaryLine2 = Number(count) + (count == 1 ? " item" : " items");
     }
-    texts.Memorized = Number(MemorizedCount);
-    texts.Pending = Number(count - DismissedCount - MemorizedCount);
-    texts.ToRepeat = ToRepeatText(ToRepeatCount, DrillCount);
+    texts.Memorized = Number(Db.MemorizedCount);
+    texts.Pending = Number(count - Db.DismissedCount - Db.MemorizedCount);
+    texts.ToRepeat = ToRepeatText(Db.ToRepeatCount, Db.DrillCount);
 
-    if (ScreenState == Idle || CurrentItem >= Capacity) {
+    if (ScreenState == Idle || Db.CurrentItem >= Capacity) {
         for (std::string& value : texts.ItemValues) value = " ";
         return texts;
     }
-    const ElementHeader& header = CurrentElement.Header;
-    const ItemRecord& record = ItemTable[CurrentItem];
+    const ElementHeader& header = Db.CurrentElement.Header;
+    const ItemRecord& record = Db.ItemTable[Db.CurrentItem];
     if (header.ElementIdLow != 0 || header.ElementIdHigh != 0) {
         texts.ItemLabel0 = "Elem. ID:";
         texts.ItemValues[0] = Number(JoinElementId(header.ElementIdLow, header.ElementIdHigh));
     } else {
         texts.ItemLabel0 = "Number:";
-        texts.ItemValues[0] = Number(CurrentItem + 1);
+        texts.ItemValues[0] = Number(Db.CurrentItem + 1);
     }
     texts.ItemValues[1] = StatusText(record.State);
     texts.ItemValues[2] = record.LastRepetition != 0 ? ShortDateText(record.LastRepetition) : "None";

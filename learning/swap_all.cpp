@@ -12,12 +12,12 @@
 namespace remnexa {
 
 int SwapAllItems() {
-    if (!DatabaseOpen) return -1;
+    if (!Db.DatabaseOpen) return -1;
     if (!AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
     int unreadable = 0;
     bool storeFailed = false;
     ShowBusyBox();
-    for (int i = 0; i < Index.ItemCount; ++i) {
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
         // A failed load leaves the texts of the item before: storing them
         // would overwrite this item, so it is skipped.
         if (!LoadElement(static_cast<int16_t>(i))) {
@@ -36,9 +36,9 @@ int SwapAllItems() {
     if (storeFailed) ShowStoreError();
     // The CurrentElement must hold the current item again in every mode, or
     // a later store of CurrentItem would write the last item's texts into it.
-    if (Index.ItemCount > 0) {
-        if (CurrentItem >= Index.ItemCount) CurrentItem = 0;
-        LoadElement(static_cast<int16_t>(CurrentItem));
+    if (Db.Index.ItemCount > 0) {
+        if (Db.CurrentItem >= Db.Index.ItemCount) Db.CurrentItem = 0;
+        LoadElement(static_cast<int16_t>(Db.CurrentItem));
     }
     if (ScreenState == Editing) RefreshStatistics();
     CallRefreshDisplay(false);

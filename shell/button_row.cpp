@@ -78,7 +78,7 @@ void RebuildButtonRow(bool refresh) {
     // The keys of the window keep working after a click on a mode button.
     if (hadFocus && ClientArea) ClientArea->setFocus(Qt::OtherFocusReason);
     if (!ClientArea) return;
-    if (!DatabaseOpen)
+    if (!Db.DatabaseOpen)
         CreateButtonRow(RecentRow, -1, 100);
     else if (ScreenState == Idle)
         CreateButtonRow(0, 0, 50);

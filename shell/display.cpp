@@ -38,7 +38,7 @@ QString ForPane(const char16_t* text) {
 void FillEdit(QPlainTextEdit* pane, const char16_t* text) {
     pane->setPlainText(ForPane(text));
     pane->document()->setModified(false);
-    DisplayedItem = CurrentItem;
+    DisplayedItem = Db.CurrentItem;
 }
 
 void EmptyEdit(QPlainTextEdit* pane) {
@@ -128,8 +128,8 @@ void FocusMainWindow() {
 }
 
 void CommitPaneFocus(QPlainTextEdit* pane) {
-    if (!DatabaseOpen || HTML != 0 || !pane->document()->isModified()) return;
-    if (DisplayedItem != CurrentItem) return;
+    if (!Db.DatabaseOpen || HTML != 0 || !pane->document()->isModified()) return;
+    if (DisplayedItem != Db.CurrentItem) return;
     if (pane == QuestionEdit && (ScreenState == Editing || (ScreenState & LearningBit)))
         CommitPaneText(Pane::Question, QuestionText());
     else if (pane == AnswerEdit && (ScreenState == Editing || (ScreenState & 0x10)))

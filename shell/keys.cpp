@@ -58,7 +58,7 @@ void EditingKey(int key) {
 }  // namespace
 
 void HandleKey(int key, bool keypad) {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     switch (ScreenState) {
     case LearnQuestion: LearnQuestionKey(key); break;
     case LearnGrade: LearnGradeKey(key, keypad); break;

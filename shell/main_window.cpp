@@ -206,7 +206,7 @@ QMainWindow* CreateMainWindow() {
     SettingsDirty = false;
     HTML = 0;
     LastGradedItem = NoItem;
-    DatabaseOpen = false;
+    Db.DatabaseOpen = false;
     PromptText.clear();
 
     window->setMinimumSize(240, 320);

@@ -165,7 +165,7 @@ void SetMenuCheck(int id, bool checked) {
 }
 
 void UpdateMenus() {
-    const bool open = DatabaseOpen;
+    const bool open = Db.DatabaseOpen;
     const bool idle = ScreenState == Idle;
     const bool editing = ScreenState == Editing;
     const bool learning = (ScreenState & LearningBit) != 0;
@@ -183,9 +183,9 @@ void UpdateMenus() {
 }
 
 void UpdateItemMenu() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     for (int id : {IdForget, IdRemember, IdDismiss}) SetMenuEnabled(id, true);
-    const uint8_t state = CurrentItem < Index.ItemCount ? ItemTable[CurrentItem].State : static_cast<uint8_t>(Pending);
+    const uint8_t state = Db.CurrentItem < Db.Index.ItemCount ? Db.ItemTable[Db.CurrentItem].State : static_cast<uint8_t>(Pending);
     if (state == Memorized) SetMenuEnabled(IdRemember, false);
     if (state == Pending) SetMenuEnabled(IdForget, false);
     if (state == Dismissed) SetMenuEnabled(IdDismiss, false);

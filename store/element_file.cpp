@@ -77,7 +77,7 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
 bool ReadStoredHeader(uint32_t offset, ElementHeader& header, bool& readError) {
     uint8_t bytes[ElementHeaderSize];
     int64_t got = -1;
-    if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, bytes, ElementHeaderSize);
+    if (platform::SeekFile(Db.ElementFile, offset)) got = platform::ReadFile(Db.ElementFile, bytes, ElementHeaderSize);
     if (got < 0) readError = true;
     if (got != ElementHeaderSize) return false;
     header = DecodeElementHeader(bytes);
@@ -91,8 +91,8 @@ bool ReadStoredHeader(uint32_t offset, ElementHeader& header, bool& readError) {
 int64_t ReadAhead(uint64_t offset, uint8_t* buffer, uint64_t size) {
     if (offset < ReadAheadStart || offset + size > ReadAheadStart + ReadAheadSize) {
         ReadAheadSize = 0;
-        if (!platform::SeekFile(ElementFile, offset)) return -1;
-        const int64_t got = platform::ReadFile(ElementFile, ReadAheadBlock, sizeof ReadAheadBlock);
+        if (!platform::SeekFile(Db.ElementFile, offset)) return -1;
+        const int64_t got = platform::ReadFile(Db.ElementFile, ReadAheadBlock, sizeof ReadAheadBlock);
         if (got < 0) return -1;
         ReadAheadStart = offset;
         ReadAheadSize = uint64_t(got);
@@ -117,13 +117,13 @@ bool ReadLoadedHeader(uint32_t offset, ElementHeader& header, bool& readError) {
 // got, or -1 when the device failed.
 int64_t ReadLoadedTexts(uint32_t offset, uint8_t* buffer, uint16_t extent) {
     // Without the read-ahead the file stands right after that header.
-    if (!ReadAheadOn) return platform::ReadFile(ElementFile, buffer, extent);
+    if (!ReadAheadOn) return platform::ReadFile(Db.ElementFile, buffer, extent);
     return ReadAhead(uint64_t(offset) + ElementHeaderSize, buffer, extent);
 }
 
 // The header of a new item, with the learning data the ItemRecord holds.
 ElementHeader NewItemHeader(int16_t index) {
-    const ItemRecord& record = ItemTable[index];
+    const ItemRecord& record = Db.ItemTable[index];
     ElementHeader header;
     header.Interval = record.Interval;
     header.LastRepetition = record.LastRepetition;
@@ -134,8 +134,8 @@ ElementHeader NewItemHeader(int16_t index) {
 }
 
 void ClearTexts() {
-    CurrentElement.QuestionText[0] = u'\0';
-    CurrentElement.AnswerText[0] = u'\0';
+    Db.CurrentElement.QuestionText[0] = u'\0';
+    Db.CurrentElement.AnswerText[0] = u'\0';
 }
 
 // The number of code units the Compressed Unicode decoder makes of `length`
@@ -157,7 +157,7 @@ size_t CompressedUnits(const uint8_t* source, uint16_t length, size_t& consumed)
 bool TextsFitBuffers(uint16_t questionLength, uint16_t answerLength) {
     if (UTF8) return true;
     size_t consumed = 0;
-    const uint8_t* buffer = CurrentElement.ElementBuffer;
+    const uint8_t* buffer = Db.CurrentElement.ElementBuffer;
     if (CompressedUnits(buffer, questionLength, consumed) > size_t(MaxTextLength)) return false;
     size_t answerConsumed = 0;
     return CompressedUnits(buffer + consumed, answerLength, answerConsumed) <= size_t(MaxTextLength);
@@ -199,23 +199,23 @@ bool HasPlausibleLengths(const ElementHeader& header) {
 bool DatabaseFilesInPlace() {
     // Files that OpenDatabase did not open (an import's new element file,
     // the tests) are not checked.
-    if (ElementFile.IsOpen() && !OpenedElementPath.empty() && !platform::StillAtPath(ElementFile, OpenedElementPath))
+    if (Db.ElementFile.IsOpen() && !Db.OpenedElementPath.empty() && !platform::StillAtPath(Db.ElementFile, Db.OpenedElementPath))
         return false;
-    return !IndexFile.IsOpen() || OpenedIndexPath.empty() || platform::StillAtPath(IndexFile, OpenedIndexPath);
+    return !Db.IndexFile.IsOpen() || Db.OpenedIndexPath.empty() || platform::StillAtPath(Db.IndexFile, Db.OpenedIndexPath);
 }
 
 bool LoadElement(int16_t index) {
     FlushElement();
     DamagedOffset = NeverStored;
     DamageIsReadError = false;
-    CurrentElement.Header = ElementHeader{};
-    if (!DatabaseOpen || index < 0 || index >= Capacity) {
+    Db.CurrentElement.Header = ElementHeader{};
+    if (!Db.DatabaseOpen || index < 0 || index >= Capacity) {
         ClearTexts();
         return false;
     }
-    const ItemRecord& record = ItemTable[index];
+    const ItemRecord& record = Db.ItemTable[index];
     if (record.Offset == NeverStored) {
-        CurrentElement.Header = NewItemHeader(index);
+        Db.CurrentElement.Header = NewItemHeader(index);
         ClearTexts();
         return true;
     }
@@ -234,7 +234,7 @@ bool LoadElement(int16_t index) {
     bool loaded = false;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
-        uint8_t* buffer = CurrentElement.ElementBuffer;
+        uint8_t* buffer = Db.CurrentElement.ElementBuffer;
         const int64_t got = ReadLoadedTexts(record.Offset, buffer, extent);
         if (got < 0) readError = true;
         if (got == extent) {
@@ -256,40 +256,40 @@ bool LoadElement(int16_t index) {
     if (!loaded) {
         // Keep the learning data of a readable header; the texts read as empty
         // and the record is left alone by the next store.
-        CurrentElement.Header = headerRead ? header : NewItemHeader(index);
-        CurrentElement.Header.QuestionLength = 0;
-        CurrentElement.Header.AnswerLength = 0;
+        Db.CurrentElement.Header = headerRead ? header : NewItemHeader(index);
+        Db.CurrentElement.Header.QuestionLength = 0;
+        Db.CurrentElement.Header.AnswerLength = 0;
         ClearTexts();
         DamagedOffset = record.Offset;
         DamageIsReadError = readError;
         return false;
     }
-    CurrentElement.Header = header;
+    Db.CurrentElement.Header = header;
     const uint8_t* next =
-        DecodeText(CurrentElement.QuestionText, CurrentElement.ElementBuffer, header.QuestionLength);
-    DecodeText(CurrentElement.AnswerText, next, header.AnswerLength);
+        DecodeText(Db.CurrentElement.QuestionText, Db.CurrentElement.ElementBuffer, header.QuestionLength);
+    DecodeText(Db.CurrentElement.AnswerText, next, header.AnswerLength);
     return true;
 }
 
 bool StoreElement(int16_t index) {
-    if (!DatabaseOpen || !ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
+    if (!Db.DatabaseOpen || !Db.ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
     // A file moved over ours, or ours deleted: what is written would be lost.
     if (!DatabaseFilesInPlace()) return false;
     // The store before this one is on the disk before anything else is written.
     if (!FinishStoreSync()) return false;
-    ItemRecord& record = ItemTable[index];
+    ItemRecord& record = Db.ItemTable[index];
     // The CurrentElement does not hold what the record holds: keep the record.
     if (DamageIsReadError && record.Offset == DamagedOffset) return false;
     // Without the mark on disk a kill would leave a valid index behind the change.
     if (!MarkIndexStale()) return false;
-    ElementHeader& header = CurrentElement.Header;
+    ElementHeader& header = Db.CurrentElement.Header;
 
     // The buffers are zero-terminated whatever a caller left in them.
-    CurrentElement.QuestionText[MaxTextLength] = u'\0';
-    CurrentElement.AnswerText[MaxTextLength] = u'\0';
+    Db.CurrentElement.QuestionText[MaxTextLength] = u'\0';
+    Db.CurrentElement.AnswerText[MaxTextLength] = u'\0';
     uint8_t* texts = StoreBuffer + ElementHeaderSize;
-    uint16_t questionLength = EncodeText(texts, CurrentElement.QuestionText);
-    uint16_t answerLength = EncodeText(texts + questionLength, CurrentElement.AnswerText);
+    uint16_t questionLength = EncodeText(texts, Db.CurrentElement.QuestionText);
+    uint16_t answerLength = EncodeText(texts + questionLength, Db.CurrentElement.AnswerText);
     header.QuestionLength = questionLength;
     header.AnswerLength = answerLength;
     header.Interval = record.Interval;
@@ -297,7 +297,7 @@ bool StoreElement(int16_t index) {
     uint16_t extent = TextExtent(questionLength, answerLength);
     if (extent > questionLength + answerLength) texts[extent - 1] = 0;
     EncodeElementHeader(header, StoreBuffer);
-    std::memcpy(CurrentElement.ElementBuffer, texts, extent);
+    std::memcpy(Db.CurrentElement.ElementBuffer, texts, extent);
     uint32_t recordSize = ElementHeaderSize + extent;
 
     // The old extent is that of the record on disk, so a header in memory that
@@ -324,29 +324,29 @@ bool StoreElement(int16_t index) {
         // old, half new: the old bytes go back, so the store fails as a whole.
         // (A record cut off by the end of the file has fewer bytes to put back.)
         int64_t old = -1;
-        if (platform::SeekFile(ElementFile, record.Offset)) old = platform::ReadFile(ElementFile, OverwrittenBytes, size);
+        if (platform::SeekFile(Db.ElementFile, record.Offset)) old = platform::ReadFile(Db.ElementFile, OverwrittenBytes, size);
         if (old < 0) return false;
-        if (SyncsDeferred && WriteAt(ElementFile, record.Offset, StoreBuffer, size)) {
-            StoreSync.Request(ElementFile.fd);
+        if (SyncsDeferred && WriteAt(Db.ElementFile, record.Offset, StoreBuffer, size)) {
+            StoreSync.Request(Db.ElementFile.fd);
             StoreSyncPending = true;
             PendingIndex = index;
             PendingOffset = record.Offset;
             PendingOldSize = old;
             return true;
         }
-        if (!SyncsDeferred && WriteAt(ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(ElementFile))
+        if (!SyncsDeferred && WriteAt(Db.ElementFile, record.Offset, StoreBuffer, size) && platform::SyncFile(Db.ElementFile))
             return true;
-        if (WriteAt(ElementFile, record.Offset, OverwrittenBytes, uint64_t(old))) platform::SyncFile(ElementFile);
+        if (WriteAt(Db.ElementFile, record.Offset, OverwrittenBytes, uint64_t(old))) platform::SyncFile(Db.ElementFile);
         return false;
     }
 
     uint64_t end = 0;
     uint32_t offset = 0;
-    if (!platform::SeekEnd(ElementFile, end) || !AppendPosition(end, recordSize, offset)) return false;
-    if (!WriteAt(ElementFile, offset, StoreBuffer, recordSize) || !platform::SyncFile(ElementFile)) {
+    if (!platform::SeekEnd(Db.ElementFile, end) || !AppendPosition(end, recordSize, offset)) return false;
+    if (!WriteAt(Db.ElementFile, offset, StoreBuffer, recordSize) || !platform::SyncFile(Db.ElementFile)) {
         // A record cut off by a full disk would turn up as an unreadable or
         // cut item: the file goes back to where it ended.
-        if (platform::TruncateFile(ElementFile, end)) platform::SyncFile(ElementFile);
+        if (platform::TruncateFile(Db.ElementFile, end)) platform::SyncFile(Db.ElementFile);
         return false;
     }
     uint32_t oldOffset = record.Offset;
@@ -357,7 +357,7 @@ bool StoreElement(int16_t index) {
         stored.Ordinal = AbandonedOrdinal;
         uint8_t bytes[ElementHeaderSize];
         EncodeElementHeader(stored, bytes);
-        if (WriteAt(ElementFile, oldOffset, bytes, ElementHeaderSize)) platform::SyncFile(ElementFile);
+        if (WriteAt(Db.ElementFile, oldOffset, bytes, ElementHeaderSize)) platform::SyncFile(Db.ElementFile);
     }
     return true;
 }
@@ -375,8 +375,8 @@ bool FinishStoreSync() {
     // records, as a store whose sync failed at once would have left it (the
     // command then takes back what it changed in the table).
     const uint32_t error = platform::LastError();
-    if (WriteAt(ElementFile, PendingOffset, OverwrittenBytes, uint64_t(PendingOldSize))) platform::SyncFile(ElementFile);
-    ItemRecord& record = ItemTable[PendingIndex];
+    if (WriteAt(Db.ElementFile, PendingOffset, OverwrittenBytes, uint64_t(PendingOldSize))) platform::SyncFile(Db.ElementFile);
+    ItemRecord& record = Db.ItemTable[PendingIndex];
     if (PendingOldSize >= ElementHeaderSize && record.Offset == PendingOffset) {
         const ElementHeader old = DecodeElementHeader(OverwrittenBytes);
         record.Interval = old.Interval;
@@ -390,23 +390,23 @@ bool FinishStoreSync() {
 
 bool FlushElement() {
     bool stored = true;
-    if (CurrentElement.ElementDirty && !StoreElement(int16_t(CurrentElement.LoadedItem))) {
+    if (Db.CurrentElement.ElementDirty && !StoreElement(int16_t(Db.CurrentElement.LoadedItem))) {
         ShowStoreError();
         stored = false;
         // An item still current may be loaded again as the empty item it is in
         // the table: its slot must stay.
-        if (CurrentItem != CurrentElement.LoadedItem) TakeBackFailedAdd(CurrentElement.LoadedItem);
+        if (Db.CurrentItem != Db.CurrentElement.LoadedItem) TakeBackFailedAdd(Db.CurrentElement.LoadedItem);
     }
-    CurrentElement.ElementDirty = false;
-    CurrentElement.LoadedItem = CurrentItem;
+    Db.CurrentElement.ElementDirty = false;
+    Db.CurrentElement.LoadedItem = Db.CurrentItem;
     return stored;
 }
 
 void TakeBackFailedAdd(uint16_t index) {
-    const ItemRecord& record = ItemTable[index];
-    if (index + 1 != Index.ItemCount || record.Offset != NeverStored || record.State != Pending) return;
-    --Index.ItemCount;
-    if (uint16_t(CurrentElement.Header.Ordinal + 1) == Index.NextOrdinal) --Index.NextOrdinal;
+    const ItemRecord& record = Db.ItemTable[index];
+    if (index + 1 != Db.Index.ItemCount || record.Offset != NeverStored || record.State != Pending) return;
+    --Db.Index.ItemCount;
+    if (uint16_t(Db.CurrentElement.Header.Ordinal + 1) == Db.Index.NextOrdinal) --Db.Index.NextOrdinal;
 }
 
 void ShowStoreError() {

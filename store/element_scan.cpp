@@ -63,7 +63,7 @@ struct ScanReader {
             start = offset;
             length = 0;
             int64_t got = -1;
-            if (platform::SeekFile(ElementFile, offset)) got = platform::ReadFile(ElementFile, data, Size);
+            if (platform::SeekFile(Db.ElementFile, offset)) got = platform::ReadFile(Db.ElementFile, data, Size);
             if (got < 0) {
                 failed = true;
                 return nullptr;
@@ -402,7 +402,7 @@ private:
             position += uint64_t(nonZero - bytes);
             if (nonZero != bytes + available) break;
             // A whole block of zeros: a hole of a sparse file is passed at once.
-            position = std::max(position, std::min(platform::NextDataOffset(ElementFile, position), bound));
+            position = std::max(position, std::min(platform::NextDataOffset(Db.ElementFile, position), bound));
         }
         scan_.zeroBytes += position - offset;
         uint64_t next = position >= offset + ElementHeaderSize ? position - (ElementHeaderSize - 1) : offset + 2;
@@ -493,7 +493,7 @@ ScanReader& FreshReader() {
 bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, ElementScan& scan) {
     scan = ElementScan{};
     uint64_t fileSize = 0;
-    if (!ElementFile.IsOpen() || !platform::FileSize(ElementFile, fileSize)) return false;
+    if (!Db.ElementFile.IsOpen() || !platform::FileSize(Db.ElementFile, fileSize)) return false;
     ScanReader& reader = FreshReader();
     Scanner(reader, fileSize, scan).Run(std::move(table), std::move(older));
     return !reader.failed;
@@ -507,7 +507,7 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
         if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
     if (!std::is_sorted(stored.begin(), stored.end())) std::sort(stored.begin(), stored.end());
     uint64_t fileSize = 0;
-    if (!platform::FileSize(ElementFile, fileSize)) return true;
+    if (!platform::FileSize(Db.ElementFile, fileSize)) return true;
     ScanReader& reader = FreshReader();
     bool apart = true;
     uint64_t previousEnd = 0;

@@ -68,15 +68,15 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
 bool IndexFileHolds(const uint8_t* header, uint16_t count) {
     static uint8_t stored[IndexHeaderSize + Capacity * ItemRecordSize];
     const uint64_t size = IndexHeaderSize + uint64_t(count) * ItemRecordSize;
-    return platform::SeekFile(IndexFile, 0) && platform::ReadFile(IndexFile, stored, size) == int64_t(size) &&
+    return platform::SeekFile(Db.IndexFile, 0) && platform::ReadFile(Db.IndexFile, stored, size) == int64_t(size) &&
            std::memcmp(stored, header, IndexHeaderSize) == 0 &&
            std::memcmp(stored + IndexHeaderSize, TableBytes, size - IndexHeaderSize) == 0;
 }
 
 void SetFixedHeaderFields() {
-    Index.HeaderSize = IndexHeaderSize;
-    Index.RecordSize = ItemRecordSize;
-    Index.ElementHeaderSize = ElementHeaderSize;
+    Db.Index.HeaderSize = IndexHeaderSize;
+    Db.Index.RecordSize = ItemRecordSize;
+    Db.Index.ElementHeaderSize = ElementHeaderSize;
 }
 
 // The offsets of the index file's table, when its header can still be read
@@ -88,14 +88,14 @@ void SetFixedHeaderFields() {
 void ReadAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
     uint8_t bytes[IndexHeaderSize];
     uint64_t size = 0;
-    if (!IndexFile.IsOpen() || !platform::FileSize(IndexFile, size) || !platform::SeekFile(IndexFile, 0) ||
-        platform::ReadFile(IndexFile, bytes, IndexHeaderSize) != IndexHeaderSize)
+    if (!Db.IndexFile.IsOpen() || !platform::FileSize(Db.IndexFile, size) || !platform::SeekFile(Db.IndexFile, 0) ||
+        platform::ReadFile(Db.IndexFile, bytes, IndexHeaderSize) != IndexHeaderSize)
         return;
     const IndexHeader header = DecodeIndexHeader(bytes);
     if (header.HeaderSize != IndexHeaderSize || header.ElementHeaderSize != ElementHeaderSize ||
         (header.RecordSize != ItemRecordSize && header.RecordSize != 0) || header.ItemCount > Capacity)
         return;
-    const int64_t got = platform::ReadFile(IndexFile, TableBytes, sizeof TableBytes);
+    const int64_t got = platform::ReadFile(Db.IndexFile, TableBytes, sizeof TableBytes);
     for (int64_t i = 0; i + ItemRecordSize <= got; i += ItemRecordSize) {
         const uint32_t offset = DecodeItemRecord(TableBytes + i).Offset;
         if (offset != NeverStored) (i < int64_t(header.ItemCount) * ItemRecordSize ? table : older).push_back(offset);
@@ -103,7 +103,7 @@ void ReadAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
 }
 
 void FillSlot(uint32_t slot, const FoundRecord& record) {
-    ItemRecord& item = ItemTable[slot];
+    ItemRecord& item = Db.ItemTable[slot];
     item.Offset = record.offset;
     item.Interval = record.interval;
     item.LastRepetition = record.lastRepetition;
@@ -123,7 +123,7 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
     for (const FoundRecord& record : found) {
         if (record.ordinal == AbandonedOrdinal) continue;
         uint32_t slot = record.ordinal;
-        if (slot < uint32_t(Capacity) && ItemTable[slot].RebuildMark == RebuildMarkFilled) slot = ++maxOrdinal;
+        if (slot < uint32_t(Capacity) && Db.ItemTable[slot].RebuildMark == RebuildMarkFilled) slot = ++maxOrdinal;
         if (slot >= uint32_t(Capacity)) {
             if (record.state != Deleted) overflow.push_back(&record);
             continue;
@@ -140,16 +140,16 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
             highest = next - 1;
             continue;
         }
-        while (gap < uint32_t(Capacity) && ItemTable[gap].RebuildMark == RebuildMarkFilled) ++gap;
+        while (gap < uint32_t(Capacity) && Db.ItemTable[gap].RebuildMark == RebuildMarkFilled) ++gap;
         if (gap == uint32_t(Capacity)) break;
         FillSlot(gap, *record);
     }
 
-    Index.ItemCount = uint16_t(highest + 1);
-    for (uint16_t slot = 0; slot < Index.ItemCount; ++slot) {
-        if (ItemTable[slot].RebuildMark == RebuildMarkFilled) continue;
-        ItemTable[slot].Offset = NeverStored;
-        ItemTable[slot].State = Deleted;
+    Db.Index.ItemCount = uint16_t(highest + 1);
+    for (uint16_t slot = 0; slot < Db.Index.ItemCount; ++slot) {
+        if (Db.ItemTable[slot].RebuildMark == RebuildMarkFilled) continue;
+        Db.ItemTable[slot].Offset = NeverStored;
+        Db.ItemTable[slot].State = Deleted;
     }
 }
 
@@ -160,12 +160,12 @@ IndexLoad LoadIndexTable() {
     IndexMarked = false;
     TableIncomplete = false;
     // Nothing of the database open before may pass for this one's.
-    Index = IndexHeader{};
-    if (!DatabaseOpen || !IndexFile.IsOpen()) return IndexLoad::HeaderRefused;
+    Db.Index = IndexHeader{};
+    if (!Db.DatabaseOpen || !Db.IndexFile.IsOpen()) return IndexLoad::HeaderRefused;
     uint64_t indexSize = 0;
     uint8_t bytes[IndexHeaderSize] = {};
-    if (!platform::FileSize(IndexFile, indexSize) || !platform::SeekFile(IndexFile, 0) ||
-        platform::ReadFile(IndexFile, bytes, IndexHeaderSize) != int64_t(std::min<uint64_t>(indexSize, IndexHeaderSize))) {
+    if (!platform::FileSize(Db.IndexFile, indexSize) || !platform::SeekFile(Db.IndexFile, 0) ||
+        platform::ReadFile(Db.IndexFile, bytes, IndexHeaderSize) != int64_t(std::min<uint64_t>(indexSize, IndexHeaderSize))) {
         Damaged("the index file cannot be read");
         return IndexLoad::HeaderRefused;
     }
@@ -180,7 +180,7 @@ IndexLoad LoadIndexTable() {
     }
     // The whole header is taken even when the rest is refused: a stale index
     // still hands FirstLearningDay and NextOrdinal to the rebuild.
-    Index = header;
+    Db.Index = header;
     if (header.RecordSize == 0 && header.ElementHeaderSize == ElementHeaderSize) {
         Damaged("the index file is marked stale: the database was not closed properly (the next open rebuilds it)");
         return IndexLoad::HeaderRefused;
@@ -193,14 +193,14 @@ IndexLoad LoadIndexTable() {
         return IndexLoad::HeaderRefused;
     }
 
-    std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
+    std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
     uint64_t size = uint64_t(header.ItemCount) * ItemRecordSize;
     if (indexSize < IndexHeaderSize + size) {
         Damaged("the index file holds " + std::to_string((indexSize - IndexHeaderSize) / ItemRecordSize) +
                 " records, its header counts " + std::to_string(header.ItemCount));
         return IndexLoad::HeaderRefused;
     }
-    if (platform::ReadFile(IndexFile, TableBytes, size) != int64_t(size)) {
+    if (platform::ReadFile(Db.IndexFile, TableBytes, size) != int64_t(size)) {
         Damaged("the index file cannot be read");
         return IndexLoad::HeaderRefused;
     }
@@ -208,18 +208,18 @@ IndexLoad LoadIndexTable() {
     // or one inside another item's record means damage: the index is refused,
     // and the element file rebuilds it.
     uint64_t elementSize = 0;
-    bool sized = platform::FileSize(ElementFile, elementSize);
+    bool sized = platform::FileSize(Db.ElementFile, elementSize);
     bool whole = true;
     for (uint16_t i = 0; i < header.ItemCount; ++i) {
-        ItemTable[i] = DecodeItemRecord(TableBytes + size_t(i) * ItemRecordSize);
-        const ItemRecord& item = ItemTable[i];
+        Db.ItemTable[i] = DecodeItemRecord(TableBytes + size_t(i) * ItemRecordSize);
+        const ItemRecord& item = Db.ItemTable[i];
         auto damaged = [&](const std::string& what) { return Damaged("item " + std::to_string(i) + ": " + what); };
         if (!IsKnownState(item.State)) whole = damaged("unknown state " + std::to_string(item.State) + " in the index");
         if (sized && item.Offset != NeverStored && uint64_t(item.Offset) + ElementHeaderSize > elementSize)
             whole = damaged("offset " + std::to_string(item.Offset) + " is out of range (element file of " +
                             std::to_string(elementSize) + " bytes)");
     }
-    if (!TableRecordsStandApart(ItemTable, header.ItemCount)) whole = false;
+    if (!TableRecordsStandApart(Db.ItemTable, header.ItemCount)) whole = false;
     if (!whole) return IndexLoad::TableRefused;
     RecountItems();
     return IndexLoad::Loaded;
@@ -229,11 +229,11 @@ bool LoadIndex() { return LoadIndexTable() == IndexLoad::Loaded; }
 
 bool SaveIndex() {
     SetFixedHeaderFields();
-    if (!IndexFile.IsOpen() || TableIncomplete) return false;
+    if (!Db.IndexFile.IsOpen() || TableIncomplete) return false;
     uint16_t count = ClampedItemCount();
-    for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
+    for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(Db.ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
     uint8_t bytes[IndexHeaderSize];
-    IndexHeader header = Index;
+    IndexHeader header = Db.Index;
     header.ItemCount = count;
     EncodeIndexHeader(header, bytes);
     // A session that changed nothing (an export, a look at the items) leaves
@@ -243,18 +243,18 @@ bool SaveIndex() {
     IndexMarked = false;
     if (!MarkIndexStale()) return false;
     // A table that may not be on the disk must not get a valid header.
-    if (!WriteAt(IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
-        !platform::SyncFile(IndexFile))
+    if (!WriteAt(Db.IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
+        !platform::SyncFile(Db.IndexFile))
         return false;
-    if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize) || !platform::SyncFile(IndexFile)) return false;
+    if (!WriteAt(Db.IndexFile, 0, bytes, IndexHeaderSize) || !platform::SyncFile(Db.IndexFile)) return false;
     IndexMarked = false;
     return true;
 }
 
 bool MarkIndexStale() {
     // Without an index file (an import into a new database) there is nothing to mark.
-    if (!IndexFile.IsOpen()) return true;
-    IndexHeader stale = Index;
+    if (!Db.IndexFile.IsOpen()) return true;
+    IndexHeader stale = Db.Index;
     stale.HeaderSize = IndexHeaderSize;
     stale.RecordSize = 0;
     stale.ElementHeaderSize = ElementHeaderSize;
@@ -262,9 +262,9 @@ bool MarkIndexStale() {
     uint8_t bytes[IndexHeaderSize];
     EncodeIndexHeader(stale, bytes);
     if (IndexMarked && std::memcmp(bytes, MarkedHeader, IndexHeaderSize) == 0) return true;
-    if (!WriteAt(IndexFile, 0, bytes, IndexHeaderSize)) return false;
+    if (!WriteAt(Db.IndexFile, 0, bytes, IndexHeaderSize)) return false;
     // The mark must be on disk before the first change of the element file is.
-    if (!IndexMarked && !platform::SyncFile(IndexFile)) return false;
+    if (!IndexMarked && !platform::SyncFile(Db.IndexFile)) return false;
     IndexMarked = true;
     std::memcpy(MarkedHeader, bytes, IndexHeaderSize);
     return true;
@@ -280,7 +280,7 @@ bool RebuildIndex() {
     if (showedBusyBox) ShowBusyBox();
     IndexMarked = false;
     SetFixedHeaderFields();
-    const uint16_t nextOrdinal = Index.NextOrdinal;
+    const uint16_t nextOrdinal = Db.Index.NextOrdinal;
     static ElementScan scan;
     std::vector<uint32_t> table, older;
     ReadAnchors(table, older);
@@ -289,15 +289,15 @@ bool RebuildIndex() {
     for (const FoundRecord& record : scan.records) LastRebuild.damagedStates += record.stateDamaged;
     // An append cut off by a kill goes, so that the next append does not
     // land inside its declared extent (a file opened only for reading keeps it).
-    if (scanned && scan.tornStart != NeverStored) platform::TruncateFile(ElementFile, scan.tornStart);
+    if (scanned && scan.tornStart != NeverStored) platform::TruncateFile(Db.ElementFile, scan.tornStart);
 
-    std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
-    Index.ItemCount = 0;
-    DrillCount = DismissedCount = MemorizedCount = ToRepeatCount = 0;
+    std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
+    Db.Index.ItemCount = 0;
+    Db.DrillCount = Db.DismissedCount = Db.MemorizedCount = Db.ToRepeatCount = 0;
     if (scanned) {
         PlaceRecords(scan.records);
         CompactItemTable();
-        Index.NextOrdinal = std::max(Index.NextOrdinal, nextOrdinal);
+        Db.Index.NextOrdinal = std::max(Db.Index.NextOrdinal, nextOrdinal);
     }
     if (showedBusyBox) HideBusyBox();
     TableIncomplete = !scanned;
@@ -310,12 +310,12 @@ void CompactItemTable() {
     uint16_t count = ClampedItemCount();
     uint16_t kept = 0;
     for (uint16_t i = 0; i < count; ++i) {
-        if (ItemTable[i].State == Deleted) continue;
-        if (kept != i) ItemTable[kept] = ItemTable[i];
+        if (Db.ItemTable[i].State == Deleted) continue;
+        if (kept != i) Db.ItemTable[kept] = Db.ItemTable[i];
         ++kept;
     }
-    Index.NextOrdinal = count;
-    Index.ItemCount = kept;
+    Db.Index.NextOrdinal = count;
+    Db.Index.ItemCount = kept;
 }
 
 }  // namespace remnexa

@@ -60,7 +60,7 @@ void DeleteUnlessInUse(const std::string& elementPath, const std::string& indexP
 // that are base paths already.
 void OpenAndLoad(bool cutExtension) {
     CloseCurrent();
-    CurrentElement.ElementDirty = false;
+    Db.CurrentElement.ElementDirty = false;
     if (cutExtension)
         CutDatabaseExtension();
     else
@@ -112,15 +112,15 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
     const bool elementExisted = platform::FileExists(basePath + ".rdb");
     if (forImport) {
         platform::DeleteFile(indexPath);
-    } else if (!platform::OpenFile(IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
+    } else if (!platform::OpenFile(Db.IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
         ReportFileError();
         return false;
     }
-    if (!platform::OpenFile(ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
         // A refused open writes nothing: the table in memory belongs to the
         // database open before, and an index file made just now goes again.
         const uint32_t error = platform::LastError();
-        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
         if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
         platform::SetLastError(error);
         ReportFileError();
@@ -131,46 +131,46 @@ bool OpenDatabase(const std::string& basePath, bool forImport) {
     if ((!indexExisted && !forImport) || !elementExisted) {
         if (!platform::SyncFolderOf(basePath + ".rdb")) {
             ReportFileError();
-            platform::CloseFile(IndexFile);
-            platform::CloseFile(ElementFile);
+            platform::CloseFile(Db.IndexFile);
+            platform::CloseFile(Db.ElementFile);
             return false;
         }
     }
-    OpenedIndexPath = forImport ? std::string() : indexPath;
-    OpenedElementPath = basePath + ".rdb";
+    Db.OpenedIndexPath = forImport ? std::string() : indexPath;
+    Db.OpenedElementPath = basePath + ".rdb";
     // A mark written into the files of the database before does not cover these.
     ForgetIndexMark();
     ReadSettingsFile(basePath);
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
     return true;
 }
 
 void CloseDatabase() {
     // Files removed or replaced meanwhile get nothing: the table would be
     // saved over another database's index, or into a file no one can open.
-    if ((IndexFile.IsOpen() || ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
+    if ((Db.IndexFile.IsOpen() || Db.ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
         FinishStoreSync();
         ShowMessage(MessageOwner::None, std::string(FilesGoneText) + "\nThe last changes could not be saved.",
                     MessageIcon::Error);
-        if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
-        if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-        OpenedElementPath.clear();
-        OpenedIndexPath.clear();
-        CurrentElement.ElementDirty = false;
-        DatabaseOpen = false;
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
+        if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+        Db.OpenedElementPath.clear();
+        Db.OpenedIndexPath.clear();
+        Db.CurrentElement.ElementDirty = false;
+        Db.DatabaseOpen = false;
         return;
     }
-    if (IndexFile.IsOpen() && ElementFile.IsOpen()) FlushElement();
+    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) FlushElement();
     if (!FinishStoreSync()) ShowStoreError();
-    if (IndexFile.IsOpen()) {
+    if (Db.IndexFile.IsOpen()) {
         SaveIndex();
-        platform::CloseFile(IndexFile);
+        platform::CloseFile(Db.IndexFile);
     }
-    if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-    OpenedElementPath.clear();
-    OpenedIndexPath.clear();
+    if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+    Db.OpenedElementPath.clear();
+    Db.OpenedIndexPath.clear();
     WriteSettingsFile();
-    DatabaseOpen = false;
+    Db.DatabaseOpen = false;
 }
 
 void DeleteDatabaseFiles(const std::string& basePath) {
@@ -202,9 +202,9 @@ void CreateDatabase() {
         ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);
         return;
     }
-    Index = IndexHeader{};
-    DismissedCount = MemorizedCount = DrillCount = ToRepeatCount = 0;
-    std::memset(static_cast<void*>(ItemTable), 0, sizeof ItemTable);
+    Db.Index = IndexHeader{};
+    Db.DismissedCount = Db.MemorizedCount = Db.DrillCount = Db.ToRepeatCount = 0;
+    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
     TouchRecentFile(DatabasePath);
     CallApplyRatio(false);
     CallApplyHtmlMode();
@@ -227,7 +227,7 @@ void OpenRecent(const std::string& path) {
 }
 
 void CloseCurrent() {
-    if (!DatabaseOpen) return;
+    if (!Db.DatabaseOpen) return;
     CallFocusMainWindow();
     CloseDatabase();
     EnterIdle();
@@ -235,10 +235,10 @@ void CloseCurrent() {
 }
 
 void ResetDatabase() {
-    if (!DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
+    if (!Db.DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
     bool storeFailed = false;
-    for (int i = 0; i < Index.ItemCount; ++i) {
-        ItemRecord& record = ItemTable[i];
+    for (int i = 0; i < Db.Index.ItemCount; ++i) {
+        ItemRecord& record = Db.ItemTable[i];
         // The record a delete left as the only entry stays deleted.
         if (record.State == Deleted) continue;
         // An element that cannot be loaded is not stored (the CurrentElement
@@ -253,7 +253,7 @@ void ResetDatabase() {
         record.State = Pending;
         record.Interval = 0;
         record.LastRepetition = 0;
-        ElementHeader& header = CurrentElement.Header;
+        ElementHeader& header = Db.CurrentElement.Header;
         header.State = Pending;
         header.Repetitions = 0;
         header.Lapses = 0;
@@ -267,8 +267,8 @@ void ResetDatabase() {
     if (storeFailed) ShowStoreError();
     // The counters follow what was reset; items that could not be stay counted.
     RecountItems();
-    if (!storeFailed) Index.FirstLearningDay = 0;
-    LoadElement(static_cast<int16_t>(CurrentItem));
+    if (!storeFailed) Db.Index.FirstLearningDay = 0;
+    LoadElement(static_cast<int16_t>(Db.CurrentItem));
     RefreshStatistics();
 }
 

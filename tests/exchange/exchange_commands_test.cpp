@@ -43,7 +43,7 @@ std::vector<TestItem> Numbered(int count) {
 void OpenForAppend(const std::string& base) {
     DatabasePath = base;
     OpenWithRebuild();
-    ASSERT_TRUE(DatabaseOpen);
+    ASSERT_TRUE(Db.DatabaseOpen);
 }
 
 TEST(ImportCommand, ReadsTheChosenFileIntoADatabaseNamedAfterIt) {
@@ -55,7 +55,7 @@ TEST(ImportCommand, ReadsTheChosenFileIntoADatabaseNamedAfterIt) {
     ImportCommand(ExchangeFormat::QaText);
     EXPECT_EQ(screen.Dialogs(), std::vector<std::string>{
         "message MainWindow Information: File has been imported into:\r\n" + folder.Path("words") + ".rdb"});
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_TRUE(screen.Saw("SetBusyStatus(Question: 2  -  Answer: 2)"));
     EXPECT_TRUE(screen.Saw("HideBusyBox()"));
     EXPECT_FALSE(platform::FileExists(folder.Path("words.rbi")));
@@ -78,7 +78,7 @@ TEST(ImportCommand, AMissingFileLeavesTheOldDatabase) {
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!\r\n" + folder.Path("words.dat") +
                            ": No such file or directory"))
         << screen.Log();
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_EQ(ReadDatabase(folder.Path("words")).size(), 3u);
 }
 
@@ -133,22 +133,22 @@ TEST(ImportCommand, AppendAddsItemsAfterTheEditedOne) {
     screen.failOnUnscripted = false;
     MakeDatabase(folder.Path("deck"), Numbered(100));
     OpenForAppend(folder.Path("deck"));
-    uint16_t nextOrdinal = Index.NextOrdinal;
-    CurrentItem = 5;
+    uint16_t nextOrdinal = Db.Index.NextOrdinal;
+    Db.CurrentItem = 5;
     ASSERT_TRUE(LoadElement(5));
     testing::SetTexts(u"edited", u"edited answer");
-    CurrentElement.ElementDirty = true;
+    Db.CurrentElement.ElementDirty = true;
     WriteBytes(folder.Path("more.txt"), "Q: new 1\nA: x\n\nQ: new 2\nA: y\n");
     screen.ScriptYesNo(true, "Append to currently opened database?\r\n" + folder.Path("deck") + ".rdb");
     screen.ScriptFile(folder.Path("more.txt"));
     ImportCommand(ExchangeFormat::QaText);
     EXPECT_TRUE(screen.Saw("message MainWindow Information: File has been imported into:\r\n" +
                            folder.Path("deck") + ".rdb"));
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     DatabasePath = folder.Path("deck");
     OpenWithRebuild();
     EXPECT_FALSE(IndexWasRebuilt);
-    EXPECT_EQ(Index.NextOrdinal, nextOrdinal + 2);
+    EXPECT_EQ(Db.Index.NextOrdinal, nextOrdinal + 2);
     CloseDatabase();
     std::vector<TestItem> items = ReadDatabase(folder.Path("deck"));
     ASSERT_EQ(items.size(), 102u);
@@ -191,7 +191,7 @@ TEST(ImportDatabase, AnAppendCutShortLeavesAnIndexThatIsRebuilt) {
     DatabasePath = folder.Path("crash");
     OpenWithRebuild();
     EXPECT_TRUE(IndexWasRebuilt);
-    EXPECT_GE(Index.ItemCount, 3);
+    EXPECT_GE(Db.Index.ItemCount, 3);
     CloseDatabase();
     EXPECT_EQ(ReadDatabase(folder.Path("deck")).size(), 5u);
 }
@@ -218,7 +218,7 @@ TEST(ImportDatabase, AFailedWriteKeepsWhatWasStoredReadable) {
         DatabasePath = folder.Path("deck");
         OpenWithRebuild();
         ImportPath = folder.Path("more.txt");
-        _exit(DatabaseOpen && !ImportDatabase(ExchangeFormat::QaText, true) ? 0 : 1);
+        _exit(Db.DatabaseOpen && !ImportDatabase(ExchangeFormat::QaText, true) ? 0 : 1);
     }
     int status = -1;
     waitpid(child, &status, 0);
@@ -227,7 +227,7 @@ TEST(ImportDatabase, AFailedWriteKeepsWhatWasStoredReadable) {
     DatabasePath = folder.Path("deck");
     OpenWithRebuild();
     EXPECT_FALSE(IndexWasRebuilt);
-    uint16_t count = Index.ItemCount;
+    uint16_t count = Db.Index.ItemCount;
     EXPECT_GT(count, 3);
     EXPECT_LT(count, 3003);
     for (uint16_t i = 3; i < count; ++i) {
@@ -263,7 +263,7 @@ TEST(ExportCommand, ChoosesTheDatabaseAndTheFileAndReports) {
     EXPECT_TRUE(screen.Saw("export range: 3 1 3"));
     EXPECT_TRUE(screen.Saw("message MainWindow Information: Database has been exported into:\r\n" +
                            folder.Path("out.txt")));
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_EQ(ReadBytes(folder.Path("out.txt")),
               Crlf("Q: capital of France?\nA: Paris\n\nQ: first line\nQ: second line\nA: answer\n\n"));
 }

@@ -39,10 +39,10 @@ inline void SetTexts(const std::u16string& question, const std::u16string& answe
 inline void MakeDatabase(const std::string& base, const std::vector<TestItem>& items) {
     DeleteDatabaseFiles(base);
     ASSERT_TRUE(OpenDatabase(base, true));
-    Index = IndexHeader{};
+    Db.Index = IndexHeader{};
     for (const TestItem& item : items) {
-        CurrentElement.Header = item.header;
-        CurrentElement.Header.Ordinal = Index.ItemCount++;
+        Db.CurrentElement.Header = item.header;
+        Db.CurrentElement.Header.Ordinal = Db.Index.ItemCount++;
         SetTexts(item.question, item.answer);
         ASSERT_TRUE(WriteImportedElement());
     }
@@ -62,9 +62,9 @@ inline std::vector<TestItem> ReadDatabase(const std::string& base) {
     if (!LoadIndex()) {
         EXPECT_TRUE(RebuildIndex());
     }
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
         EXPECT_TRUE(LoadElement(static_cast<int16_t>(i)));
-        items.push_back({QuestionText(), AnswerText(), CurrentElement.Header});
+        items.push_back({QuestionText(), AnswerText(), Db.CurrentElement.Header});
     }
     CloseDatabase();
     return items;

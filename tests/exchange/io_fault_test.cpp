@@ -91,11 +91,11 @@ struct ExchangeIoFaultTest : ::testing::Test {
         screen.Clear();
         DatabasePath = base;
         OpenWithRebuild();
-        EXPECT_TRUE(DatabaseOpen) << context;
-        for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i) {
+        EXPECT_TRUE(Db.DatabaseOpen) << context;
+        for (uint16_t i = 0; Db.DatabaseOpen && i < Db.Index.ItemCount; ++i) {
             EXPECT_TRUE(LoadElement(int16_t(i))) << context << ": item " << i;
-            const ItemRecord& record = ItemTable[i];
-            const ElementHeader& header = CurrentElement.Header;
+            const ItemRecord& record = Db.ItemTable[i];
+            const ElementHeader& header = Db.CurrentElement.Header;
             const std::string learning = " State " + std::to_string(record.State) + " Interval " +
                                          std::to_string(record.Interval) + " LastRepetition " +
                                          std::to_string(record.LastRepetition) + " AFactor " +

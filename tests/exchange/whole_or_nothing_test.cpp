@@ -71,7 +71,7 @@ struct WholeOrNothingTest : ::testing::Test {
         MakeDatabase(base, Numbered(500, 40));
         DatabasePath = base;
         OpenWithRebuild();  // the index file, with a FirstLearningDay to lose
-        Index.FirstLearningDay = 12345;
+        Db.Index.FirstLearningDay = 12345;
         CloseCurrent();
         screen.Clear();
     }
@@ -115,8 +115,8 @@ TEST_F(WholeOrNothingTest, AnImportIntoADatabaseInUseDeletesNothing) {
     DatabasePath = base;
     OpenWithRebuild();
     EXPECT_FALSE(IndexWasRebuilt);
-    EXPECT_EQ(Index.FirstLearningDay, 12345);
-    EXPECT_EQ(Index.ItemCount, 500);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 12345);
+    EXPECT_EQ(Db.Index.ItemCount, 500);
 }
 
 // A failed import into a new database leaves no file at all.
@@ -202,15 +202,15 @@ TEST_F(WholeOrNothingTest, AFailedAppendLeavesOnlyWholeItems) {
         DatabasePath = base;
         OpenWithRebuild();
         ImportPath = file;
-        return DatabaseOpen && ImportChosenFile(ExchangeFormat::QaText, true);
+        return Db.DatabaseOpen && ImportChosenFile(ExchangeFormat::QaText, true);
     }));
     auto check = [&](const char* how) {
         SCOPED_TRACE(how);
         DatabasePath = base;
         OpenWithRebuild();
-        ASSERT_GT(Index.ItemCount, 500);
-        ASSERT_LT(Index.ItemCount, 3500);
-        for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+        ASSERT_GT(Db.Index.ItemCount, 500);
+        ASSERT_LT(Db.Index.ItemCount, 3500);
+        for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
             ASSERT_TRUE(LoadElement(static_cast<int16_t>(i))) << i;
             const std::string expected = i < 500 ? "question " + std::to_string(i) : "new " + std::to_string(i - 500);
             ASSERT_EQ(std::u16string(QuestionText()), platform::Utf8ToUtf16(expected)) << i;
@@ -219,10 +219,10 @@ TEST_F(WholeOrNothingTest, AFailedAppendLeavesOnlyWholeItems) {
         CloseCurrent();
     };
     check("through the index");
-    const uint16_t count = Index.ItemCount;
+    const uint16_t count = Db.Index.ItemCount;
     std::filesystem::remove(base + ".rbi");
     check("through a rebuild");
-    EXPECT_EQ(Index.ItemCount, count);
+    EXPECT_EQ(Db.Index.ItemCount, count);
 }
 
 struct ExportTest : WholeOrNothingTest {

@@ -84,7 +84,7 @@ TEST(XmlExport, WritesTheTwoItemExampleByteForByte) {
 </RemnexaCollection>
 )"));
     EXPECT_EQ(screen.Count("SetBusyStatus(Writing XML: "), 2);
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
 }
 
 TEST(XmlExport, AnEmptyDatabaseGivesPrologueAndEnd) {
@@ -129,12 +129,12 @@ TEST(XmlExport, ElementLines) {
     TempFolder folder;
     for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CurrentElement.Header = ElementHeader{};
-        CurrentElement.Header.ElementIdLow = c.idLow;
-        CurrentElement.Header.ElementIdHigh = c.idHigh;
-        CurrentElement.Header.State = c.state;
-        CurrentElement.Header.Repetitions = c.repetitions;
-        CurrentElement.Header.AFactor = c.afactor;
+        Db.CurrentElement.Header = ElementHeader{};
+        Db.CurrentElement.Header.ElementIdLow = c.idLow;
+        Db.CurrentElement.Header.ElementIdHigh = c.idHigh;
+        Db.CurrentElement.Header.State = c.state;
+        Db.CurrentElement.Header.Repetitions = c.repetitions;
+        Db.CurrentElement.Header.AFactor = c.afactor;
         SetTexts(c.question, u"a");
         OpenExchangeFile(folder.Path("item.xml"), "wt");
         EXPECT_TRUE(WriteXmlElement());

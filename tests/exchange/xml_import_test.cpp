@@ -39,7 +39,7 @@ std::vector<TestItem> ImportXml(const TempFolder& folder, const std::string& xml
     } else {
         EXPECT_TRUE(result);
     }
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     return ReadDatabase(folder.Path("deck"));
 }
 

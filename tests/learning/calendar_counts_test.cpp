@@ -11,8 +11,8 @@ using CalendarCountsTest = LearningTest;
 
 void SetItems(std::initializer_list<ItemRecord> records) {
     int i = 0;
-    for (const ItemRecord& record : records) ItemTable[i++] = record;
-    Index.ItemCount = static_cast<uint16_t>(i);
+    for (const ItemRecord& record : records) Db.ItemTable[i++] = record;
+    Db.Index.ItemCount = static_cast<uint16_t>(i);
 }
 
 ItemRecord Due(uint16_t lastRepetition, uint16_t interval, uint8_t state = Memorized) {
@@ -55,11 +55,11 @@ TEST_F(CalendarCountsTest, CountsTheDueDayWhateverTheStateAndNeverAnIntervalOfZe
 
 // The single pass gives what comparing every cell with every item gives.
 TEST_F(CalendarCountsTest, OnePassMatchesTheCellByCellCount) {
-    Index.ItemCount = Capacity;
+    Db.Index.ItemCount = Capacity;
     uint32_t state = 7;
     for (int i = 0; i < Capacity; ++i) {
         state = state * 1103515245u + 12345u;
-        ItemTable[i] = Due(static_cast<uint16_t>(9000 + (state >> 16) % 120),
+        Db.ItemTable[i] = Due(static_cast<uint16_t>(9000 + (state >> 16) % 120),
                            static_cast<uint16_t>((state >> 8) % 40), static_cast<uint8_t>(i % 5));
     }
     for (DayNumber month : {DayFromDate(2004, 9, 1), DayFromDate(2004, 10, 1), DayFromDate(2005, 2, 1)}) {
@@ -69,7 +69,7 @@ TEST_F(CalendarCountsTest, OnePassMatchesTheCellByCellCount) {
             const long day = CalendarCellDay(month, k);
             int expected = 0;
             for (int i = 0; i < Capacity; ++i) {
-                const ItemRecord& r = ItemTable[i];
+                const ItemRecord& r = Db.ItemTable[i];
                 if (r.Interval != 0 && long{r.LastRepetition} + r.Interval == day) ++expected;
             }
             ASSERT_EQ(expected, counts[k]) << MonthTitle(month) << " cell " << k;

@@ -39,12 +39,12 @@ class RecountTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearDatabaseState();
-        DatabaseOpen = true;
+        Db.DatabaseOpen = true;
         Ratio = 0;
     }
     void TearDown() override { ClearDatabaseState(); }
     void Add(uint8_t state, uint16_t last = 0, uint16_t interval = 0) {
-        ItemTable[Index.ItemCount++] = ItemRecord{0, interval, last, 0, state, 0};
+        Db.ItemTable[Db.Index.ItemCount++] = ItemRecord{0, interval, last, 0, state, 0};
     }
 };
 
@@ -60,27 +60,27 @@ TEST_F(RecountTest, CountsEveryStateAndTurnsDueItemsIntoToRepeat) {
     Add(Deleted);
     RecordingScreen screen;
     RecountItems();
-    EXPECT_EQ(MemorizedCount, 5);
-    EXPECT_EQ(ToRepeatCount, 2);
-    EXPECT_EQ(DrillCount, 1);
-    EXPECT_EQ(DismissedCount, 1);
-    EXPECT_EQ(ItemTable[2].State, ToRepeat);
-    EXPECT_EQ(ItemTable[3].State, Memorized);
-    EXPECT_EQ(ItemTable[4].State, Memorized);
+    EXPECT_EQ(Db.MemorizedCount, 5);
+    EXPECT_EQ(Db.ToRepeatCount, 2);
+    EXPECT_EQ(Db.DrillCount, 1);
+    EXPECT_EQ(Db.DismissedCount, 1);
+    EXPECT_EQ(Db.ItemTable[2].State, ToRepeat);
+    EXPECT_EQ(Db.ItemTable[3].State, Memorized);
+    EXPECT_EQ(Db.ItemTable[4].State, Memorized);
     EXPECT_EQ(screen.Count("ShowStatistics()"), 1);
 
     RecountItems();  // a second recount finds the same
-    EXPECT_EQ(ToRepeatCount, 2);
-    EXPECT_EQ(MemorizedCount, 5);
+    EXPECT_EQ(Db.ToRepeatCount, 2);
+    EXPECT_EQ(Db.MemorizedCount, 5);
 }
 
 TEST_F(RecountTest, EmptyDatabaseAndOnlyADeletedRecordCountNothing) {
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 9;
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 9;
     RecountItems();
-    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+    EXPECT_EQ(Db.MemorizedCount + Db.ToRepeatCount + Db.DrillCount + Db.DismissedCount, 0);
     Add(Deleted);
     RecountItems();
-    EXPECT_EQ(MemorizedCount + ToRepeatCount + DrillCount + DismissedCount, 0);
+    EXPECT_EQ(Db.MemorizedCount + Db.ToRepeatCount + Db.DrillCount + Db.DismissedCount, 0);
 }
 
 // Every change of state, adjusted either way, leaves the counters a recount gives.
@@ -90,20 +90,20 @@ TEST_F(RecountTest, EveryChangeOfStateKeepsTheRecountedCounters) {
     for (bool move : {false, true}) {
         for (uint8_t from : states) {
             for (uint8_t to : states) {
-                Index.ItemCount = 0;
+                Db.Index.ItemCount = 0;
                 for (uint8_t state : states) Add(state, 9920, 10);  // a Memorized item not yet due
                 Add(from, 9920, 10);
                 RecountItems();
-                ItemTable[Index.ItemCount - 1].State = to;
+                Db.ItemTable[Db.Index.ItemCount - 1].State = to;
                 if (move) {
                     MoveCountedState(from, to);
                 } else {
                     UncountState(from);
                     CountState(to);
                 }
-                const uint16_t adjusted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+                const uint16_t adjusted[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
                 RecountItems();
-                const uint16_t recounted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+                const uint16_t recounted[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
                 for (int c = 0; c < 4; ++c)
                     EXPECT_EQ(adjusted[c], recounted[c]) << "counter " << c << " after " << int(from) << " -> "
                                                          << int(to) << (move ? " (moved)" : "");
@@ -115,11 +115,11 @@ TEST_F(RecountTest, EveryChangeOfStateKeepsTheRecountedCounters) {
 TEST_F(RecountTest, NothingHappensWithoutAnOpenDatabase) {
     FixedClock today = ClockOn(9922);
     Add(Memorized, 9900, 22);
-    DatabaseOpen = false;
-    MemorizedCount = 7;
+    Db.DatabaseOpen = false;
+    Db.MemorizedCount = 7;
     RecountItems();
-    EXPECT_EQ(MemorizedCount, 7);
-    EXPECT_EQ(ItemTable[0].State, Memorized);
+    EXPECT_EQ(Db.MemorizedCount, 7);
+    EXPECT_EQ(Db.ItemTable[0].State, Memorized);
 }
 
 }  // namespace

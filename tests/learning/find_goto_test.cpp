@@ -17,7 +17,7 @@ struct FindGoToTest : LearningTest {
     }
     void SetElementId(uint16_t item, uint32_t id) {
         Show(item, Editing);
-        SplitElementId(id, CurrentElement.Header.ElementIdLow, CurrentElement.Header.ElementIdHigh);
+        SplitElementId(id, Db.CurrentElement.Header.ElementIdLow, Db.CurrentElement.Header.ElementIdHigh);
         StoreElement(static_cast<int16_t>(item));
     }
 };
@@ -32,14 +32,14 @@ TEST_F(FindGoToTest, ATextOnlyInAnAnswerIsSelectedInTheAnswerPane) {
     Show(3, Editing);
     screen.ScriptPrompt(u"Word", "Find what");
     FindCommand();
-    EXPECT_EQ(12, CurrentItem);
+    EXPECT_EQ(12, Db.CurrentItem);
     EXPECT_TRUE(screen.Saw("SelectInPane(Answer, 4, 8)")) << screen.Log();
 
     // Case-sensitive: the lower-case word is nowhere; the item shown before stays.
     screen.Clear();
     screen.ScriptPrompt(u"word", "Find what");
     FindCommand();
-    EXPECT_EQ(12, CurrentItem);
+    EXPECT_EQ(12, Db.CurrentItem);
     EXPECT_EQ(0, screen.Count("SelectInPane"));
     EXPECT_TRUE(screen.Saw("message MainWindow Information: Cannot find the string\n'word'"));
     EXPECT_EQ(u"word", PromptText);
@@ -55,19 +55,19 @@ TEST_F(FindGoToTest, FindNextWrapsToTheFirstItem) {
     PromptText = u"question";
     Show(4, Editing);
     FindNextCommand();
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     FindNextCommand();
-    EXPECT_EQ(1, CurrentItem);
+    EXPECT_EQ(1, Db.CurrentItem);
     EXPECT_TRUE(screen.Saw("SelectInPane(Question, 0, 8)"));
 }
 
 TEST_F(FindGoToTest, AnUnreadableItemNeverMatches) {
     AddNumbered(3);
-    ItemTable[1].Offset = 1u << 30;  // beyond the end of the element file
+    Db.ItemTable[1].Offset = 1u << 30;  // beyond the end of the element file
     PromptText = u"question 1";
     Show(0, Editing);
     EXPECT_FALSE(FindFrom(0));
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_TRUE(FindAllItems(u"question 1").empty());
     EXPECT_EQ((std::vector<uint16_t>{0, 2}), FindAllItems(u"question"));
 }
@@ -79,12 +79,12 @@ TEST_F(FindGoToTest, GoToTakesAPositionWithoutElementIds) {
         Show(5, Editing);
         screen.ScriptGoTo(c.typed);
         GoToItem();
-        EXPECT_EQ(c.item, CurrentItem) << c.typed;
+        EXPECT_EQ(c.item, Db.CurrentItem) << c.typed;
     }
     Show(5, Editing);
     screen.ScriptGoTo(-1);
     GoToItem();
-    EXPECT_EQ(5, CurrentItem);
+    EXPECT_EQ(5, Db.CurrentItem);
     EXPECT_TRUE(screen.Saw("go to: 6"));
 }
 
@@ -96,13 +96,13 @@ TEST_F(FindGoToTest, GoToFindsAnElementIdUntilTheFirstItemWithoutOne) {
     Show(0, Editing);
     screen.ScriptGoTo(70000);
     GoToItem();
-    EXPECT_EQ(2, CurrentItem);
+    EXPECT_EQ(2, Db.CurrentItem);
 
     SetElementId(0, 0);
     Show(0, Editing);
     screen.ScriptGoTo(70000);
     GoToItem();
-    EXPECT_EQ(4, CurrentItem);
+    EXPECT_EQ(4, Db.CurrentItem);
 }
 
 }  // namespace
@@ -136,19 +136,19 @@ TEST_F(FindGoToTest, TheWindowedSearchAgreesWithLoadingEveryItem) {
             QuestionText()[std::u16string(pair[0]).size()] = u'\0';
             std::u16string(pair[1]).copy(AnswerText(), std::u16string(pair[1]).size());
             AnswerText()[std::u16string(pair[1]).size()] = u'\0';
-            StoreElement(static_cast<int16_t>(CurrentItem));
+            StoreElement(static_cast<int16_t>(Db.CurrentItem));
         }
-        ItemTable[3].Offset = 1u << 30;  // one record that cannot be read
+        Db.ItemTable[3].Offset = 1u << 30;  // one record that cannot be read
         for (const std::u16string& pattern : patterns) {
             std::vector<uint16_t> expected;
-            for (uint16_t i = 0; i < Index.ItemCount; ++i) {
-                CurrentItem = i;
+            for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+                Db.CurrentItem = i;
                 if (!LoadElement(static_cast<int16_t>(i))) continue;
                 if (std::u16string(QuestionText()).find(pattern) != std::u16string::npos ||
                     std::u16string(AnswerText()).find(pattern) != std::u16string::npos)
                     expected.push_back(i);
             }
-            CurrentItem = 0;
+            Db.CurrentItem = 0;
             EXPECT_EQ(expected, FindAllItems(pattern))
                 << "UTF8 " << int{utf8} << " pattern " << platform::Utf16ToUtf8(pattern);
         }

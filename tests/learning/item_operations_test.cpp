@@ -21,9 +21,9 @@ void MakeTable(int count) {
     for (int i = 0; i < count; ++i) {
         ItemRecord record;
         record.Offset = NeverStored;
-        ItemTable[i] = record;
+        Db.ItemTable[i] = record;
     }
-    Index.ItemCount = static_cast<uint16_t>(count);
+    Db.Index.ItemCount = static_cast<uint16_t>(count);
 }
 
 struct Step {
@@ -48,14 +48,14 @@ TEST_F(ItemOperationsTest, NavigationStepsFollowTheirRules) {
         SCOPED_TRACE(step.name);
         MakeTable(step.count);
         ScreenState = Editing;
-        CurrentItem = static_cast<uint16_t>(step.from);
+        Db.CurrentItem = static_cast<uint16_t>(step.from);
         step.operation();
-        EXPECT_EQ(step.expected, CurrentItem);
+        EXPECT_EQ(step.expected, Db.CurrentItem);
         // During learning every step but FirstItem does nothing.
         ScreenState = LearnQuestion;
-        CurrentItem = static_cast<uint16_t>(step.from);
+        Db.CurrentItem = static_cast<uint16_t>(step.from);
         step.operation();
-        EXPECT_EQ(step.from, CurrentItem);
+        EXPECT_EQ(step.from, Db.CurrentItem);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(ItemOperationsTest, FirstItemInIdleLoadsWithoutShowing) {
     screen.Clear();
     ScreenState = Idle;
     FirstItem();
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(u"first", Text(QuestionText()));
     EXPECT_EQ(0, screen.Count("RefreshDisplay"));
 }
@@ -76,7 +76,7 @@ TEST_F(ItemOperationsTest, AnEditedItemIsStoredBeforeTheNextIsLoaded) {
     screen.questionPane = u"changed";
     CommitPaneText(Pane::Question, QuestionText());
     NextItem();
-    EXPECT_EQ(8, CurrentItem);
+    EXPECT_EQ(8, Db.CurrentItem);
     EXPECT_EQ(u"q8", Text(QuestionText()));
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
@@ -92,7 +92,7 @@ TEST_F(ItemOperationsTest, APaneOfTenThousandCharactersIsCutTo9999) {
     CommitPaneText(Pane::Answer, AnswerText());
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Item is too long!"));
     EXPECT_EQ(std::u16string(9999, u'x'), Text(AnswerText()));
-    EXPECT_TRUE(CurrentElement.ElementDirty);
+    EXPECT_TRUE(Db.CurrentElement.ElementDirty);
 }
 
 // Compressed Unicode would store U+8000 and above as other characters: such
@@ -102,13 +102,13 @@ TEST_F(ItemOperationsTest, AnEditThatCompressedUnicodeCannotKeepIsRefused) {
     Show(0, Editing);
     const uint8_t encoding = UTF8;
     UTF8 = 0;
-    CurrentElement.ElementDirty = false;
+    Db.CurrentElement.ElementDirty = false;
     screen.questionPane = u"\uD55C\uAD6D\uC5B4";
     CommitPaneText(Pane::Question, QuestionText());
     EXPECT_TRUE(screen.Saw("message MainWindow Error: The text holds characters that Compressed Unicode cannot keep "
                            "(U+8000 and above);\r\nthe change was not stored. A database in Unicode holds them."));
     EXPECT_EQ(u"stored", Text(QuestionText()));
-    EXPECT_FALSE(CurrentElement.ElementDirty);
+    EXPECT_FALSE(Db.CurrentElement.ElementDirty);
     screen.questionPane = u"caf\u00E9 \u6771";  // below U+8000: kept
     CommitPaneText(Pane::Question, QuestionText());
     EXPECT_EQ(u"caf\u00E9 \u6771", Text(QuestionText()));
@@ -118,10 +118,10 @@ TEST_F(ItemOperationsTest, AnEditThatCompressedUnicodeCannotKeepIsRefused) {
 TEST_F(ItemOperationsTest, EnteringEditingOnAnEmptyDatabaseAddsAnItemAndWritesNothing) {
     EnterEditing();
     EXPECT_EQ(Editing, ScreenState);
-    EXPECT_EQ(1, Index.ItemCount);
-    EXPECT_EQ(NeverStored, ItemTable[0].Offset);
-    EXPECT_EQ(Pending, ItemTable[0].State);
-    EXPECT_EQ(NewItemAFactor, CurrentElement.Header.AFactor);
+    EXPECT_EQ(1, Db.Index.ItemCount);
+    EXPECT_EQ(NeverStored, Db.ItemTable[0].Offset);
+    EXPECT_EQ(Pending, Db.ItemTable[0].State);
+    EXPECT_EQ(NewItemAFactor, Db.CurrentElement.Header.AFactor);
     EXPECT_EQ("", ReadBytes(folder.Path("deck.rdb")));
     EXPECT_TRUE(screen.Saw("SelectInPane(Question, 0, 0)"));
 }
@@ -134,16 +134,16 @@ TEST_F(ItemOperationsTest, EnteringEditingWithoutADatabaseChangesNothing) {
 
 TEST_F(ItemOperationsTest, TheThirtyThousandthItemIsTheLast) {
     MakeTable(Capacity - 1);
-    ItemTable[Capacity - 1].LastRepetition = 77;  // a slot that held something before
-    ItemTable[Capacity - 1].State = Deleted;
+    Db.ItemTable[Capacity - 1].LastRepetition = 77;  // a slot that held something before
+    Db.ItemTable[Capacity - 1].State = Deleted;
     Show(0, Editing);
     AddItem();
-    EXPECT_EQ(Capacity, Index.ItemCount);
-    EXPECT_EQ(Capacity - 1, CurrentItem);
-    EXPECT_EQ(0, ItemTable[Capacity - 1].LastRepetition);
-    EXPECT_EQ(Pending, ItemTable[Capacity - 1].State);
+    EXPECT_EQ(Capacity, Db.Index.ItemCount);
+    EXPECT_EQ(Capacity - 1, Db.CurrentItem);
+    EXPECT_EQ(0, Db.ItemTable[Capacity - 1].LastRepetition);
+    EXPECT_EQ(Pending, Db.ItemTable[Capacity - 1].State);
     AddItem();
-    EXPECT_EQ(Capacity, Index.ItemCount);
+    EXPECT_EQ(Capacity, Db.Index.ItemCount);
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Too many items!"));
 }
 
@@ -157,21 +157,21 @@ TEST_F(ItemOperationsTest, DeletingLowersTheCountersAndShowsTheFollowingItem) {
     Show(3, Editing);
     screen.ScriptYesNo(true, "DELETE this element?");
     DeleteItem();
-    EXPECT_EQ(4, Index.ItemCount);
-    EXPECT_EQ(3, CurrentItem);
+    EXPECT_EQ(4, Db.Index.ItemCount);
+    EXPECT_EQ(3, Db.CurrentItem);
     EXPECT_EQ(u"fifth", Text(QuestionText()));
-    EXPECT_EQ(0, DrillCount);
-    EXPECT_EQ(0, MemorizedCount);
+    EXPECT_EQ(0, Db.DrillCount);
+    EXPECT_EQ(0, Db.MemorizedCount);
     ExpectCountersExact();
 
     screen.ScriptYesNo(true, "DELETE this element?");
     DeleteItem();  // the last item: the new last one is shown
-    EXPECT_EQ(3, Index.ItemCount);
-    EXPECT_EQ(2, CurrentItem);
+    EXPECT_EQ(3, Db.Index.ItemCount);
+    EXPECT_EQ(2, Db.CurrentItem);
 
     screen.ScriptYesNo(false, "DELETE this element?");
     DeleteItem();
-    EXPECT_EQ(3, Index.ItemCount);
+    EXPECT_EQ(3, Db.Index.ItemCount);
 }
 
 TEST_F(ItemOperationsTest, DeletingTheOnlyItemLeavesItsRecordShownAsDeleted) {
@@ -180,9 +180,9 @@ TEST_F(ItemOperationsTest, DeletingTheOnlyItemLeavesItsRecordShownAsDeleted) {
     Show(0, Editing);
     screen.ScriptYesNo(true, "DELETE this element?");
     DeleteItem();
-    EXPECT_EQ(1, Index.ItemCount);
-    EXPECT_EQ(Deleted, ItemTable[0].State);
-    EXPECT_EQ(0, MemorizedCount);
+    EXPECT_EQ(1, Db.Index.ItemCount);
+    EXPECT_EQ(Deleted, Db.ItemTable[0].State);
+    EXPECT_EQ(0, Db.MemorizedCount);
     RefreshStatistics();
     EXPECT_EQ("Deleted", screen.statistics.ItemValues[1]);
     EXPECT_EQ("1", screen.statistics.Pending);
@@ -196,7 +196,7 @@ TEST_F(ItemOperationsTest, SwappingTwiceRestoresTheTextsAndLeavesTheElementChang
     EXPECT_EQ(u"question", Text(AnswerText()));
     SwapQuestionAnswer();
     EXPECT_EQ(u"question", Text(QuestionText()));
-    EXPECT_TRUE(CurrentElement.ElementDirty);
+    EXPECT_TRUE(Db.CurrentElement.ElementDirty);
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ TEST_F(LearningCycleTest, StartShowsTheFirstDueItemInTableOrderAndSetsTheFirstLe
     for (int i = 0; i < 10; ++i) (i == 5 || i == 9) ? AddDue() : Add(Pending);
     Recount();
     ContinueLearning(StartOrNext);
-    EXPECT_EQ(5, CurrentItem);
+    EXPECT_EQ(5, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
     EXPECT_TRUE(screen.Saw("CheckModeItem(40007)"));
-    EXPECT_EQ(today, Index.FirstLearningDay);
+    EXPECT_EQ(today, Db.Index.FirstLearningDay);
 
-    Index.FirstLearningDay = 100;
+    Db.Index.FirstLearningDay = 100;
     ContinueLearning(StartOrNext);
-    EXPECT_EQ(100, Index.FirstLearningDay);
+    EXPECT_EQ(100, Db.Index.FirstLearningDay);
     EXPECT_TRUE(screen.Dialogs().empty()) << screen.Log();
 }
 
@@ -33,7 +33,7 @@ TEST_F(LearningCycleTest, TheOnlyDueItemIsChosenEvenForTheHighestRandomValue) {
     Add(Pending);
     Recount();
     ContinueLearning(StartOrNext);
-    ASSERT_EQ(0, CurrentItem);
+    ASSERT_EQ(0, Db.CurrentItem);
 
     // Step the generator (state 1, x * 214013 + 2531011) to just before a 32767.
     uint32_t state = 1;
@@ -47,7 +47,7 @@ TEST_F(LearningCycleTest, TheOnlyDueItemIsChosenEvenForTheHighestRandomValue) {
 
     ScreenState = LearnGrade;
     GradeCurrentItem(5);
-    EXPECT_EQ(1, CurrentItem);
+    EXPECT_EQ(1, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
     ExpectCountersExact();
 }
@@ -61,10 +61,10 @@ TEST_F(LearningCycleTest, NewMaterialIsAskedForAfterTheLastDueItemOnly) {
     screen.ScriptYesNo(true, NewMaterial);
     ScreenState = LearnGrade;
     GradeCurrentItem(4);
-    EXPECT_EQ(1, CurrentItem);
+    EXPECT_EQ(1, Db.CurrentItem);
     ScreenState = LearnGrade;
     GradeCurrentItem(4);  // a Pending item: the next one follows without a question
-    EXPECT_EQ(2, CurrentItem);
+    EXPECT_EQ(2, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
     EXPECT_EQ(std::vector<std::string>{std::string("ask: ") + NewMaterial}, screen.Dialogs());
     ExpectCountersExact();
@@ -95,12 +95,12 @@ TEST_F(LearningCycleTest, WithNothingButDrillItemsLeftTheFinalDrillIsOffered) {
         AddDrill();
         Recount();
         ContinueLearning(StartOrNext);
-        ASSERT_EQ(0, CurrentItem);
+        ASSERT_EQ(0, Db.CurrentItem);
         screen.ScriptYesNo(yes, "Final drill?");
         ScreenState = LearnGrade;
         GradeCurrentItem(5);
         if (yes) {
-            EXPECT_EQ(1, CurrentItem);
+            EXPECT_EQ(1, Db.CurrentItem);
             EXPECT_EQ(LearnQuestion, ScreenState);
             EXPECT_FALSE(screen.Saw(NoMoreItems));
         } else {
@@ -137,12 +137,12 @@ TEST_P(DrillRuleTest, GradesADrillItem) {
     Add(Pending);
     Recount();
     Show(0, LearnGrade);
-    CurrentElement.Header.Lapses = 2;
+    Db.CurrentElement.Header.Lapses = 2;
     if (c.state == Memorized) screen.ScriptYesNo(false, NewMaterial);
     GradeCurrentItem(c.grade);
-    EXPECT_EQ(c.state, ItemTable[0].State);
-    EXPECT_EQ(1, ItemTable[0].Interval);
-    EXPECT_EQ(today, ItemTable[0].LastRepetition);
+    EXPECT_EQ(c.state, Db.ItemTable[0].State);
+    EXPECT_EQ(1, Db.ItemTable[0].Interval);
+    EXPECT_EQ(today, Db.ItemTable[0].LastRepetition);
     const ElementHeader stored = StoredHeader(0);
     EXPECT_EQ(c.state, stored.State);
     EXPECT_EQ(c.lapses, stored.Lapses);
@@ -164,10 +164,10 @@ TEST_F(LearningCycleTest, ForgettingTheLastDueItemAndDecliningNewMaterialKeepsTh
     screen.ScriptYesNo(true, "Forget element?");
     screen.ScriptYesNo(false, NewMaterial);
     ForgetItem();
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
-    EXPECT_EQ(Pending, ItemTable[0].State);
-    EXPECT_EQ(0, ItemTable[0].Interval);
+    EXPECT_EQ(Pending, Db.ItemTable[0].State);
+    EXPECT_EQ(0, Db.ItemTable[0].Interval);
     EXPECT_EQ(NewItemAFactor, StoredHeader(0).AFactor);
     ExpectCountersExact();
 }
@@ -178,9 +178,9 @@ TEST_F(LearningCycleTest, RememberingANewItemSchedulesItAYearAhead) {
     Show(0, Editing);
     screen.ScriptYesNo(true, "Remember element?");
     RememberItem();
-    EXPECT_EQ(1, MemorizedCount);
-    EXPECT_EQ(365, ItemTable[0].Interval);
-    EXPECT_EQ(today, ItemTable[0].LastRepetition);
+    EXPECT_EQ(1, Db.MemorizedCount);
+    EXPECT_EQ(365, Db.ItemTable[0].Interval);
+    EXPECT_EQ(today, Db.ItemTable[0].LastRepetition);
     EXPECT_EQ(Editing, ScreenState);
     const ElementHeader stored = StoredHeader(0);
     EXPECT_EQ(Memorized, stored.State);
@@ -195,11 +195,11 @@ TEST_F(LearningCycleTest, DismissingADrillItemMovesItsCountsAndASecondDismissAsk
     Show(0, Editing);
     screen.ScriptYesNo(true, "Ignore element\nin learning?");
     DismissItem();
-    EXPECT_EQ(0, DrillCount);
-    EXPECT_EQ(1, MemorizedCount);
-    EXPECT_EQ(1, DismissedCount);
+    EXPECT_EQ(0, Db.DrillCount);
+    EXPECT_EQ(1, Db.MemorizedCount);
+    EXPECT_EQ(1, Db.DismissedCount);
     DismissItem();  // already dismissed: unscripted questions would fail here
-    EXPECT_EQ(1, DismissedCount);
+    EXPECT_EQ(1, Db.DismissedCount);
     ExpectCountersExact();
 }
 
@@ -210,7 +210,7 @@ TEST_F(LearningCycleTest, TheDeletedRecordLeftAsOnlyEntryIsNeverRevived) {
     ForgetItem();
     RememberItem();
     DismissItem();
-    EXPECT_EQ(Deleted, ItemTable[0].State);
+    EXPECT_EQ(Deleted, Db.ItemTable[0].State);
     EXPECT_TRUE(screen.Dialogs().empty()) << screen.Log();
 }
 
@@ -225,11 +225,11 @@ TEST_F(LearningCycleTest, AGradeSurvivesAKill) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(2, Index.ItemCount);
-    EXPECT_EQ(Drill, ItemTable[0].State);
-    EXPECT_EQ(today, ItemTable[0].LastRepetition);
-    EXPECT_EQ(Pending, ItemTable[1].State);
-    EXPECT_EQ(1, DrillCount);
+    ASSERT_EQ(2, Db.Index.ItemCount);
+    EXPECT_EQ(Drill, Db.ItemTable[0].State);
+    EXPECT_EQ(today, Db.ItemTable[0].LastRepetition);
+    EXPECT_EQ(Pending, Db.ItemTable[1].State);
+    EXPECT_EQ(1, Db.DrillCount);
 }
 
 // Counters larger than the items in their state make the choices find
@@ -239,13 +239,13 @@ TEST_F(LearningCycleTest, CountersAboveTheItemsNeverShowAWrongItem) {
     Add(Memorized, 30, today);
     Add(Dismissed);
     Recount();
-    ToRepeatCount = 6;
-    DrillCount = 4;
+    Db.ToRepeatCount = 6;
+    Db.DrillCount = 4;
     ContinueLearning(StartOrNext);
-    ASSERT_EQ(0, CurrentItem);
+    ASSERT_EQ(0, Db.CurrentItem);
     ScreenState = LearnGrade;
     GradeCurrentItem(5);
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(Idle, ScreenState);
     EXPECT_TRUE(screen.Saw(NoMoreItems)) << screen.Log();
 
@@ -266,12 +266,12 @@ TEST_F(LearningCycleTest, LastShowsTheGradedItemOfThisDatabaseOnly) {
     ShowAnswer();
     EXPECT_EQ(LearnGrade, ScreenState);
     GradeCurrentItem(4);
-    ASSERT_EQ(1, CurrentItem);
+    ASSERT_EQ(1, Db.CurrentItem);
     ReviewLastItem();
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(LearnReview, ScreenState);
     NextRepetition();
-    EXPECT_EQ(1, CurrentItem);
+    EXPECT_EQ(1, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
 
     DropDatabase();
@@ -296,7 +296,7 @@ TEST_F(LearningCycleTest, CancelOffersTheFinalDrillExceptOnADrillItem) {
     Show(1, LearnQuestion);
     screen.ScriptYesNo(true, "Final drill?");
     CancelLearning();
-    EXPECT_EQ(0, CurrentItem);
+    EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_EQ(LearnQuestion, ScreenState);
     Show(1, LearnReview);
     screen.ScriptYesNo(false, "Final drill?");

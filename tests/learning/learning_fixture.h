@@ -48,16 +48,16 @@ struct LearningTest : ::testing::Test {
     // Appends an item in `state` and stores its element.
     uint16_t Add(uint8_t state, uint16_t interval = 0, uint16_t lastRepetition = 0,
                  const std::string& question = {}, const std::string& answer = {}) {
-        const uint16_t item = Index.ItemCount;
-        CurrentItem = item;
-        CurrentElement.LoadedItem = item;
-        CurrentElement.ElementDirty = false;
+        const uint16_t item = Db.Index.ItemCount;
+        Db.CurrentItem = item;
+        Db.CurrentElement.LoadedItem = item;
+        Db.CurrentElement.ElementDirty = false;
         ElementHeader header;
         header.AFactor = NewItemAFactor;
-        header.Ordinal = Index.NextOrdinal++;
+        header.Ordinal = Db.Index.NextOrdinal++;
         header.State = state;
         header.Repetitions = state == Pending || state == Dismissed ? 0 : 1;
-        CurrentElement.Header = header;
+        Db.CurrentElement.Header = header;
         const std::u16string q = platform::Utf8ToUtf16(question.empty() ? "q" + std::to_string(item) : question);
         const std::u16string a = platform::Utf8ToUtf16(answer.empty() ? "a" + std::to_string(item) : answer);
         q.copy(QuestionText(), q.size());
@@ -69,8 +69,8 @@ struct LearningTest : ::testing::Test {
         record.State = state;
         record.Interval = interval;
         record.LastRepetition = lastRepetition;
-        ItemTable[item] = record;
-        ++Index.ItemCount;
+        Db.ItemTable[item] = record;
+        ++Db.Index.ItemCount;
         EXPECT_TRUE(StoreElement(static_cast<int16_t>(item)));
         return item;
     }
@@ -85,8 +85,8 @@ struct LearningTest : ::testing::Test {
     // The counters as they are equal what a recount of the table gives.
     void ExpectCountersExact() {
         uint16_t m = 0, t = 0, d = 0, x = 0;
-        for (int i = 0; i < Index.ItemCount; ++i) {
-            switch (ItemTable[i].State) {
+        for (int i = 0; i < Db.Index.ItemCount; ++i) {
+            switch (Db.ItemTable[i].State) {
                 case Memorized: ++m; break;
                 case Drill: ++d; ++m; break;
                 case ToRepeat: ++t; ++m; break;
@@ -94,24 +94,24 @@ struct LearningTest : ::testing::Test {
                 default: break;
             }
         }
-        EXPECT_EQ(m, MemorizedCount);
-        EXPECT_EQ(t, ToRepeatCount);
-        EXPECT_EQ(d, DrillCount);
-        EXPECT_EQ(x, DismissedCount);
+        EXPECT_EQ(m, Db.MemorizedCount);
+        EXPECT_EQ(t, Db.ToRepeatCount);
+        EXPECT_EQ(d, Db.DrillCount);
+        EXPECT_EQ(x, Db.DismissedCount);
     }
     // Makes `item` current and loaded, as the screen state `state` shows it.
     void Show(uint16_t item, uint8_t state) {
-        CurrentItem = item;
+        Db.CurrentItem = item;
         LoadElement(static_cast<int16_t>(item));
         ScreenState = state;
     }
     // The element header of `item` as stored in the element file.
     ElementHeader StoredHeader(uint16_t item) {
-        const uint16_t saved = CurrentItem;
-        CurrentItem = item;
+        const uint16_t saved = Db.CurrentItem;
+        Db.CurrentItem = item;
         EXPECT_TRUE(LoadElement(static_cast<int16_t>(item)));
-        ElementHeader header = CurrentElement.Header;
-        CurrentItem = saved;
+        ElementHeader header = Db.CurrentElement.Header;
+        Db.CurrentItem = saved;
         LoadElement(static_cast<int16_t>(saved));
         return header;
     }

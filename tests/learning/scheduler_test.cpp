@@ -27,25 +27,25 @@ protected:
     void SetUp() override {
         platform::SetFixedLocalTime({2026, 12, 22, 9, 0, 0});
         today = DayFromDate(2026, 12, 22);
-        CurrentItem = 7;
-        MemorizedCount = 10;
-        ToRepeatCount = 5;
-        DrillCount = 2;
+        Db.CurrentItem = 7;
+        Db.MemorizedCount = 10;
+        Db.ToRepeatCount = 5;
+        Db.DrillCount = 2;
     }
     void TearDown() override {
         platform::ClearFixedLocalTime();
-        ItemTable[7] = ItemRecord{};
-        CurrentElement.Header = ElementHeader{};
-        CurrentItem = 0;
-        MemorizedCount = ToRepeatCount = DrillCount = 0;
+        Db.ItemTable[7] = ItemRecord{};
+        Db.CurrentElement.Header = ElementHeader{};
+        Db.CurrentItem = 0;
+        Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = 0;
     }
     void Put(const Item& item) {
-        ItemRecord& record = ItemTable[CurrentItem];
+        ItemRecord& record = Db.ItemTable[Db.CurrentItem];
         record = ItemRecord{};
         record.State = item.state;
         record.Interval = item.interval;
         record.LastRepetition = item.daysAgo == Never ? 0 : static_cast<uint16_t>(today - item.daysAgo);
-        ElementHeader& header = CurrentElement.Header;
+        ElementHeader& header = Db.CurrentElement.Header;
         header = ElementHeader{};
         header.State = item.state;
         header.AFactor = item.aFactor;
@@ -67,7 +67,7 @@ TEST_F(Scheduler, AFactorReferenceTable) {
         for (uint8_t grade = 0; grade <= 5; ++grade) {
             Put({Pending, 0, Never, before[row], 0, 0});
             ScheduleItem(grade);
-            EXPECT_EQ(CurrentElement.Header.AFactor, after[row][grade])
+            EXPECT_EQ(Db.CurrentElement.Header.AFactor, after[row][grade])
                 << "AFactor " << before[row] << " grade " << int(grade);
         }
     }
@@ -82,7 +82,7 @@ TEST_F(Scheduler, IntervalReferenceTable) {
         for (uint8_t grade = 3; grade <= 5; ++grade) {
             Put({ToRepeat, c.interval, c.interval, c.aFactor, 1, 0});
             ScheduleItem(grade);
-            EXPECT_EQ(ItemTable[CurrentItem].Interval, c.next)
+            EXPECT_EQ(Db.ItemTable[Db.CurrentItem].Interval, c.next)
                 << "AFactor " << c.aFactor << " interval " << c.interval << " grade " << int(grade);
         }
     }
@@ -106,10 +106,10 @@ class SchedulerCases : public Scheduler, public ::testing::WithParamInterface<Gr
 TEST_P(SchedulerCases, GradesTheItem) {
     const GradeCase& c = GetParam();
     Put(c.before);
-    const int memorized = MemorizedCount, toRepeat = ToRepeatCount, drill = DrillCount;
+    const int memorized = Db.MemorizedCount, toRepeat = Db.ToRepeatCount, drill = Db.DrillCount;
     EXPECT_EQ(ScheduleItem(c.grade), c.wasDue);
-    const ItemRecord& record = ItemTable[CurrentItem];
-    const ElementHeader& header = CurrentElement.Header;
+    const ItemRecord& record = Db.ItemTable[Db.CurrentItem];
+    const ElementHeader& header = Db.CurrentElement.Header;
     EXPECT_EQ(record.LastRepetition, today);
     EXPECT_EQ(record.Interval, c.interval);
     EXPECT_EQ(header.AFactor, c.aFactor);
@@ -117,9 +117,9 @@ TEST_P(SchedulerCases, GradesTheItem) {
     EXPECT_EQ(header.Lapses, c.lapses);
     EXPECT_EQ(record.State, c.state);
     EXPECT_EQ(header.State, c.state);
-    EXPECT_EQ(MemorizedCount - memorized, c.memorized);
-    EXPECT_EQ(ToRepeatCount - toRepeat, c.toRepeat);
-    EXPECT_EQ(DrillCount - drill, c.drill);
+    EXPECT_EQ(Db.MemorizedCount - memorized, c.memorized);
+    EXPECT_EQ(Db.ToRepeatCount - toRepeat, c.toRepeat);
+    EXPECT_EQ(Db.DrillCount - drill, c.drill);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GradeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Scheduler, ToRepeatCountDoesNotWrapBelowZero) {
-    ToRepeatCount = 0;
+    Db.ToRepeatCount = 0;
     Put({ToRepeat, 6, 6, 2500, 1, 0});
     EXPECT_TRUE(ScheduleItem(4));
-    EXPECT_EQ(ToRepeatCount, 0);
+    EXPECT_EQ(Db.ToRepeatCount, 0);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TEST_F(StatisticsTest, ToRepeatShowsBothCountsOnlyWhenTheyFit) {
         {50, 500, "50"},   {0, 1000, "1000"}, {1000, 0, "1000"}, {0, 0, "0+0"},
     };
     for (const auto& c : cases) {
-        ToRepeatCount = static_cast<uint16_t>(c.t);
-        DrillCount = static_cast<uint16_t>(c.d);
+        Db.ToRepeatCount = static_cast<uint16_t>(c.t);
+        Db.DrillCount = static_cast<uint16_t>(c.d);
         EXPECT_EQ(c.text, ComputeStatisticsTexts().ToRepeat) << c.t << " " << c.d;
     }
 }
@@ -43,9 +43,9 @@ TEST_F(StatisticsTest, ItemLinesFollowTheCurrentItem) {
     Add(Pending);
     Recount();
     Show(0, LearnQuestion);
-    CurrentElement.Header.ElementIdHigh = 1;
-    CurrentElement.Header.ElementIdLow = 4465;
-    CurrentElement.Header.Repetitions = 3;
+    Db.CurrentElement.Header.ElementIdHigh = 1;
+    Db.CurrentElement.Header.ElementIdLow = 4465;
+    Db.CurrentElement.Header.Repetitions = 3;
     StatisticsTexts texts = ComputeStatisticsTexts();
     EXPECT_EQ("Elem. ID:", texts.ItemLabel0);
     EXPECT_EQ("70000", texts.ItemValues[0]);

@@ -32,19 +32,19 @@ TEST_F(SwapAllTest, SwapsEveryStoredItemWithProgressAndKeepsTheLearningData) {
         EXPECT_EQ(expected[i][0], std::u16string(QuestionText()));
         EXPECT_EQ(expected[i][1], std::u16string(AnswerText()));
     }
-    EXPECT_EQ(40, ItemTable[1].Interval);
-    EXPECT_EQ(Drill, ItemTable[2].State);
+    EXPECT_EQ(40, Db.ItemTable[1].Interval);
+    EXPECT_EQ(Drill, Db.ItemTable[2].State);
     ExpectCountersExact();
 }
 
 TEST_F(SwapAllTest, AnItemThatCannotBeLoadedIsNotOverwritten) {
     Add(Pending, 0, 0, "q0", "a0");
     Add(Pending, 0, 0, "q1", "a1");
-    const uint32_t good = ItemTable[1].Offset;
-    ItemTable[1].Offset = 1u << 30;  // unreadable for this run
+    const uint32_t good = Db.ItemTable[1].Offset;
+    Db.ItemTable[1].Offset = 1u << 30;  // unreadable for this run
     screen.ScriptYesNo(true);
     EXPECT_EQ(1, SwapAllItems());
-    ItemTable[1].Offset = good;
+    Db.ItemTable[1].Offset = good;
     Show(1, Editing);
     EXPECT_EQ(u"q1", std::u16string(QuestionText()));
 }

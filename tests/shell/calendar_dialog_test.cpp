@@ -22,12 +22,12 @@ namespace {
 // `count` items that fall due on `day`, from index `first` on.
 int AddDue(int first, int count, DayNumber day, uint16_t interval = 5, uint8_t state = Memorized) {
     for (int i = first; i < first + count; ++i) {
-        ItemTable[i] = ItemRecord{};
-        ItemTable[i].Interval = interval;
-        ItemTable[i].LastRepetition = static_cast<uint16_t>(day - interval);
-        ItemTable[i].State = state;
+        Db.ItemTable[i] = ItemRecord{};
+        Db.ItemTable[i].Interval = interval;
+        Db.ItemTable[i].LastRepetition = static_cast<uint16_t>(day - interval);
+        Db.ItemTable[i].State = state;
     }
-    Index.ItemCount = static_cast<uint16_t>(first + count);
+    Db.Index.ItemCount = static_cast<uint16_t>(first + count);
     return first + count;
 }
 
@@ -86,7 +86,7 @@ class CalendarDialogTest : public QObject {
 private slots:
     void cleanup() {
         platform::ClearFixedLocalTime();
-        Index.ItemCount = 0;
+        Db.Index.ItemCount = 0;
     }
 
     // Also run with QT_SCALE_FACTOR=2: the dialog fits the screen and Close ends it.
@@ -114,7 +114,7 @@ private slots:
         platform::SetFixedLocalTime({2007, 12, 15, 10, 0, 0});
         AddDue(0, 3, DayFromDate(2007, 12, 20));
         ItemRecord before[3];
-        std::memcpy(before, ItemTable, sizeof before);
+        std::memcpy(before, Db.ItemTable, sizeof before);
         DayNumber opened = 0, afterNext = 0, afterTwoPrevious = 0;
         WhenModal([&](QDialog* dialog) {
             auto* calendar = dynamic_cast<CalendarWindow*>(dialog);
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(opened, DayFromDate(2007, 12, 1));
         QCOMPARE(afterNext, DayFromDate(2008, 1, 1));
         QCOMPARE(afterTwoPrevious, DayFromDate(2007, 11, 1));
-        QCOMPARE(std::memcmp(before, ItemTable, sizeof before), 0);
+        QCOMPARE(std::memcmp(before, Db.ItemTable, sizeof before), 0);
     }
 
     void countsShowTheirColoursAndBars() {
@@ -172,7 +172,7 @@ private slots:
     }
 
     void dayOneSitsInTheCellOfItsWeekday() {
-        Index.ItemCount = 0;
+        Db.Index.ItemCount = 0;
         const QImage monday = Picture(DayFromDate(2007, 10, 1));   // a Monday
         const QImage sunday = Picture(DayFromDate(2007, 7, 1));    // a Sunday, 31 days: cell 37 used
         const QColor black(0, 0, 0);

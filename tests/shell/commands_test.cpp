@@ -77,7 +77,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window_));
         Script.Prompts.push_back(u"deck");
         RunCommand(IdNew);
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         Click(51);
         const QString items[3][2] = {{"one", "uno"}, {"two", "dos"}, {"three", "tres"}};
         for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ private slots:
             Type(AnswerEdit, items[i][1]);
         }
         Click(70);
-        QCOMPARE(int(Index.ItemCount), 3);
+        QCOMPARE(int(Db.Index.ItemCount), 3);
     }
 
     void cleanup() {
@@ -179,13 +179,13 @@ private slots:
         QFETCH(bool, forget);
         QFETCH(bool, remember);
         QFETCH(bool, dismiss);
-        ItemTable[CurrentItem].State = static_cast<uint8_t>(state);
+        Db.ItemTable[Db.CurrentItem].State = static_cast<uint8_t>(state);
         Click(72);
         Click(71);
         QCOMPARE(Enabled(IdForget), forget);
         QCOMPARE(Enabled(IdRemember), remember);
         QCOMPARE(Enabled(IdDismiss), dismiss);
-        ItemTable[CurrentItem].State = Pending;
+        Db.ItemTable[Db.CurrentItem].State = Pending;
     }
 
     void KeysInEditMode() {
@@ -203,16 +203,16 @@ private slots:
         Type(QuestionEdit, QString());
         QTest::keyClick(QuestionEdit, Qt::Key_End);
         QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("one"));
-        QCOMPARE(int(CurrentItem), 0);
+        QCOMPARE(int(Db.CurrentItem), 0);
     }
 
     void KeysWhileLearning() {
         Click(75);
         Click(50);
         QCOMPARE(int(ScreenState), int(LearnQuestion));
-        const int learned = CurrentItem;
+        const int learned = Db.CurrentItem;
         Key(Qt::Key_Home);  // does not change the item being learned
-        QCOMPARE(int(CurrentItem), learned);
+        QCOMPARE(int(Db.CurrentItem), learned);
         Key(Qt::Key_Return);
         QCOMPARE(int(ScreenState), int(LearnGrade));
         Key(Qt::Key_4, Qt::KeypadModifier);  // the numeric keypad does not grade
@@ -262,19 +262,19 @@ private slots:
         Click(80);
         Click(60);  // Bright: the first item is memorized for some days
         Click(81);
-        QCOMPARE(int(ItemTable[0].State), int(Memorized));
+        QCOMPARE(int(Db.ItemTable[0].State), int(Memorized));
         const QDate later = QDate::currentDate().addDays(60);
         platform::SetFixedLocalTime({later.year(), later.month(), later.day(), 12, 0, 0});
         Click(50);
         QVERIFY(ScreenState & LearningBit);
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-        QCOMPARE(int(ToRepeatCount), 0);
+        QCOMPARE(int(Db.ToRepeatCount), 0);
         Click(81);
         QCOMPARE(int(ScreenState), int(Idle));
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
         platform::ClearFixedLocalTime();
-        QCOMPARE(int(ToRepeatCount), 1);
-        QCOMPARE(int(ItemTable[0].State), int(ToRepeat));
+        QCOMPARE(int(Db.ToRepeatCount), 1);
+        QCOMPARE(int(Db.ItemTable[0].State), int(ToRepeat));
     }
 
     void SwitchingBetweenQaSizesKeepsTheButtons() {
@@ -315,7 +315,7 @@ private slots:
 
     void SmallestWindowCutsNothing() {
         QFETCH(QSize, size);
-        ItemTable[0].State = Memorized;  // a long status text
+        Db.ItemTable[0].State = Memorized;  // a long status text
         RunCommand(75);
         window_->resize(size);
         QApplication::processEvents();
@@ -346,14 +346,14 @@ private slots:
         Click(72);
         Script.Files.push_back(base_ + ".rdb");
         RunCommand(IdOpen);
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         QCOMPARE(DatabasePath, base_);
-        QCOMPARE(int(CurrentItem), 0);
+        QCOMPARE(int(Db.CurrentItem), 0);
         QCOMPARE(int(ScreenState), int(Idle));
         QVERIFY(std::find(Script.Messages.begin(), Script.Messages.end(), "Open database...") != Script.Messages.end());
         Script.Files.push_back(std::nullopt);
         RunCommand(IdOpen);  // cancelled: the database stays open
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         QCOMPARE(DatabasePath, base_);
     }
 
@@ -361,7 +361,7 @@ private slots:
         const std::string xml = folder_->filePath(QStringLiteral("Documents/copy.xml")).toStdString();
         Script.Files.push_back(xml);
         MenuAction(IdExportXml)->trigger();
-        QVERIFY(!DatabaseOpen);
+        QVERIFY(!Db.DatabaseOpen);
         QCOMPARE(Script.Messages.back(), "Database has been exported into:\r\n" + xml);
         QVERIFY(ButtonCaptions() == QStringList{"deck"});
         Script.Files.push_back(xml);
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(Script.Unanswered, 0);
         QVERIFY(OpenDatabase(copy, false));
         QVERIFY(LoadIndex() || RebuildIndex());
-        QCOMPARE(int(Index.ItemCount), 3);
+        QCOMPARE(int(Db.Index.ItemCount), 3);
         QVERIFY(LoadElement(2));
         QCOMPARE(Stored(QuestionText()), QStringLiteral("three"));
         QCOMPARE(Stored(AnswerText()), QStringLiteral("tres"));
@@ -381,7 +381,7 @@ private slots:
     void NewWithCancelledPromptKeepsTheOpenDatabase() {
         Script.Prompts.push_back(std::nullopt);
         RunCommand(IdNew);
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         QCOMPARE(DatabasePath, base_);
         QCOMPARE(int(ScreenState), int(Idle));
     }

@@ -54,12 +54,12 @@ void CheckNothingClipped(QWidget* dialog) {
 
 void AddDue(int& next, int count, DayNumber day) {
     for (int i = 0; i < count; ++i, ++next) {
-        ItemTable[next] = ItemRecord{};
-        ItemTable[next].Interval = 4;
-        ItemTable[next].LastRepetition = static_cast<uint16_t>(day - 4);
-        ItemTable[next].State = Memorized;
+        Db.ItemTable[next] = ItemRecord{};
+        Db.ItemTable[next].Interval = 4;
+        Db.ItemTable[next].LastRepetition = static_cast<uint16_t>(day - 4);
+        Db.ItemTable[next].State = Memorized;
     }
-    Index.ItemCount = static_cast<uint16_t>(next);
+    Db.Index.ItemCount = static_cast<uint16_t>(next);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ private slots:
         });
         CalendarDialog(nullptr);
         platform::ClearFixedLocalTime();
-        Index.ItemCount = 0;
+        Db.Index.ItemCount = 0;
     }
 
     void fonts() {

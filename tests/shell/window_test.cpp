@@ -113,7 +113,7 @@ private slots:
     void NewCreatesTheDatabaseInTheDocumentsFolder() {
         Script.Prompts.push_back(u"deck");
         MenuAction(IdNew)->trigger();
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         QVERIFY(std::filesystem::exists(base_ + ".rdb"));
         QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
         QVERIFY(Enabled(IdClose));
@@ -124,13 +124,13 @@ private slots:
         Click(51);
         QCOMPARE(int(ScreenState), int(Editing));
         QCOMPARE(ButtonCaptions(), (QStringList{"Home", "Prev.", "Next", "End", "Add", "Cancel"}));
-        QCOMPARE(int(Index.ItemCount), 1);  // an empty database gets its first item
+        QCOMPARE(int(Db.Index.ItemCount), 1);  // an empty database gets its first item
         // Typing goes into the first item's question pane at once.
         QVERIFY(QuestionEdit->hasFocus());
         QTest::keyClicks(QuestionEdit, QStringLiteral("What is 2+2?"));
         Type(AnswerEdit, QStringLiteral("4"));
         Click(74);
-        QCOMPARE(int(Index.ItemCount), 2);
+        QCOMPARE(int(Db.Index.ItemCount), 2);
         QVERIFY(QuestionEdit->toPlainText().isEmpty());
         // After Add, typing goes into the new item's question pane.
         QVERIFY(QuestionEdit->hasFocus());
@@ -184,11 +184,11 @@ private slots:
         Key(Qt::Key_2);                  // Fail: the item goes to the drill
         QCOMPARE(Script.Messages.back(), std::string("Final drill?"));
         QCOMPARE(int(ScreenState), int(LearnQuestion));
-        QCOMPARE(int(ItemTable[CurrentItem].State), int(Drill));
+        QCOMPARE(int(Db.ItemTable[Db.CurrentItem].State), int(Drill));
         Click(81);  // cancel on a drill item: straight to Idle, no question
         QCOMPARE(int(ScreenState), int(Idle));
         QCOMPARE(Script.Unanswered, 0);
-        QCOMPARE(int(ItemTable[0].State), int(Memorized));
+        QCOMPARE(int(Db.ItemTable[0].State), int(Memorized));
     }
 
     void TextTypedBeforeLearnFromTheMenuIsKept() {
@@ -248,11 +248,11 @@ private slots:
 
     void CloseStoresEverything() {
         StopWindow();
-        QVERIFY(!DatabaseOpen);
+        QVERIFY(!Db.DatabaseOpen);
         QCOMPARE(RecentFiles[0], base_);
         QVERIFY(OpenDatabase(base_, false));
         QVERIFY(LoadIndex());
-        QCOMPARE(int(Index.ItemCount), 2);
+        QCOMPARE(int(Db.Index.ItemCount), 2);
         QVERIFY(LoadElement(0));
         QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2? (sum)"));
         QCOMPARE(Stored(AnswerText()), QStringLiteral("4"));
@@ -268,8 +268,8 @@ private slots:
         QCOMPARE(ButtonCaptions(), (QStringList{"deck"}));
         QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));
         MenuAction(IdRecent1)->trigger();
-        QVERIFY(DatabaseOpen);
-        QCOMPARE(int(Index.ItemCount), 2);
+        QVERIFY(Db.DatabaseOpen);
+        QCOMPARE(int(Db.Index.ItemCount), 2);
         QCOMPARE(int(ScreenState), int(Idle));
         QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
     }

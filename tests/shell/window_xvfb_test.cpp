@@ -131,7 +131,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window_));
         Script.Prompts.push_back(u"deck");
         RunCommand(IdNew);
-        QVERIFY(DatabaseOpen);
+        QVERIFY(Db.DatabaseOpen);
         Click(51);
     }
 
@@ -176,14 +176,14 @@ private slots:
         QTRY_COMPARE(AnswerEdit->toPlainText(), QStringLiteral("hello!"));
 
         // Left with Escape: typing and the arrow keys still go to the pane.
-        const uint16_t item = CurrentItem;
+        const uint16_t item = Db.CurrentItem;
         RightClick(QuestionEdit, [](QMenu*) { XKey(QStringLiteral("Escape")); });
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
         XKey(QStringLiteral("End"));
         XType(QStringLiteral("c"));
         XKey(QStringLiteral("Left"));
         QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("abc"));
-        QCOMPARE(CurrentItem, item);
+        QCOMPARE(Db.CurrentItem, item);
     }
 
     void QuestionsThatDestroyDefaultToNo_data() {

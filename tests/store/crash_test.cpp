@@ -51,7 +51,7 @@ struct CrashTest : ::testing::Test {
     // A database this program made: four items, two of them learned.
     void MakeOwnDatabase() {
         OpenRecent(base);
-        ASSERT_TRUE(DatabaseOpen);
+        ASSERT_TRUE(Db.DatabaseOpen);
         TypeItemsInEditMode(screen, {u"zero", u"one", u"two, a question of some length", u"three"}, u"answer to ");
         CloseCurrent();
         // Learning data of different kinds: a good grade and a lapse.
@@ -123,12 +123,12 @@ struct CrashTest : ::testing::Test {
 
     void Open() {
         OpenRecent(base);
-        ASSERT_TRUE(DatabaseOpen);
+        ASSERT_TRUE(Db.DatabaseOpen);
     }
     void Edit(uint16_t item) {
         Open();
         EnterEditing();
-        while (CurrentItem < item && CurrentItem + 1 < Index.ItemCount) NextItem();
+        while (Db.CurrentItem < item && Db.CurrentItem + 1 < Db.Index.ItemCount) NextItem();
     }
     // Types the texts into the panes of the current item.
     void Type(const std::u16string& question, const std::u16string& answer) {
@@ -141,7 +141,7 @@ struct CrashTest : ::testing::Test {
     void Leave() {
         screen.questionPane = QuestionText();
         screen.answerPane = AnswerText();
-        if (CurrentItem > 0) {
+        if (Db.CurrentItem > 0) {
             PreviousItem();
         } else {
             NextItem();

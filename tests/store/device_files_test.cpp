@@ -49,10 +49,10 @@ protected:
         EXPECT_EQ(LoadIndex(), kind == IndexKind::Valid);
         EXPECT_TRUE(RebuildIndex());
         std::vector<ReadItem> read;
-        for (uint16_t i = 0; i < Index.ItemCount; ++i) {
-            CurrentItem = i;
+        for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+            Db.CurrentItem = i;
             LoadElement(int16_t(i));
-            read.push_back({QuestionText(), AnswerText(), CurrentElement.Header.State});
+            read.push_back({QuestionText(), AnswerText(), Db.CurrentElement.Header.State});
         }
         DropDatabase();
         return read;
@@ -64,22 +64,22 @@ protected:
         auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         const int kind = expected.items.empty() ? 0 : pick(0, 3);
         if (kind == 0) {
-            CurrentItem = Index.ItemCount;
-            ItemTable[CurrentItem] = ItemRecord{NeverStored, 0, 0, 0, Pending, 0};
-            ++Index.ItemCount;
-            CurrentElement.Header = ElementHeader{};
-            CurrentElement.Header.AFactor = NewItemAFactor;
-            CurrentElement.Header.Ordinal = Index.NextOrdinal++;
+            Db.CurrentItem = Db.Index.ItemCount;
+            Db.ItemTable[Db.CurrentItem] = ItemRecord{NeverStored, 0, 0, 0, Pending, 0};
+            ++Db.Index.ItemCount;
+            Db.CurrentElement.Header = ElementHeader{};
+            Db.CurrentElement.Header.AFactor = NewItemAFactor;
+            Db.CurrentElement.Header.Ordinal = Db.Index.NextOrdinal++;
             expected.items.push_back({});
         } else {
-            CurrentItem = uint16_t(pick(0, int(Index.ItemCount) - 1));
-            ASSERT_TRUE(LoadElement(int16_t(CurrentItem)));
+            Db.CurrentItem = uint16_t(pick(0, int(Db.Index.ItemCount) - 1));
+            ASSERT_TRUE(LoadElement(int16_t(Db.CurrentItem)));
         }
         testing::DeviceItem* item = nullptr;
         for (testing::DeviceItem& candidate : expected.items)
             if (kind == 0 ? &candidate == &expected.items.back()
                           : candidate.question == QuestionText() && candidate.answer == AnswerText() &&
-                                candidate.header.State == CurrentElement.Header.State)
+                                candidate.header.State == Db.CurrentElement.Header.State)
                 item = &candidate;
         ASSERT_NE(item, nullptr);
         if (kind != 1) {
@@ -93,11 +93,11 @@ protected:
             item->answer = answer;
         }
         const uint8_t state = kind == 0 ? uint8_t(Pending) : uint8_t(pick(0, 1) ? Memorized : Drill);
-        CurrentElement.Header.State = state;
-        ItemTable[CurrentItem].State = state;
-        ItemTable[CurrentItem].Interval = uint16_t(pick(1, 50));
+        Db.CurrentElement.Header.State = state;
+        Db.ItemTable[Db.CurrentItem].State = state;
+        Db.ItemTable[Db.CurrentItem].Interval = uint16_t(pick(1, 50));
         item->header.State = state;
-        ASSERT_TRUE(StoreElement(int16_t(CurrentItem)));
+        ASSERT_TRUE(StoreElement(int16_t(Db.CurrentItem)));
     }
 
     RecordingScreen screen;
@@ -185,10 +185,10 @@ TEST_F(DeviceFilesTest, AKillAfterAnyChangeLosesNothingFinished) {
                 DatabasePath = base;
                 OpenWithRebuild();
                 std::vector<ReadItem> read;
-                for (uint16_t i = 0; i < Index.ItemCount; ++i) {
-                    CurrentItem = i;
+                for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+                    Db.CurrentItem = i;
                     ASSERT_TRUE(LoadElement(int16_t(i)));
-                    read.push_back({QuestionText(), AnswerText(), CurrentElement.Header.State});
+                    read.push_back({QuestionText(), AnswerText(), Db.CurrentElement.Header.State});
                 }
                 CloseDatabase();
                 Recovery recovery = CountRecovered(expected, read);

@@ -66,8 +66,8 @@ TEST_F(ElementFileTest, StoredItemsLoadBackInBothEncodings) {
             ASSERT_TRUE(LoadElement(int16_t(i)));
             EXPECT_EQ(std::u16string(QuestionText()), texts[i]);
             EXPECT_EQ(std::u16string(AnswerText()), texts[i] + u"?");
-            EXPECT_EQ(CurrentElement.Header.State, Memorized);
-            EXPECT_EQ(ItemTable[i].Offset % 2, 0u);
+            EXPECT_EQ(Db.CurrentElement.Header.State, Memorized);
+            EXPECT_EQ(Db.ItemTable[i].Offset % 2, 0u);
         }
     }
 }
@@ -75,11 +75,11 @@ TEST_F(ElementFileTest, StoredItemsLoadBackInBothEncodings) {
 TEST_F(ElementFileTest, ShrinkInPlaceCoversTheFreedRoomWithAFiller) {
     AddStoredItem(std::u16string(100, u'a'), u"x");
     AddStoredItem(u"second", u"2");
-    uint32_t next = ItemTable[1].Offset;
+    uint32_t next = Db.ItemTable[1].Offset;
     ASSERT_TRUE(LoadElement(0));
     SetTexts(u"ab", u"x");
     ASSERT_TRUE(StoreElement(0));
-    EXPECT_EQ(ItemTable[0].Offset, 0u);
+    EXPECT_EQ(Db.ItemTable[0].Offset, 0u);
 
     std::string file = ElementBytes();
     ElementHeader shrunk = StoredHeaderAt(file, 0);
@@ -91,7 +91,7 @@ TEST_F(ElementFileTest, ShrinkInPlaceCoversTheFreedRoomWithAFiller) {
 
     Reopen();
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 2);
+    ASSERT_EQ(Db.Index.ItemCount, 2);
     ASSERT_TRUE(LoadElement(0));
     EXPECT_EQ(std::u16string(QuestionText()), u"ab");
     ASSERT_TRUE(LoadElement(1));
@@ -114,16 +114,16 @@ TEST_F(ElementFileTest, SmallShrinkAndGrowthMoveTheElementToTheEnd) {
         ASSERT_TRUE(LoadElement(0));
         SetTexts(c.after, u"");
         ASSERT_TRUE(StoreElement(0));
-        uint32_t moved = ItemTable[0].Offset;
-        EXPECT_GT(moved, ItemTable[1].Offset);
+        uint32_t moved = Db.ItemTable[0].Offset;
+        EXPECT_GT(moved, Db.ItemTable[1].Offset);
         std::string file = ElementBytes();
         EXPECT_EQ(StoredHeaderAt(file, 0).Ordinal, AbandonedOrdinal);
         EXPECT_EQ(file.size(), moved + ElementHeaderSize + TextExtent(StoredHeaderAt(file, moved).QuestionLength, 0));
 
         Reopen();
         ASSERT_TRUE(RebuildIndex());
-        ASSERT_EQ(Index.ItemCount, 2);
-        EXPECT_EQ(ItemTable[0].Offset, moved);
+        ASSERT_EQ(Db.Index.ItemCount, 2);
+        EXPECT_EQ(Db.ItemTable[0].Offset, moved);
         ASSERT_TRUE(LoadElement(0));
         EXPECT_EQ(std::u16string(QuestionText()), c.after);
     }
@@ -172,15 +172,15 @@ TEST_F(ElementFileTest, LongTextsLoadInFullAndSurviveALoadAndStore) {
 
 TEST_F(ElementFileTest, ItemNeverStoredLoadsAsAnEmptyItem) {
     AddStoredItem(u"shown before", u"answer");
-    ItemTable[1] = ItemRecord{NeverStored, 3, 7, 0, Dismissed, 0};
-    Index.ItemCount = 2;
+    Db.ItemTable[1] = ItemRecord{NeverStored, 3, 7, 0, Dismissed, 0};
+    Db.Index.ItemCount = 2;
     ASSERT_TRUE(LoadElement(0));
     EXPECT_TRUE(LoadElement(1));
     EXPECT_EQ(QuestionText()[0], u'\0');
     EXPECT_EQ(AnswerText()[0], u'\0');
-    EXPECT_EQ(CurrentElement.Header.AFactor, NewItemAFactor);
-    EXPECT_EQ(CurrentElement.Header.State, Dismissed);
-    EXPECT_EQ(CurrentElement.Header.QuestionLength, 0);
+    EXPECT_EQ(Db.CurrentElement.Header.AFactor, NewItemAFactor);
+    EXPECT_EQ(Db.CurrentElement.Header.State, Dismissed);
+    EXPECT_EQ(Db.CurrentElement.Header.QuestionLength, 0);
 }
 
 // A record that cannot be loaded reads as an empty item, never as the item
@@ -204,27 +204,27 @@ TEST_F(ElementFileTest, DamagedRecordLoadsEmptyAndIsNeverWrittenOver) {
         Reopen();
         WriteBytes(base + ".rdb", "");
         AddStoredItem(u"good", u"answer");
-        ItemRecord good = ItemTable[0];
+        ItemRecord good = Db.ItemTable[0];
         std::string file = ElementBytes();
         uint32_t damagedAt = uint32_t(file.size());
         DropDatabase();
         WriteBytes(base + ".rdb", file + c.record);
         ASSERT_TRUE(OpenDatabaseFiles(base));
-        ItemTable[0] = good;
-        ItemTable[1] = ItemRecord{damagedAt, 5, 9, 0, Memorized, 0};
-        Index.ItemCount = 2;
+        Db.ItemTable[0] = good;
+        Db.ItemTable[1] = ItemRecord{damagedAt, 5, 9, 0, Memorized, 0};
+        Db.Index.ItemCount = 2;
 
         ASSERT_TRUE(LoadElement(0));
         EXPECT_FALSE(LoadElement(1));
         EXPECT_EQ(QuestionText()[0], u'\0');
         EXPECT_EQ(AnswerText()[0], u'\0');
-        EXPECT_EQ(CurrentElement.Header.AFactor, c.aFactor);
+        EXPECT_EQ(Db.CurrentElement.Header.AFactor, c.aFactor);
 
         SetTexts(u"new", u"text");
-        CurrentElement.LoadedItem = 1;
-        CurrentElement.ElementDirty = true;
+        Db.CurrentElement.LoadedItem = 1;
+        Db.CurrentElement.ElementDirty = true;
         FlushElement();
-        EXPECT_NE(ItemTable[1].Offset, damagedAt);
+        EXPECT_NE(Db.ItemTable[1].Offset, damagedAt);
         EXPECT_EQ(ElementBytes().substr(damagedAt, c.record.size()), c.record);
         ASSERT_TRUE(LoadElement(1));
         EXPECT_EQ(std::u16string(QuestionText()), u"new");
@@ -244,13 +244,13 @@ TEST_F(ElementFileTest, KilledProcessLosesNothingThatWasStored) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool ok = OpenDatabaseFiles(base) && LoadIndex() && LoadElement(1);
-        ItemTable[1].State = CurrentElement.Header.State = Memorized;
-        ItemTable[1].Interval = 6;
-        ItemTable[1].LastRepetition = 60000;  // not due before 2144
+        Db.ItemTable[1].State = Db.CurrentElement.Header.State = Memorized;
+        Db.ItemTable[1].Interval = 6;
+        Db.ItemTable[1].LastRepetition = 60000;  // not due before 2144
         ok = ok && StoreElement(1) && LoadElement(2);
         SetTexts(u"three, edited to a longer text", u"3");
         ok = ok && StoreElement(2);
-        Index.FirstLearningDay = 8999;
+        Db.Index.FirstLearningDay = 8999;
         ok = ok && MarkIndexStale();
         AddStoredItem(u"four", u"4");
         _exit(ok ? 0 : 1);
@@ -261,12 +261,12 @@ TEST_F(ElementFileTest, KilledProcessLosesNothingThatWasStored) {
 
     ASSERT_TRUE(OpenDatabaseFiles(base));
     EXPECT_FALSE(LoadIndex());
-    EXPECT_EQ(Index.FirstLearningDay, 8999);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 8999);
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 4);
-    EXPECT_EQ(ItemTable[1].State, Memorized);
-    EXPECT_EQ(ItemTable[1].Interval, 6);
-    EXPECT_EQ(ItemTable[1].LastRepetition, 60000);
+    ASSERT_EQ(Db.Index.ItemCount, 4);
+    EXPECT_EQ(Db.ItemTable[1].State, Memorized);
+    EXPECT_EQ(Db.ItemTable[1].Interval, 6);
+    EXPECT_EQ(Db.ItemTable[1].LastRepetition, 60000);
     const char16_t* questions[] = {u"one", u"two", u"three, edited to a longer text", u"four"};
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(LoadElement(int16_t(i)));
@@ -275,7 +275,7 @@ TEST_F(ElementFileTest, KilledProcessLosesNothingThatWasStored) {
     ASSERT_TRUE(SaveIndex());
     Reopen();
     EXPECT_TRUE(LoadIndex());
-    EXPECT_EQ(Index.ItemCount, 4);
+    EXPECT_EQ(Db.Index.ItemCount, 4);
 }
 
 // A kill during an append leaves a record cut inside its texts: a store that
@@ -285,20 +285,20 @@ TEST_F(ElementFileTest, RecordTornAtTheEndIsCutOffAndMakesNoItem) {
     AddStoredItem(u"first", u"1");
     AddStoredItem(std::u16string(50, u'z'), u"2");
     std::string file = ElementBytes();
-    uint32_t tornAt = ItemTable[1].Offset;
+    uint32_t tornAt = Db.ItemTable[1].Offset;
     DropDatabase();
     WriteBytes(base + ".rdb", file.substr(0, tornAt + ElementHeaderSize + 30));
 
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 1);
+    ASSERT_EQ(Db.Index.ItemCount, 1);
     EXPECT_EQ(ElementBytes().size(), tornAt);
     AddStoredItem(u"after", u"3");
-    EXPECT_EQ(ItemTable[1].Offset, tornAt);
+    EXPECT_EQ(Db.ItemTable[1].Offset, tornAt);
 
     Reopen();
     ASSERT_TRUE(RebuildIndex());
-    ASSERT_EQ(Index.ItemCount, 2);
+    ASSERT_EQ(Db.Index.ItemCount, 2);
     ASSERT_TRUE(LoadElement(1));
     EXPECT_EQ(std::u16string(QuestionText()), u"after");
 }
@@ -330,20 +330,20 @@ TEST_F(ElementFileTest, DeferredSyncsAreSeenThroughBeforeTheNextStore) {
     for (bool syncFails : {false, true}) {
         SCOPED_TRACE(syncFails);
         ASSERT_TRUE(LoadElement(0));
-        CurrentElement.Header.Repetitions = 7;
-        ItemTable[0].Interval = 33;
+        Db.CurrentElement.Header.Repetitions = 7;
+        Db.ItemTable[0].Interval = 33;
         platform::SetFileFault(platform::FileFault::Sync, syncFails ? 1 : 0);
         EXPECT_TRUE(StoreElement(0));
         EXPECT_EQ(FinishStoreSync(), !syncFails);
         platform::ClearFileFault();
         // Both records of the item go back when the sync failed.
-        EXPECT_EQ(ItemTable[0].Interval, syncFails ? 0 : 33);
+        EXPECT_EQ(Db.ItemTable[0].Interval, syncFails ? 0 : 33);
         ASSERT_TRUE(LoadElement(0));
-        EXPECT_EQ(CurrentElement.Header.Repetitions, syncFails ? 0 : 7);
+        EXPECT_EQ(Db.CurrentElement.Header.Repetitions, syncFails ? 0 : 7);
         if (!syncFails) {
             // Back to the first state for the failing round.
-            CurrentElement.Header.Repetitions = 0;
-            ItemTable[0].Interval = 0;
+            Db.CurrentElement.Header.Repetitions = 0;
+            Db.ItemTable[0].Interval = 0;
             ASSERT_TRUE(StoreElement(0));
             ASSERT_TRUE(FinishStoreSync());
             EXPECT_EQ(ElementBytes(), before);
@@ -353,10 +353,10 @@ TEST_F(ElementFileTest, DeferredSyncsAreSeenThroughBeforeTheNextStore) {
 
     // A failed sync noticed by the next store fails that store too.
     ASSERT_TRUE(LoadElement(0));
-    CurrentElement.Header.Lapses = 3;
+    Db.CurrentElement.Header.Lapses = 3;
     platform::SetFileFault(platform::FileFault::Sync, 1);
     EXPECT_TRUE(StoreElement(0));
-    CurrentElement.Header.Lapses = 4;
+    Db.CurrentElement.Header.Lapses = 4;
     EXPECT_FALSE(StoreElement(0));
     platform::ClearFileFault();
     EXPECT_EQ(ElementBytes(), before);

@@ -33,8 +33,8 @@ Loaded Load(uint16_t index) {
     loaded.ok = LoadElement(int16_t(index));
     loaded.question = QuestionText();
     loaded.answer = AnswerText();
-    loaded.ordinal = CurrentElement.Header.Ordinal;
-    loaded.afactor = CurrentElement.Header.AFactor;
+    loaded.ordinal = Db.CurrentElement.Header.Ordinal;
+    loaded.afactor = Db.CurrentElement.Header.AFactor;
     return loaded;
 }
 

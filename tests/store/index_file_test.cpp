@@ -101,13 +101,13 @@ TEST_F(IndexFileTest, RebuildPlacesRecordsByOrdinal) {
         SCOPED_TRACE(c.name);
         std::vector<uint32_t> offsets = WriteElementFile(c.pieces);
         ASSERT_TRUE(OpenDatabaseFiles(base));
-        Index.FirstLearningDay = 4321;
+        Db.Index.FirstLearningDay = 4321;
         ASSERT_TRUE(RebuildIndex());
-        ASSERT_EQ(Index.ItemCount, c.order.size());
-        EXPECT_EQ(Index.FirstLearningDay, 4321);
+        ASSERT_EQ(Db.Index.ItemCount, c.order.size());
+        EXPECT_EQ(Db.Index.FirstLearningDay, 4321);
         for (size_t i = 0; i < c.order.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(ItemTable[i].Offset, offsets[c.order[i]]);
+            EXPECT_EQ(Db.ItemTable[i].Offset, offsets[c.order[i]]);
             ASSERT_TRUE(LoadElement(int16_t(i)));
             EXPECT_EQ(std::u16string(QuestionText()), u"q" + std::u16string(1, char16_t(u'0' + c.order[i])));
         }
@@ -138,7 +138,7 @@ TEST_F(IndexFileTest, RebuildStepsOverSlackOfAShrinkInPlace) {
         WriteBytes(base + ".rdb", file);
         ASSERT_TRUE(OpenDatabaseFiles(base));
         ASSERT_TRUE(RebuildIndex());
-        ASSERT_EQ(Index.ItemCount, 4);
+        ASSERT_EQ(Db.Index.ItemCount, 4);
         const char16_t* questions[] = {u"q0", u"ab", u"q2", u"q3"};
         for (int i = 0; i < 4; ++i) {
             ASSERT_TRUE(LoadElement(int16_t(i)));
@@ -154,9 +154,9 @@ TEST_F(IndexFileTest, RebuildFillsAFullTableAndLeavesTheRestOut) {
     WriteElementFile(pieces);
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(RebuildIndex());
-    EXPECT_EQ(Index.ItemCount, Capacity);
-    EXPECT_EQ(ItemTable[Capacity - 1].Interval, 1);  // Ordinal 29999, the second record
-    EXPECT_EQ(ItemTable[0].Interval, Capacity);      // Ordinal 0, the last record
+    EXPECT_EQ(Db.Index.ItemCount, Capacity);
+    EXPECT_EQ(Db.ItemTable[Capacity - 1].Interval, 1);  // Ordinal 29999, the second record
+    EXPECT_EQ(Db.ItemTable[0].Interval, Capacity);      // Ordinal 0, the last record
 }
 
 TEST_F(IndexFileTest, RebuildShowsTheBusyBoxAndRecounts) {
@@ -168,9 +168,9 @@ TEST_F(IndexFileTest, RebuildShowsTheBusyBoxAndRecounts) {
         EXPECT_EQ(screen.Count("ShowBusyBox()"), 1);
         EXPECT_EQ(screen.Count("HideBusyBox()"), 1);
         EXPECT_FALSE(BusyBoxShown());
-        EXPECT_EQ(DismissedCount, 1);
-        EXPECT_EQ(DrillCount, 1);
-        EXPECT_EQ(Index.NextOrdinal, 3);
+        EXPECT_EQ(Db.DismissedCount, 1);
+        EXPECT_EQ(Db.DrillCount, 1);
+        EXPECT_EQ(Db.Index.NextOrdinal, 3);
 
         screen.Clear();
         ShowBusyBox();
@@ -195,7 +195,7 @@ TEST_F(IndexFileTest, TruncatedElementFileKeepsWhatCanBeRead) {
         for (size_t i = 0; i < offsets.size(); ++i)
             if ((i + 1 < offsets.size() ? offsets[i + 1] : whole.size()) <= length) ++whole_records;
         bool torn = whole_records < 3 && offsets[size_t(whole_records)] + ElementHeaderSize <= length;
-        EXPECT_EQ(Index.ItemCount, whole_records);
+        EXPECT_EQ(Db.Index.ItemCount, whole_records);
         for (int i = 0; i < whole_records; ++i) EXPECT_TRUE(LoadElement(int16_t(i)));
         EXPECT_EQ(ReadBytes(base + ".rdb").size(), torn ? offsets[size_t(whole_records)] : length);
         DropDatabase();
@@ -219,7 +219,7 @@ TEST_F(IndexFileTest, TheLastWholeRecordBeforeATornOneIsKept) {
         WriteBytes(base + ".rdb", first + second + third.substr(0, cut));
         ASSERT_TRUE(OpenDatabaseFiles(base));
         ASSERT_TRUE(RebuildIndex());
-        ASSERT_EQ(Index.ItemCount, 2);
+        ASSERT_EQ(Db.Index.ItemCount, 2);
         ASSERT_TRUE(LoadElement(1));
         EXPECT_EQ(std::u16string(QuestionText()), u"two");
         DropDatabase();
@@ -234,8 +234,8 @@ TEST_F(IndexFileTest, GarbageElementFilesNeverCrash) {
         WriteBytes(base + ".rdb", garbage);
         ASSERT_TRUE(OpenDatabaseFiles(base));
         ASSERT_TRUE(RebuildIndex());
-        for (int i = 0; i < Index.ItemCount; ++i) {
-            EXPECT_LT(ItemTable[i].Offset, garbage.size());
+        for (int i = 0; i < Db.Index.ItemCount; ++i) {
+            EXPECT_LT(Db.ItemTable[i].Offset, garbage.size());
             LoadElement(int16_t(i));
         }
         DropDatabase();
@@ -247,7 +247,7 @@ TEST_F(IndexFileTest, LargeSparseElementFileRebuildsToItsRecords) {
     ASSERT_EQ(truncate((base + ".rdb").c_str(), 16 << 20), 0);
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(RebuildIndex());
-    EXPECT_EQ(Index.ItemCount, 1);
+    EXPECT_EQ(Db.Index.ItemCount, 1);
 }
 
 struct IndexCase {
@@ -294,13 +294,13 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
         ASSERT_TRUE(OpenDatabaseFiles(base));
         EXPECT_EQ(LoadIndex(), c.loads);
         if (c.loads && c.bytes == valid) {
-            EXPECT_EQ(Index.ItemCount, 2);
-            EXPECT_EQ(Index.FirstLearningDay, 777);
-            EXPECT_EQ(ItemTable[0].Interval, 3);
-            EXPECT_EQ(MemorizedCount, 1);
+            EXPECT_EQ(Db.Index.ItemCount, 2);
+            EXPECT_EQ(Db.Index.FirstLearningDay, 777);
+            EXPECT_EQ(Db.ItemTable[0].Interval, 3);
+            EXPECT_EQ(Db.MemorizedCount, 1);
         }
         if (c.name == std::string("marked stale")) {
-            EXPECT_EQ(Index.FirstLearningDay, 777);
+            EXPECT_EQ(Db.Index.FirstLearningDay, 777);
         }
         DropDatabase();
     }
@@ -309,7 +309,7 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
 TEST_F(IndexFileTest, StoreMarksTheIndexStaleUntilSaveIndex) {
     WriteElementFile({});
     ASSERT_TRUE(OpenDatabaseFiles(base));
-    Index.FirstLearningDay = 55;
+    Db.Index.FirstLearningDay = 55;
     AddStoredItem(u"a", u"b");
     std::string stale = ReadBytes(base + ".rbi");
     ASSERT_GE(stale.size(), size_t(IndexHeaderSize));
@@ -317,7 +317,7 @@ TEST_F(IndexFileTest, StoreMarksTheIndexStaleUntilSaveIndex) {
     EXPECT_EQ(marked.RecordSize, 0);
     EXPECT_EQ(marked.FirstLearningDay, 55);
 
-    Index.FirstLearningDay = 56;
+    Db.Index.FirstLearningDay = 56;
     ASSERT_TRUE(MarkIndexStale());
     ASSERT_TRUE(SaveIndex());
     std::string saved = ReadBytes(base + ".rbi");
@@ -325,24 +325,24 @@ TEST_F(IndexFileTest, StoreMarksTheIndexStaleUntilSaveIndex) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(LoadIndex());
-    EXPECT_EQ(Index.ItemCount, 1);
-    EXPECT_EQ(Index.FirstLearningDay, 56);
-    EXPECT_EQ(Index.NextOrdinal, 1);
+    EXPECT_EQ(Db.Index.ItemCount, 1);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 56);
+    EXPECT_EQ(Db.Index.NextOrdinal, 1);
 }
 
 TEST_F(IndexFileTest, CompactionKeepsOrderAndSetsNextOrdinal) {
-    Index.ItemCount = 10;
-    for (int i = 0; i < 10; ++i) ItemTable[i] = ItemRecord{uint32_t(i * 20), 0, 0, 0, Pending, 0};
-    ItemTable[4].State = Deleted;
+    Db.Index.ItemCount = 10;
+    for (int i = 0; i < 10; ++i) Db.ItemTable[i] = ItemRecord{uint32_t(i * 20), 0, 0, 0, Pending, 0};
+    Db.ItemTable[4].State = Deleted;
     CompactItemTable();
-    EXPECT_EQ(Index.ItemCount, 9);
-    EXPECT_EQ(Index.NextOrdinal, 10);
-    EXPECT_EQ(ItemTable[3].Offset, 60u);
-    EXPECT_EQ(ItemTable[4].Offset, 100u);
+    EXPECT_EQ(Db.Index.ItemCount, 9);
+    EXPECT_EQ(Db.Index.NextOrdinal, 10);
+    EXPECT_EQ(Db.ItemTable[3].Offset, 60u);
+    EXPECT_EQ(Db.ItemTable[4].Offset, 100u);
 
-    Index.ItemCount = 0;
+    Db.Index.ItemCount = 0;
     CompactItemTable();
-    EXPECT_EQ(Index.NextOrdinal, 0);
+    EXPECT_EQ(Db.Index.NextOrdinal, 0);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ struct IoFaultTest : ::testing::Test {
         screen.failOnUnscripted = false;
         UTF8 = 1;
         OpenRecent(base);
-        ASSERT_TRUE(DatabaseOpen);
+        ASSERT_TRUE(Db.DatabaseOpen);
         TypeItemsInEditMode(screen, {u"zero", u"one", u"two", u"three"}, u"answer ");
         CloseCurrent();
         // One item learned, so that the reset and the grade have data to change.
@@ -109,12 +109,12 @@ struct IoFaultTest : ::testing::Test {
         DeferStoreSyncs(false);
         screen.Clear();
         OpenRecent(base);
-        EXPECT_TRUE(DatabaseOpen) << context;
+        EXPECT_TRUE(Db.DatabaseOpen) << context;
         std::vector<Texts> items;
-        for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i) {
+        for (uint16_t i = 0; Db.DatabaseOpen && i < Db.Index.ItemCount; ++i) {
             EXPECT_TRUE(LoadElement(int16_t(i))) << context << ": item " << i;
-            const ItemRecord& record = ItemTable[i];
-            const ElementHeader& header = CurrentElement.Header;
+            const ItemRecord& record = Db.ItemTable[i];
+            const ElementHeader& header = Db.CurrentElement.Header;
             items.push_back({QuestionText(), AnswerText(), record.State, record.Interval, record.LastRepetition,
                              header.AFactor, header.Repetitions, header.Lapses, header.Ordinal});
         }
@@ -306,7 +306,7 @@ TEST_F(IoFaultTest, AnAddWhoseStoreFailsIsTakenBack) {
         OpenRecent(base);
         EnterEditing();
         LastItem();
-        const uint16_t count = Index.ItemCount, ordinal = Index.NextOrdinal;
+        const uint16_t count = Db.Index.ItemCount, ordinal = Db.Index.NextOrdinal;
         screen.questionPane = QuestionText();
         screen.answerPane = AnswerText();
         AddItem();
@@ -324,9 +324,9 @@ TEST_F(IoFaultTest, AnAddWhoseStoreFailsIsTakenBack) {
         platform::ClearFileFault();
         EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
         // The next Add takes the place and the ordinal of the one taken back.
-        EXPECT_EQ(Index.ItemCount, count + (byNextAdd ? 1 : 0));
-        EXPECT_EQ(Index.NextOrdinal, ordinal + (byNextAdd ? 1 : 0));
-        EXPECT_EQ(CurrentItem, byNextAdd ? count : 0);
+        EXPECT_EQ(Db.Index.ItemCount, count + (byNextAdd ? 1 : 0));
+        EXPECT_EQ(Db.Index.NextOrdinal, ordinal + (byNextAdd ? 1 : 0));
+        EXPECT_EQ(Db.CurrentItem, byNextAdd ? count : 0);
         CloseCurrent();
         if (!byNextAdd) {
             EXPECT_EQ(ReadItems("after the close"), stored);
@@ -352,9 +352,9 @@ TEST_F(IoFaultTest, GradesTakenBackKeepTheCountersTrue) {
         GradeCurrentItem(2);
         FinishStoreSync();
         platform::ClearFileFault();
-        const uint16_t counts[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+        const uint16_t counts[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
         RecountItems();
-        const uint16_t recounted[] = {MemorizedCount, ToRepeatCount, DrillCount, DismissedCount};
+        const uint16_t recounted[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
         EXPECT_TRUE(std::equal(std::begin(counts), std::end(counts), std::begin(recounted)))
             << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3] << " against " << recounted[0]
             << " " << recounted[1] << " " << recounted[2] << " " << recounted[3];

@@ -38,7 +38,7 @@ void SetText(char16_t* buffer, const std::u16string& text) {
 // Appends an item with the given texts and learning data and stores it.
 void AddStoredItem(const std::u16string& question, const std::u16string& answer, uint8_t state = Pending,
                    uint16_t interval = 0, uint16_t lastRepetition = 0) {
-    CurrentItem = Index.ItemCount;
+    Db.CurrentItem = Db.Index.ItemCount;
     FlushElement();
     SetText(QuestionText(), question);
     SetText(AnswerText(), answer);
@@ -47,16 +47,16 @@ void AddStoredItem(const std::u16string& question, const std::u16string& answer,
     header.Repetitions = 4;
     header.Lapses = 2;
     header.State = state;
-    header.Ordinal = Index.NextOrdinal++;
-    CurrentElement.Header = header;
+    header.Ordinal = Db.Index.NextOrdinal++;
+    Db.CurrentElement.Header = header;
     ItemRecord record;
     record.Offset = NeverStored;
     record.State = state;
     record.Interval = interval;
     record.LastRepetition = lastRepetition;
-    ItemTable[CurrentItem] = record;
-    ++Index.ItemCount;
-    ASSERT_TRUE(StoreElement(static_cast<int16_t>(CurrentItem)));
+    Db.ItemTable[Db.CurrentItem] = record;
+    ++Db.Index.ItemCount;
+    ASSERT_TRUE(StoreElement(static_cast<int16_t>(Db.CurrentItem)));
 }
 
 void OpenPath(const std::string& path) {
@@ -101,10 +101,10 @@ TEST_F(LifecycleTest, OpeningAPathWithoutFilesCreatesAnEmptyDatabase) {
     RecordingScreen screen;
     std::string base = folder.Path("words");
     OpenPath(base + ".rdb");
-    ASSERT_TRUE(DatabaseOpen);
+    ASSERT_TRUE(Db.DatabaseOpen);
     EXPECT_EQ(DatabasePath, base);
     EXPECT_EQ(DatabaseName, "words");
-    EXPECT_EQ(Index.ItemCount, 0);
+    EXPECT_EQ(Db.Index.ItemCount, 0);
     EXPECT_TRUE(IndexWasRebuilt);
     EXPECT_EQ(RecentFiles[0], base);
     EXPECT_TRUE(screen.Dialogs().empty()) << screen.Log();
@@ -115,7 +115,7 @@ TEST_F(LifecycleTest, OpeningAPathWithoutFilesCreatesAnEmptyDatabase) {
     EXPECT_TRUE(platform::FileExists(base + ".cfg"));
 
     OpenPath(base);
-    EXPECT_TRUE(DatabaseOpen);
+    EXPECT_TRUE(Db.DatabaseOpen);
     EXPECT_FALSE(IndexWasRebuilt);
 }
 
@@ -132,10 +132,10 @@ TEST_F(LifecycleTest, ItemsSurviveCloseAndAKillBeforeClose) {
     testing::DropDatabase();  // killed: the index on disk still counts two items
 
     OpenPath(base);
-    ASSERT_EQ(Index.ItemCount, 3);
+    ASSERT_EQ(Db.Index.ItemCount, 3);
     const char16_t* expected[] = {u"one", u"two", u"three"};
     for (int i = 0; i < 3; ++i) {
-        CurrentItem = static_cast<uint16_t>(i);
+        Db.CurrentItem = static_cast<uint16_t>(i);
         ASSERT_TRUE(LoadElement(static_cast<int16_t>(i)));
         EXPECT_EQ(std::u16string(QuestionText()), expected[i]);
     }
@@ -158,7 +158,7 @@ TEST_F(LifecycleTest, CreateOverAnExistingDatabaseAsksAndKeepsTheSettingsFile) {
         screen.ScriptYesNo(false, "Overwrite old data files?\r\n" + base + ".rdb");
         DatabasePath = base + ".rdb";
         CreateDatabase();
-        EXPECT_FALSE(DatabaseOpen);
+        EXPECT_FALSE(Db.DatabaseOpen);
         EXPECT_EQ(ReadBytes(base + ".rdb"), elementBytes);
     }
     Ratio = 0;
@@ -166,8 +166,8 @@ TEST_F(LifecycleTest, CreateOverAnExistingDatabaseAsksAndKeepsTheSettingsFile) {
     screen.ScriptYesNo(true, "Overwrite old data files?\r\n" + base + ".rdb");
     DatabasePath = base + ".rdb";
     CreateDatabase();
-    ASSERT_TRUE(DatabaseOpen);
-    EXPECT_EQ(Index.ItemCount, 0);
+    ASSERT_TRUE(Db.DatabaseOpen);
+    EXPECT_EQ(Db.Index.ItemCount, 0);
     EXPECT_EQ(ReadBytes(base + ".rdb"), "");
     EXPECT_EQ(platform::Utf16ToUtf8(QuestionFont.Face), "Courier New");
     EXPECT_EQ(Ratio, 3);
@@ -180,33 +180,33 @@ TEST_F(LifecycleTest, ResetMakesEveryItemNewAndSurvivesAKill) {
     AddStoredItem(u"q0", u"a0", Memorized, 12, 9000);
     AddStoredItem(u"q1", u"a1", Dismissed, 3, 9100);
     AddStoredItem(u"q2", u"a2", Drill, 1, 9200);
-    Index.FirstLearningDay = 8000;
-    MemorizedCount = 2;
-    DrillCount = 1;
-    DismissedCount = 1;
-    CurrentItem = 1;
+    Db.Index.FirstLearningDay = 8000;
+    Db.MemorizedCount = 2;
+    Db.DrillCount = 1;
+    Db.DismissedCount = 1;
+    Db.CurrentItem = 1;
 
     screen.ScriptYesNo(false, "Reset database?");
     ResetDatabase();
-    EXPECT_EQ(ItemTable[0].State, Memorized);
-    EXPECT_EQ(MemorizedCount, 2);
+    EXPECT_EQ(Db.ItemTable[0].State, Memorized);
+    EXPECT_EQ(Db.MemorizedCount, 2);
 
     screen.ScriptYesNo(true, "Reset database?");
     ResetDatabase();
-    EXPECT_EQ(MemorizedCount + DrillCount + DismissedCount + ToRepeatCount, 0);
-    EXPECT_EQ(Index.FirstLearningDay, 0);
+    EXPECT_EQ(Db.MemorizedCount + Db.DrillCount + Db.DismissedCount + Db.ToRepeatCount, 0);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 0);
     EXPECT_EQ(std::u16string(QuestionText()), u"q1");  // the current item is loaded again
     testing::DropDatabase();  // killed before the index was saved
 
     OpenPath(base);
-    ASSERT_EQ(Index.ItemCount, 3);
+    ASSERT_EQ(Db.Index.ItemCount, 3);
     for (int i = 0; i < 3; ++i) {
-        CurrentItem = static_cast<uint16_t>(i);
+        Db.CurrentItem = static_cast<uint16_t>(i);
         ASSERT_TRUE(LoadElement(static_cast<int16_t>(i)));
-        const ElementHeader& header = CurrentElement.Header;
-        EXPECT_EQ(ItemTable[i].State, Pending) << i;
-        EXPECT_EQ(ItemTable[i].Interval, 0) << i;
-        EXPECT_EQ(ItemTable[i].LastRepetition, 0) << i;
+        const ElementHeader& header = Db.CurrentElement.Header;
+        EXPECT_EQ(Db.ItemTable[i].State, Pending) << i;
+        EXPECT_EQ(Db.ItemTable[i].Interval, 0) << i;
+        EXPECT_EQ(Db.ItemTable[i].LastRepetition, 0) << i;
         EXPECT_EQ(header.AFactor, 2500) << i;
         EXPECT_EQ(header.Repetitions, 0) << i;
         EXPECT_EQ(header.Lapses, 0) << i;
@@ -226,18 +226,18 @@ TEST_F(LifecycleTest, ResetStoresNoElementThatCannotBeLoaded) {
     ItemRecord damaged;
     damaged.Offset = static_cast<uint32_t>(before + 100);
     damaged.State = Memorized;
-    ItemTable[1] = damaged;
-    Index.ItemCount = 2;
+    Db.ItemTable[1] = damaged;
+    Db.Index.ItemCount = 2;
 
     screen.ScriptYesNo(true, "Reset database?");
     ResetDatabase();
     EXPECT_EQ(ReadBytes(base + ".rdb").size(), before);
-    EXPECT_EQ(ItemTable[1].Offset, damaged.Offset);
+    EXPECT_EQ(Db.ItemTable[1].Offset, damaged.Offset);
     // Its index record keeps its learning data too, beside the element's, and
     // the user hears that the reset did not reach it.
-    EXPECT_NE(ItemTable[1].State, Pending);
+    EXPECT_NE(Db.ItemTable[1].State, Pending);
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
-    EXPECT_EQ(ItemTable[0].State, Pending);
+    EXPECT_EQ(Db.ItemTable[0].State, Pending);
 }
 
 TEST_F(LifecycleTest, ADatabaseInUseElsewhereIsNeitherOpenedNorChanged) {
@@ -255,7 +255,7 @@ TEST_F(LifecycleTest, ADatabaseInUseElsewhereIsNeitherOpenedNorChanged) {
 
     RecordingScreen screen;
     OpenPath(base);
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_EQ(screen.Dialogs(), (std::vector<std::string>{SharingMessage, OpenErrorMessage}));
 
     // Creating over it with Yes deletes nothing either.
@@ -263,7 +263,7 @@ TEST_F(LifecycleTest, ADatabaseInUseElsewhereIsNeitherOpenedNorChanged) {
     screen.ScriptYesNo(true);
     DatabasePath = base;
     CreateDatabase();
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_TRUE(screen.Saw(SharingMessage)) << screen.Log();
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while opening database!")) << screen.Log();
     platform::CloseFile(holder);
@@ -277,7 +277,7 @@ TEST_F(LifecycleTest, APathTooLongForTheBuffersIsRefused) {
     for (const std::string& base : {folder.Path(longName), folder.root + "/" + longFolder}) {
         RecordingScreen screen;
         OpenPath(base);
-        EXPECT_FALSE(DatabaseOpen);
+        EXPECT_FALSE(Db.DatabaseOpen);
         EXPECT_EQ(screen.Dialogs(), std::vector<std::string>{"message None Error: Path is too long!"});
         EXPECT_FALSE(platform::FileExists(base + ".rdb"));
         EXPECT_EQ(RecentFiles[0], "");
@@ -285,14 +285,14 @@ TEST_F(LifecycleTest, APathTooLongForTheBuffersIsRefused) {
     // 127 characters still fit.
     RecordingScreen screen;
     OpenPath(folder.Path(std::string(127, 'n')));
-    EXPECT_TRUE(DatabaseOpen);
+    EXPECT_TRUE(Db.DatabaseOpen);
 }
 
 TEST_F(LifecycleTest, RecentEntriesAreOpenedAsTheBasePathsTheyAre) {
     RecordingScreen screen;
     std::string base = folder.Path("deck.v2");
     OpenRecent(base);
-    ASSERT_TRUE(DatabaseOpen);
+    ASSERT_TRUE(Db.DatabaseOpen);
     EXPECT_EQ(DatabasePath, base);
     EXPECT_EQ(DatabaseName, "deck.v2");
     EXPECT_TRUE(platform::FileExists(base + ".rdb"));
@@ -324,12 +324,12 @@ TEST_F(LifecycleTest, AnOpenForImportWritesNoIndexAndTheNextOpenRebuilds) {
     CloseDatabase();
     ASSERT_TRUE(OpenDatabase(base, true));
     EXPECT_FALSE(platform::FileExists(base + ".rbi"));
-    EXPECT_FALSE(IndexFile.IsOpen());
+    EXPECT_FALSE(Db.IndexFile.IsOpen());
     CloseDatabase();
     EXPECT_FALSE(platform::FileExists(base + ".rbi"));
     OpenPath(base);
     EXPECT_TRUE(IndexWasRebuilt);
-    EXPECT_EQ(Index.ItemCount, 1);
+    EXPECT_EQ(Db.Index.ItemCount, 1);
 }
 
 TEST_F(LifecycleTest, DeletingADatabaseKeepsItsSettingsFile) {
@@ -368,13 +368,13 @@ TEST_F(LifecycleTest, ARefusedOpenWritesNothing) {
     platform::File holder;
     ASSERT_TRUE(platform::OpenFile(holder, b + ".rdb", platform::OpenMode::OpenAlways));
     OpenPath(b);
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     platform::CloseFile(holder);
     EXPECT_EQ(ReadBytes(b + ".rbi"), bIndex);
 
     std::filesystem::create_directory(c + ".rdb");
     OpenPath(c);
-    EXPECT_FALSE(DatabaseOpen);
+    EXPECT_FALSE(Db.DatabaseOpen);
     EXPECT_FALSE(std::filesystem::exists(c + ".rbi"));
 }
 
@@ -399,8 +399,8 @@ TEST_F(LifecycleTest, FilesReplacedWhileOpenAreNoticedBeforeTheNextWrite) {
             std::filesystem::copy_file(other + ".rbi", base + ".rbi.new");
             std::filesystem::rename(base + ".rbi.new", base + ".rbi");
         }
-        CurrentItem = 0;
-        CurrentElement.ElementDirty = true;
+        Db.CurrentItem = 0;
+        Db.CurrentElement.ElementDirty = true;
         EXPECT_FALSE(StoreElement(0));
         screen.Clear();
         CloseDatabase();
@@ -434,7 +434,7 @@ TEST_F(LifecycleTest, ZeroFilledStretchesAreSkippedAndReported) {
         std::filesystem::remove(base + ".rbi");
         RecordingScreen screen;
         OpenPath(base);
-        EXPECT_EQ(Index.ItemCount, 2);
+        EXPECT_EQ(Db.Index.ItemCount, 2);
         EXPECT_NE(screen.Log().find("MB of zero bytes that belong to no item"), std::string::npos) << screen.Log();
         CloseDatabase();
     }
@@ -448,7 +448,7 @@ TEST_F(LifecycleTest, TheCloseSeesTheLastDeferredSyncThrough) {
     AddStoredItem(u"q", u"a");
     DeferStoreSyncs(true);
     ASSERT_TRUE(LoadElement(0));
-    CurrentElement.Header.Repetitions = 9;
+    Db.CurrentElement.Header.Repetitions = 9;
     platform::SetFileFault(platform::FileFault::Sync, 1);
     EXPECT_TRUE(StoreElement(0));
     CloseDatabase();
@@ -457,7 +457,7 @@ TEST_F(LifecycleTest, TheCloseSeesTheLastDeferredSyncThrough) {
     EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
     OpenPath(folder.Path("deck"));
     ASSERT_TRUE(LoadElement(0));
-    EXPECT_EQ(CurrentElement.Header.Repetitions, 4);
+    EXPECT_EQ(Db.CurrentElement.Header.Repetitions, 4);
 }
 
 TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
@@ -466,23 +466,23 @@ TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
     AddStoredItem(u"q", u"a", Deleted);
     screen.ScriptYesNo(true);
     ResetDatabase();
-    EXPECT_EQ(ItemTable[0].State, Deleted);
+    EXPECT_EQ(Db.ItemTable[0].State, Deleted);
     CloseDatabase();
     OpenPath(folder.Path("deck"));
     RebuildIndex();
-    EXPECT_EQ(Index.ItemCount, 0);
+    EXPECT_EQ(Db.Index.ItemCount, 0);
 }
 
 TEST_F(LifecycleTest, ADatabaseWithoutIndexTakesNoFirstLearningDayFromTheOneBefore) {
     RecordingScreen screen;
     OpenPath(folder.Path("learned"));
-    Index.FirstLearningDay = 15000;
+    Db.Index.FirstLearningDay = 15000;
     AddStoredItem(u"q", u"a");
     CloseDatabase();
     OpenPath(folder.Path("learned"));
-    EXPECT_EQ(Index.FirstLearningDay, 15000);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 15000);
     OpenPath(folder.Path("fresh"));
-    EXPECT_EQ(Index.FirstLearningDay, 0);
+    EXPECT_EQ(Db.Index.FirstLearningDay, 0);
 }
 
 }  // namespace

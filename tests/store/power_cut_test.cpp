@@ -49,10 +49,10 @@ struct PowerCutTest : ::testing::Test {
         if (!loaded) {
             EXPECT_TRUE(RebuildIndex());
         }
-        for (uint16_t i = 0; i < Index.ItemCount; ++i) {
+        for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
             EXPECT_TRUE(LoadElement(int16_t(i)));
             questions.push_back(platform::Utf16ToUtf8(QuestionText()) + "/" +
-                                std::to_string(CurrentElement.Header.State));
+                                std::to_string(Db.CurrentElement.Header.State));
         }
         DropDatabase();
         return questions;
@@ -60,8 +60,8 @@ struct PowerCutTest : ::testing::Test {
 
     void Grade(uint16_t item) {
         ASSERT_TRUE(LoadElement(int16_t(item)));
-        ItemTable[item].State = Memorized;
-        CurrentElement.Header.State = Memorized;
+        Db.ItemTable[item].State = Memorized;
+        Db.CurrentElement.Header.State = Memorized;
     }
 };
 
@@ -92,11 +92,11 @@ TEST_F(PowerCutTest, AFailedSyncFailsTheStore) {
     // In place and appended (a longer text moves the element to the end).
     for (const char16_t* question : {u"one", u"one, now with a question long enough to move"}) {
         std::char_traits<char16_t>::copy(QuestionText(), question, std::char_traits<char16_t>::length(question) + 1);
-        const uint32_t offset = ItemTable[0].Offset;
+        const uint32_t offset = Db.ItemTable[0].Offset;
         platform::SetFileFault(FileFault::Sync, 1);
         EXPECT_FALSE(StoreElement(0)) << platform::Utf16ToUtf8(question);
         platform::ClearFileFault();
-        EXPECT_EQ(ItemTable[0].Offset, offset) << "the item keeps the copy known to be on the disk";
+        EXPECT_EQ(Db.ItemTable[0].Offset, offset) << "the item keeps the copy known to be on the disk";
     }
 }
 

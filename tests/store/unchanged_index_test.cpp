@@ -52,7 +52,7 @@ TEST_F(UnchangedIndexTest, AnUnchangedIndexIsNotWrittenAgain) {
     EXPECT_EQ(SaveCalls(), std::make_pair(uint64_t(0), uint64_t(0)));
     EXPECT_EQ(ReadBytes(base + ".rbi"), before);
     // Loads change nothing either.
-    for (uint16_t i = 0; i < Index.ItemCount; ++i) ASSERT_TRUE(LoadElement(int16_t(i)));
+    for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) ASSERT_TRUE(LoadElement(int16_t(i)));
     EXPECT_EQ(SaveCalls(), std::make_pair(uint64_t(0), uint64_t(0)));
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
@@ -60,12 +60,12 @@ TEST_F(UnchangedIndexTest, AnUnchangedIndexIsNotWrittenAgain) {
 }
 
 TEST_F(UnchangedIndexTest, AChangeInMemoryIsSaved) {
-    ItemTable[1].Interval = 7;
+    Db.ItemTable[1].Interval = 7;
     EXPECT_EQ(SaveCalls(), std::make_pair(uint64_t(3), uint64_t(3)));
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(LoadIndex());
-    EXPECT_EQ(ItemTable[1].Interval, 7);
+    EXPECT_EQ(Db.ItemTable[1].Interval, 7);
 }
 
 TEST_F(UnchangedIndexTest, AStoreOfTheSessionIsSaved) {
@@ -91,7 +91,7 @@ TEST_F(UnchangedIndexTest, ADifferentFileIsWrittenOver) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
     ASSERT_TRUE(LoadIndex());
-    EXPECT_EQ(Index.ItemCount, 3);
+    EXPECT_EQ(Db.Index.ItemCount, 3);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ void RunSteps(const CrashWalk& walk, std::vector<uint64_t>* ends) {
 // One item as LoadElement left it: texts, and the learning data of the
 // ItemTable and of the element header.
 std::string DescribeLoadedItem(uint16_t index) {
-    const ItemRecord& record = ItemTable[index];
-    const ElementHeader& header = CurrentElement.Header;
+    const ItemRecord& record = Db.ItemTable[index];
+    const ElementHeader& header = Db.CurrentElement.Header;
     std::string line = platform::Utf16ToUtf8(QuestionText()) + " / " + platform::Utf16ToUtf8(AnswerText());
     line += " | State " + std::to_string(record.State) + " Interval " + std::to_string(record.Interval) +
             " LastRepetition " + std::to_string(record.LastRepetition) + " AFactor " +
@@ -84,7 +84,7 @@ CrashState ReadDatabaseAsOpened(const std::string& base, RecordingScreen& screen
     screen.Clear();
     OpenRecent(base);
     CrashState state;
-    for (uint16_t i = 0; DatabaseOpen && i < Index.ItemCount; ++i)
+    for (uint16_t i = 0; Db.DatabaseOpen && i < Db.Index.ItemCount; ++i)
         state.push_back(LoadElement(int16_t(i)) ? DescribeLoadedItem(i) : "item " + std::to_string(i) + " unreadable");
     for (const std::string& line : screen.Dialogs()) state.push_back(line);
     CloseCurrent();

@@ -15,26 +15,26 @@
 namespace remnexa::testing {
 
 void ClearDatabaseState() {
-    Index = IndexHeader{};
-    std::fill(std::begin(ItemTable), std::end(ItemTable), ItemRecord{});
+    Db.Index = IndexHeader{};
+    std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
     // CurrentElementData is large: clear it in place rather than through a temporary.
-    CurrentElement.Header = ElementHeader{};
-    std::fill(std::begin(CurrentElement.QuestionText), std::end(CurrentElement.QuestionText), u'\0');
-    std::fill(std::begin(CurrentElement.AnswerText), std::end(CurrentElement.AnswerText), u'\0');
-    std::fill(std::begin(CurrentElement.ElementBuffer), std::end(CurrentElement.ElementBuffer), 0);
-    CurrentElement.LoadedItem = 0;
-    CurrentElement.ElementDirty = false;
-    DatabaseOpen = false;
-    CurrentItem = 0;
+    Db.CurrentElement.Header = ElementHeader{};
+    std::fill(std::begin(Db.CurrentElement.QuestionText), std::end(Db.CurrentElement.QuestionText), u'\0');
+    std::fill(std::begin(Db.CurrentElement.AnswerText), std::end(Db.CurrentElement.AnswerText), u'\0');
+    std::fill(std::begin(Db.CurrentElement.ElementBuffer), std::end(Db.CurrentElement.ElementBuffer), 0);
+    Db.CurrentElement.LoadedItem = 0;
+    Db.CurrentElement.ElementDirty = false;
+    Db.DatabaseOpen = false;
+    Db.CurrentItem = 0;
     DatabasePath.clear();
     DatabaseName.clear();
-    MemorizedCount = ToRepeatCount = DrillCount = DismissedCount = 0;
+    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
 }
 
 bool OpenDatabaseFiles(const std::string& base) {
     DropDatabase();
-    if (!platform::OpenFile(ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
-        !platform::OpenFile(IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
+    if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
+        !platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
         ADD_FAILURE() << "cannot open the files of " << base;
         DropDatabase();
         return false;
@@ -42,33 +42,33 @@ bool OpenDatabaseFiles(const std::string& base) {
     DatabasePath = base;
     size_t slash = base.find_last_of("/\\");
     DatabaseName = slash == std::string::npos ? base : base.substr(slash + 1);
-    DatabaseOpen = true;
+    Db.DatabaseOpen = true;
     return true;
 }
 
 void DropDatabase() {
-    if (ElementFile.IsOpen()) platform::CloseFile(ElementFile);
-    if (IndexFile.IsOpen()) platform::CloseFile(IndexFile);
+    if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+    if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
     ForgetIndexMark();
     ClearDatabaseState();
 }
 
 uint16_t AddStoredItem(const std::u16string& question, const std::u16string& answer, uint8_t state) {
-    uint16_t index = Index.ItemCount;
-    ItemTable[index] = ItemRecord{NeverStored, 0, 0, 0, state, 0};
-    Index.ItemCount = uint16_t(index + 1);
-    Index.NextOrdinal = Index.ItemCount;
-    CurrentElement.Header = ElementHeader{};
-    CurrentElement.Header.AFactor = NewItemAFactor;
-    CurrentElement.Header.Ordinal = index;
-    CurrentElement.Header.State = state;
-    question.copy(CurrentElement.QuestionText, MaxTextLength);
-    CurrentElement.QuestionText[std::min<size_t>(question.size(), MaxTextLength)] = u'\0';
-    answer.copy(CurrentElement.AnswerText, MaxTextLength);
-    CurrentElement.AnswerText[std::min<size_t>(answer.size(), MaxTextLength)] = u'\0';
+    uint16_t index = Db.Index.ItemCount;
+    Db.ItemTable[index] = ItemRecord{NeverStored, 0, 0, 0, state, 0};
+    Db.Index.ItemCount = uint16_t(index + 1);
+    Db.Index.NextOrdinal = Db.Index.ItemCount;
+    Db.CurrentElement.Header = ElementHeader{};
+    Db.CurrentElement.Header.AFactor = NewItemAFactor;
+    Db.CurrentElement.Header.Ordinal = index;
+    Db.CurrentElement.Header.State = state;
+    question.copy(Db.CurrentElement.QuestionText, MaxTextLength);
+    Db.CurrentElement.QuestionText[std::min<size_t>(question.size(), MaxTextLength)] = u'\0';
+    answer.copy(Db.CurrentElement.AnswerText, MaxTextLength);
+    Db.CurrentElement.AnswerText[std::min<size_t>(answer.size(), MaxTextLength)] = u'\0';
     EXPECT_TRUE(StoreElement(int16_t(index)));
-    CurrentElement.LoadedItem = index;
-    CurrentElement.ElementDirty = false;
+    Db.CurrentElement.LoadedItem = index;
+    Db.CurrentElement.ElementDirty = false;
     return index;
 }
 
