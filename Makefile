@@ -3,7 +3,7 @@
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
-            clang-14 libclang-rt-14-dev xvfb openbox xdotool x11-utils
+            clang-14 libclang-rt-14-dev xvfb openbox xdotool x11-utils desktop-file-utils groff-base
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -14,7 +14,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # again by itself when a CMakeLists.txt changes.
 configure = [ -f $(1)/CMakeCache.txt ] || cmake -S . -B $(1) $(GENERATOR) $(2)
 
-.PHONY: all deps build run test screenshots bench bench-startup fuzz clean
+.PHONY: all deps build release run test screenshots bench bench-startup fuzz package clean
 
 all: build
 
@@ -30,8 +30,19 @@ build: deps
 	@$(call configure,build,-DCMAKE_BUILD_TYPE=Debug -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build -j$(JOBS)
 
-run: build
-	build/bin/remnexa
+# What users run: the optimised build of build-release/.
+release: deps
+	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
+	cmake --build build-release -j$(JOBS) --target remnexa remnexa-cli
+
+run: release
+	build-release/bin/remnexa
+
+# The Debian package, remnexa_VERSION_ARCH.deb in build-release/.
+package: deps
+	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
+	cmake --build build-release -j$(JOBS)
+	cd build-release && cpack -G DEB
 
 test: build
 	cd build && ctest --output-on-failure -j$(JOBS)

@@ -4,11 +4,11 @@
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
+#include "learning/item_operations.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
-#include "learning/item_operations.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 #include "store/text_codec.h"
 
 namespace remnexa::cli {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_errors.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
@@ -19,12 +20,12 @@
 #include "cli/commands.h"
 #include "cli/database_command.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 
@@ -155,7 +156,8 @@ int RunRepair(const std::string& base) {
         PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return 1;
     }
-    if (!OpenDatabase(DatabasePath, false)) {
+    if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
+        ReportFileError();
         ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
         return 1;
     }
@@ -165,7 +167,7 @@ int RunRepair(const std::string& base) {
     if (!RebuildIndex()) {
         // Saving a partial table would hide the items the rebuild did not reach.
         ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
-        CloseAfterReading();
+        CloseDatabase();
         return 1;
     }
     CloseDatabase();

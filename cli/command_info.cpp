@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/open_commands.h"
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"

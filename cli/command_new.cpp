@@ -1,6 +1,7 @@
 // remnexa-cli new: create an empty database.
 #include <cstdio>
 
+#include "app/open_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"

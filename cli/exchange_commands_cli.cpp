@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "app/exchange_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/find_commands.h"
+#include "cli/cli_args.h"
+#include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/database_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
@@ -11,10 +12,10 @@
 #include "learning/item_operations.h"
 #include "learning/learning_cycle.h"
 #include "learning/swap_all.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 
@@ -130,14 +131,14 @@ int RunOnAllItems(int argc, char** argv, const CommandSyntax& baseSyntax, int (*
 }
 
 int ResetAll() {
-    ResetDatabase();
+    ResetCommand();
     if (!DeclinedQuestion().empty()) return Declined();
     std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
     return 0;
 }
 
 int SwapAll() {
-    const int unreadable = SwapAllItems();
+    const int unreadable = SwapAllCommand();
     if (unreadable < 0) return Declined();
     std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
     // SwapAllItems has told how many items it could not read.

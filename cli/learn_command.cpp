@@ -12,9 +12,9 @@
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "exchange/exchange_commands.h"
 #include "exchange/exchange_report.h"
+#include "exchange/import_export.h"
 #include "platform/file.h"
 #include "platform/text_stream.h"
 #include "platform/utf.h"

@@ -10,13 +10,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "exchange/exchange_commands.h"
 #include "exchange/exchange_report.h"
+#include "exchange/import_export.h"
 #include "learning/day_numbers.h"
+#include "platform/screen_seam.h"
 #include "platform/text_stream.h"
 #include "platform/utf.h"
 #include "store/database.h"
-#include "store/screen_seam.h"
 #include "store/text_codec.h"
 
 namespace remnexa {

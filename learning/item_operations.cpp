@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "learning/counters.h"
+#include "learning/learning_cycle.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
+#include "store/item_counters.h"
 #include "store/text_codec.h"
 
 namespace remnexa {

@@ -10,10 +10,11 @@
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/random.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 

@@ -7,6 +7,7 @@
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 

@@ -27,11 +27,11 @@
 #include <string>
 
 #include "platform/background_sync.h"
-#include "learning/counters.h"
+#include "platform/screen_seam.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
+#include "store/item_counters.h"
 #include "store/settings_file.h"
 #include "store/text_codec.h"
 
@@ -381,8 +381,9 @@ bool FinishStoreSync() {
         const ElementHeader old = DecodeElementHeader(OverwrittenBytes);
         record.Interval = old.Interval;
         record.LastRepetition = old.LastRepetition;
+        UncountState(record.State);
         record.State = old.State;
-        RecountItems();
+        CountState(record.State);
     }
     platform::SetLastError(error);
     return false;

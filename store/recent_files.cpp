@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 
 namespace remnexa {
 

@@ -4,6 +4,7 @@
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
+#include "store/item_counters.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"

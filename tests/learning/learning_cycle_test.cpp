@@ -2,6 +2,7 @@
 // questions are asked, and that the counters stay exact.
 #include <gtest/gtest.h>
 
+#include "learning/counters.h"
 #include "learning/learn_commands.h"
 #include "store/index_file.h"
 #include "tests/learning/learning_fixture.h"
@@ -225,6 +226,7 @@ TEST_F(LearningCycleTest, AGradeSurvivesAKill) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
     ASSERT_TRUE(RebuildIndex());
+    RecountItems();
     ASSERT_EQ(2, Db.Index.ItemCount);
     EXPECT_EQ(Drill, Db.ItemTable[0].State);
     EXPECT_EQ(today, Db.ItemTable[0].LastRepetition);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/html_view.h"
 #include "shell/menus.h"
@@ -21,7 +22,6 @@
 #include "store/index_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "window_driver.h"
 
@@ -250,7 +250,7 @@ private slots:
         StopWindow();
         QVERIFY(!Db.DatabaseOpen);
         QCOMPARE(RecentFiles[0], base_);
-        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));
         QVERIFY(LoadIndex());
         QCOMPARE(int(Db.Index.ItemCount), 2);
         QVERIFY(LoadElement(0));

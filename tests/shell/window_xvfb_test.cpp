@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/caption_width.h"
 #include "shell/fonts_dialog.h"
@@ -37,7 +38,6 @@
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "window_driver.h"
 
