@@ -4,7 +4,7 @@
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 ninja-build \
-            xvfb openbox xdotool x11-utils
+            xvfb openbox xdotool x11-utils desktop-file-utils groff-base
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -16,7 +16,8 @@ GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # again by itself when a CMakeLists.txt changes.
 configure = [ -f $(1)/CMakeCache.txt ] || cmake -S . -B $(1) $(GENERATOR) $(2)
 
-.PHONY: all deps build run test tidy format format-check screenshots bench bench-startup fuzz clean
+.PHONY: all deps build release run test tidy format format-check screenshots bench bench-startup fuzz package \
+        clean
 
 all: build
 
@@ -32,8 +33,19 @@ build: deps
 	@$(call configure,build,-DCMAKE_BUILD_TYPE=Debug -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build -j$(JOBS)
 
-run: build
-	build/bin/remnexa
+# What users run: the optimised build of build-release/.
+release: deps
+	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
+	cmake --build build-release -j$(JOBS) --target remnexa remnexa-cli
+
+run: release
+	build-release/bin/remnexa
+
+# The Debian package, remnexa_VERSION_ARCH.deb in build-release/.
+package: deps
+	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
+	cmake --build build-release -j$(JOBS)
+	cd build-release && cpack -G DEB
 
 test: build
 	cd build && ctest --output-on-failure -j$(JOBS)

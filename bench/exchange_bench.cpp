@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/bench_timing.h"
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
 
@@ -47,7 +47,7 @@ std::u16string Text(int i, size_t length) {
 
 bool MakeBenchDatabase(const std::string& base, int count) {
     DeleteDatabaseFiles(base);
-    if (!OpenDatabase(base, true)) return false;
+    if (!OpenDatabase(base, DatabaseOpenMode::ForImport)) return false;
     Db.Index = IndexHeader{};
     for (int i = 0; i < count; ++i) {
         std::u16string question = Text(i, 60), answer = Text(i + 1, 120);

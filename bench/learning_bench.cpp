@@ -16,15 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "app/find_commands.h"
 #include "bench/bench_timing.h"
 #include "learning/calendar_counts.h"
 #include "learning/day_numbers.h"
 #include "learning/find_goto.h"
 #include "learning/learning_cycle.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 
 using namespace remnexa;
 using bench::Clock;
@@ -138,7 +139,7 @@ void Measure(const std::string& folder, bool full, const std::string& where) {
         double find = 1e9;
         for (int i = 0; i < 5; ++i) {
             const auto findStart = Clock::now();
-            FindFrom(0);
+            FindFrom(0, PromptText);
             find = std::min(find, Seconds(findStart));
         }
         Report("find a text that no item holds (best of 5)", find, read, "learning.find_absent", "x3");

@@ -12,10 +12,10 @@
 #include "learning/learning_cycle.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
 
 using namespace remnexa;
 using Clock = std::chrono::steady_clock;

@@ -1,15 +1,17 @@
 // Opening the database named on the command line.
 #include "cli/cli_open.h"
 
+#include "app/file_errors.h"
+#include "app/open_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_screen.h"
+#include "learning/counters.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
-#include "store/settings_file.h"
 
 namespace remnexa::cli {
 
@@ -18,7 +20,6 @@ namespace {
 void FailOpen() {
     ReportFileError();
     ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
-    CloseAfterReading();
 }
 
 }  // namespace
@@ -37,24 +38,13 @@ bool OpenFilesForReading(const std::string& base) {
         ShowMessage(MessageOwner::None, "Path is too long!", MessageIcon::Error);
         return false;
     }
-    std::string elementPath = DatabasePath + ".rdb";
-    if (!platform::OpenFile(Db.ElementFile, elementPath, platform::OpenMode::ReadShared)) {
-        if (platform::LastError() == platform::ErrorFileNotFound) {
-            PrintMessage("No database: " + elementPath + " does not exist.");
-            return false;
-        }
-        FailOpen();
+    if (OpenDatabase(DatabasePath, DatabaseOpenMode::ReadOnly)) return true;
+    if (platform::LastError() == platform::ErrorFileNotFound) {
+        PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return false;
     }
-    // A missing index file is rebuilt in memory like an invalid one.
-    if (!platform::OpenFile(Db.IndexFile, DatabasePath + ".rbi", platform::OpenMode::ReadShared) &&
-        platform::LastError() != platform::ErrorFileNotFound) {
-        FailOpen();
-        return false;
-    }
-    ReadSettingsFile(DatabasePath);
-    Db.DatabaseOpen = true;
-    return true;
+    FailOpen();
+    return false;
 }
 
 bool OpenForReading(const std::string& base) {
@@ -66,15 +56,11 @@ bool OpenForReading(const std::string& base) {
         if (!RebuildIndex())
             ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
     }
+    RecountItems();
     return true;
 }
 
-void CloseAfterReading() {
-    ForgetIndexMark();
-    platform::CloseFile(Db.IndexFile);
-    platform::CloseFile(Db.ElementFile);
-    Db.DatabaseOpen = false;
-}
+void CloseAfterReading() { CloseDatabase(); }
 
 bool OpenForWriting(const std::string& base, bool mustExist) {
     std::string basePath = BasePathOf(base);
@@ -90,7 +76,7 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
 bool OpenForChange(const std::string& base) {
     if (!OpenForWriting(base, true)) return false;
     if (ErrorShown()) {
-        CloseAfterReading();
+        CloseDatabase();
         return false;
     }
     return true;

@@ -9,9 +9,9 @@
 
 namespace remnexa::cli {
 
-// Opens BASE without changing any file: both files are opened ReadShared, no
-// file is created, and an index that is missing or invalid is rebuilt in
-// memory only. Fails when the element file does not exist.
+// Opens BASE without changing any file (DatabaseOpenMode::ReadOnly): an index
+// that is missing or invalid is rebuilt in memory only, and the items are
+// counted. Fails when the element file does not exist.
 bool OpenForReading(const std::string& base);
 // The first half of OpenForReading: opens the files (a missing index file is
 // left closed) and reads the settings, loading nothing.
@@ -24,8 +24,9 @@ void CloseAfterReading();
 // With `mustExist` a missing element file is refused instead.
 bool OpenForWriting(const std::string& base, bool mustExist);
 // OpenForWriting of an existing database for a change. When the open showed an
-// error (a rebuild that failed part way), the database is closed again without
-// saving, since saving that table would hide the items the rebuild missed.
+// error (a rebuild that failed part way), the database is closed again; its
+// index is not saved (SaveIndex refuses the table of a failed rebuild, which
+// would hide the items the rebuild missed).
 bool OpenForChange(const std::string& base);
 // Closes the database, storing the current element, the index and changed settings.
 void CloseAfterWriting();

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa::cli {
 

@@ -12,18 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "app/file_errors.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::cli {
 
@@ -154,7 +156,8 @@ int RunRepair(const std::string& base) {
         PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return 1;
     }
-    if (!OpenDatabase(DatabasePath, false)) {
+    if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
+        ReportFileError();
         ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
         return 1;
     }
@@ -164,7 +167,7 @@ int RunRepair(const std::string& base) {
     if (!RebuildIndex()) {
         // Saving a partial table would hide the items the rebuild did not reach.
         ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
-        CloseAfterReading();
+        CloseDatabase();
         return 1;
     }
     CloseDatabase();
@@ -175,11 +178,13 @@ int RunRepair(const std::string& base) {
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
-    return args.Has("--repair") ? RunRepair(args.positional[0]) : RunCheckOnly(args.positional[0]);
+    // The check opens the files itself, without loading them, and its exit
+    // code counts what it found, not the messages shown.
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = Syntax, .access = DatabaseAccess::Own, .body = [](const Args& args) {
+                                   const std::string& base = args.positional[0];
+                                   return args.Has("--repair") ? RunRepair(base) : RunCheckOnly(base);
+                               }});
 }
 
 }  // namespace remnexa::cli

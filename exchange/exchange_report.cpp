@@ -2,7 +2,6 @@
 
 #include "platform/file.h"
 #include "store/database.h"
-#include "store/lifecycle.h"
 #include "store/text_codec.h"
 
 namespace remnexa {
@@ -11,11 +10,10 @@ ExchangeReportData ExchangeReport;
 
 void ClearExchangeReport() { ExchangeReport = ExchangeReportData{}; }
 
-void NoteFailure(const std::string& path, bool reported) {
+void NoteFailure(const std::string& path) {
     if (!ExchangeReport.FailureDetail.empty()) return;
     ExchangeReport.FailureDetail = path + ": " + platform::LastErrorText();
     ExchangeReport.FailureCode = platform::LastError();
-    ExchangeReport.FailureReported = reported;
 }
 
 bool TakeFoundItem() {
@@ -29,13 +27,6 @@ bool TakeFoundItem() {
         return false;
     }
     return true;
-}
-
-void ReportRecordedFailure() {
-    if (ExchangeReport.FailureReported || ExchangeReport.FailureDetail.empty()) return;
-    ExchangeReport.FailureReported = true;
-    platform::SetLastError(ExchangeReport.FailureCode);
-    ReportFileError();
 }
 
 std::string ImportReportText() {

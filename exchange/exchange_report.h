@@ -36,7 +36,7 @@ struct ExchangeReportData {
     // The first failure: the file it concerned and the system's reason.
     std::string FailureDetail;
     uint32_t FailureCode = 0;
-    // ReportFileError has already shown its message for that failure.
+    // The file-error message for that failure has been shown.
     bool FailureReported = false;
 };
 
@@ -44,16 +44,13 @@ extern ExchangeReportData ExchangeReport;
 
 void ClearExchangeReport();
 // Records the failure of an operation on `path` with the last file error,
-// unless a failure was recorded before. `reported`: its file-error message has
-// been shown already (OpenDatabase shows it itself).
-void NoteFailure(const std::string& path, bool reported = false);
+// unless a failure was recorded before.
+void NoteFailure(const std::string& path);
 // Counts an item read whole from the file (ItemsFound) and tells whether it
 // can be taken: false, counted as OverCapacity or Unencodable, when the
 // database is full or a text of the CurrentElement does not fit its encoding.
 // The rest of the file is still read, to tell how many items did not fit.
 bool TakeFoundItem();
-// ReportFileError for the recorded failure, unless that was shown already.
-void ReportRecordedFailure();
 // The paragraphs that an import's result message adds to the Part's texts,
 // each beginning with "\r\n\r\n"; empty when the whole file came in.
 std::string ImportReportText();

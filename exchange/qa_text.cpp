@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/exchange_commands.h"
 #include "exchange/exchange_report.h"
+#include "exchange/import_export.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "platform/text_stream.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 #include "store/text_codec.h"
 
 namespace remnexa {

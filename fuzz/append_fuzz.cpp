@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "fuzz/fuzz_support.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -26,7 +26,7 @@ void WriteSettings(const std::string& base, bool unicode) {
 }
 
 void OpenAsTheProgramDoes(const std::string& base) {
-    fuzz::Check(OpenDatabase(base, false), "the database does not open");
+    fuzz::Check(OpenDatabase(base, DatabaseOpenMode::ReadWrite), "the database does not open");
     if (!LoadIndex()) fuzz::Check(RebuildIndex(), "the database cannot be rebuilt");
 }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t appended = std::min<size_t>(texts.size(), Capacity - before);
     fuzz::Check(Db.Index.ItemCount == before + appended, "the append counted wrong");
 
-    fuzz::Check(OpenDatabase(base, false), "the database does not open after the append");
+    fuzz::Check(OpenDatabase(base, DatabaseOpenMode::ReadWrite), "the database does not open after the append");
     fuzz::Check(LoadIndex(), "the index saved after an append was refused");
     fuzz::Check(Db.Index.ItemCount == before + appended, "the reopened database lost appended items");
     for (size_t k = 0; k < appended; ++k) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "platform/folders.h"
@@ -68,20 +67,9 @@ void ResetDatabase() {
     if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
     if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
     ForgetIndexMark();
-    Db.Index = IndexHeader{};
-    // All-zero bytes are the empty record; memset keeps the clear of the
-    // 30000 slots out of the coverage counters.
-    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
-    Db.CurrentElement.Header = ElementHeader{};
-    Db.CurrentElement.QuestionText[0] = u'\0';
-    Db.CurrentElement.AnswerText[0] = u'\0';
-    Db.CurrentElement.LoadedItem = 0;
-    Db.CurrentElement.ElementDirty = false;
-    Db.DatabaseOpen = false;
-    Db.CurrentItem = 0;
+    ResetDatabaseState();
     DatabasePath.clear();
     DatabaseName.clear();
-    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
     ResetSettingsToStart();
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+
+
 namespace remnexa::fuzz {
 
 // "<folder>/<name>" in this process's temporary folder, created on first use

@@ -3,7 +3,7 @@
 // opens it and every item imported must load.
 //
 // Input: the Q&A file.
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/file.h"
 #include "store/database.h"
@@ -18,7 +18,7 @@ namespace {
 // Opens the database at `base` as the "Open..." command does (index, else a
 // rebuild) and loads every item; returns the number of items.
 int OpenAndLoadAll(const std::string& base, bool indexExpected) {
-    fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
+    fuzz::Check(OpenDatabase(base, DatabaseOpenMode::ReadWrite), "the imported database does not open");
     bool loaded = LoadIndex();
     fuzz::Check(loaded || !indexExpected, "the index saved after an append was refused");
     if (!loaded) fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");

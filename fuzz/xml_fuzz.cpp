@@ -2,10 +2,10 @@
 // then opened as the program opens it and every item imported must load.
 //
 // Input: the XML file.
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/file.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const int imported = Db.Index.ItemCount;
-    fuzz::Check(OpenDatabase(base, false), "the imported database does not open");
+    fuzz::Check(OpenDatabase(base, DatabaseOpenMode::ReadWrite), "the imported database does not open");
     fuzz::Check(!LoadIndex(), "an import into a new database left an index behind");
     fuzz::Check(RebuildIndex(), "the imported database cannot be rebuilt");
     fuzz::Check(Db.Index.ItemCount == imported, "the reopened database lost items");

@@ -13,16 +13,14 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "store/text_codec.h"
 
 namespace remnexa {
-
-std::u16string PromptText;
 
 namespace {
 
@@ -135,45 +133,29 @@ bool LoadAsCurrent(int i) {
 
 }  // namespace
 
-bool FindFrom(int start) {
+bool FindFrom(int start, const std::u16string& text) {
     const uint16_t saved = Db.CurrentItem;
     FlushElement();  // a changed element is searched as stored
     ElementWindow window;
     UnitPattern pattern;
-    PreparePattern(pattern, PromptText);
+    PreparePattern(pattern, text);
     for (int i = std::max(start, 0); i < Db.Index.ItemCount; ++i) {
-        if (!MayHold(window, i, PromptText, pattern) || !LoadAsCurrent(i)) continue;
+        if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;
         Pane pane = Pane::Question;
-        size_t at = Find(QuestionText(), PromptText);
+        size_t at = Find(QuestionText(), text);
         if (at == std::u16string_view::npos) {
             pane = Pane::Answer;
-            at = Find(AnswerText(), PromptText);
+            at = Find(AnswerText(), text);
         }
         if (at == std::u16string_view::npos) continue;
         CallRefreshDisplay(false);
-        CallSelectInPane(pane, static_cast<int>(at), static_cast<int>(at + PromptText.size()));
+        CallSelectInPane(pane, static_cast<int>(at), static_cast<int>(at + text.size()));
         return true;
     }
     Db.CurrentItem = saved;
     if (saved < Db.Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
     CallRefreshDisplay(false);
     return false;
-}
-
-void FindCommand() {
-    std::u16string text = PromptText;
-    if (PromptString("Find what", text) <= 0) return;
-    PromptText = text.substr(0, PromptTextLimit);
-    if (!FindFrom(0)) {
-        ShowMessage(MessageOwner::MainWindow,
-                    "Cannot find the string\n'" + platform::Utf16ToUtf8(PromptText) + "'",
-                    MessageIcon::Information);
-    }
-}
-
-void FindNextCommand() {
-    if (Db.CurrentItem >= Db.Index.ItemCount) return;
-    if (!FindFrom(Db.CurrentItem + 1)) FindFrom(0);
 }
 
 void GoToItem() {

@@ -1,7 +1,7 @@
 // Item operations and navigation in Edit mode.
 #pragma once
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa {
 

@@ -3,9 +3,9 @@
 
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 
 namespace remnexa {
 

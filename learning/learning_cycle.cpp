@@ -10,10 +10,11 @@
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/random.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 
@@ -25,10 +26,6 @@ std::string LastGradedDatabase;  // DatabasePath at the last grade
 
 constexpr int LearnModeItem = 40007;
 constexpr const char* NewMaterialQuestion = "Do you want to learn\nnew material?";
-
-void Lower(uint16_t& counter) {
-    if (counter > 0) --counter;
-}
 
 bool LearningRuns() { return (ScreenState & LearningBit) != 0; }
 
@@ -122,28 +119,9 @@ bool LastGradedItemBelongsHere() {
     return LastGradedItem != NoItem;
 }
 
-void UncountState(uint8_t state) {
-    switch (state) {
-        case Memorized: Lower(Db.MemorizedCount); break;
-        case Drill: Lower(Db.DrillCount); Lower(Db.MemorizedCount); break;
-        case ToRepeat: Lower(Db.ToRepeatCount); Lower(Db.MemorizedCount); break;
-        case Dismissed: Lower(Db.DismissedCount); break;
-        default: break;
-    }
-}
-
-void CountState(uint8_t state) {
-    switch (state) {
-        case Memorized: ++Db.MemorizedCount; break;
-        case Drill: ++Db.DrillCount; ++Db.MemorizedCount; break;
-        case ToRepeat: ++Db.ToRepeatCount; ++Db.MemorizedCount; break;
-        case Dismissed: ++Db.DismissedCount; break;
-        default: break;
-    }
-}
-
 uint16_t FindFirstInState(uint8_t state) {
-    for (int i = 0; i < Db.Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (Db.ItemTable[i].State == state) return static_cast<uint16_t>(i);
     }
     return NoItem;
@@ -154,7 +132,8 @@ uint16_t ChooseRandomItem(uint8_t state) {
     if (n == 0) return NoItem;
     long k = n * platform::Random() / 32767;
     if (k > n - 1) k = n - 1;
-    for (int i = 0; i < Db.Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (Db.ItemTable[i].State != state) continue;
         if (k == 0) return static_cast<uint16_t>(i);
         --k;

@@ -43,11 +43,6 @@ void ForgetItem();
 void RememberItem();
 void DismissItem();
 
-// Counter adjustment for an item leaving (Uncount) or entering (Count) a
-// state. Uncounting never takes a counter below 0.
-void UncountState(uint8_t state);
-void CountState(uint8_t state);
-
 // Random choice among the items in `state` (Drill or ToRepeat), weighted by
 // the kept counter; NoItem when the walk finds nothing.
 uint16_t ChooseRandomItem(uint8_t state);

@@ -2,9 +2,9 @@
 #include "learning/screen_modes.h"
 
 #include "learning/item_operations.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 
 namespace remnexa {
 

@@ -1,7 +1,7 @@
 // The texts of the statistics area and the item block.
 #pragma once
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa {
 

@@ -5,15 +5,14 @@
 #include <string>
 
 #include "learning/statistics.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
 
 namespace remnexa {
 
 int SwapAllItems() {
     if (!Db.DatabaseOpen) return -1;
-    if (!AskYesNo(MessageOwner::MainWindow, "Do you want swap all items in database?")) return -1;
     int unreadable = 0;
     bool storeFailed = false;
     ShowBusyBox();

@@ -3,14 +3,13 @@
 
 namespace remnexa {
 
-// Asks "Do you want swap all items in database?" and on Yes swaps the texts
-// of every item, item by item, with the "Working" box and the progress text
+// Swaps the texts of every item, item by item, with the "Working" box and the progress text
 // "Q <-> A: %d". Learning data are not touched. An item whose element cannot
 // be loaded is left as it is (never overwritten with another item's texts),
 // and their number is shown: "%d items could not be read and were left as
 // they were." (MainWindow, warning icon); a failed store shows ShowStoreError.
 // Returns the number of items whose element could not be loaded, or -1 when
-// nothing was done (no database, or the question was answered No).
+// no database is open.
 int SwapAllItems();
 
 }  // namespace remnexa

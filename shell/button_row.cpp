@@ -1,13 +1,13 @@
 // The row of mode buttons: destroyed and created anew for every ScreenState.
 #include <QPushButton>
 
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::shell {
 

@@ -1,7 +1,11 @@
 // The command table of the main window: menu items and mode buttons.
 #include <QPlainTextEdit>
 
-#include "exchange/exchange_commands.h"
+#include "app/database_commands.h"
+#include "app/exchange_commands.h"
+#include "app/find_commands.h"
+#include "app/open_commands.h"
+#include "exchange/import_export.h"
 #include "learning/find_goto.h"
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
@@ -10,6 +14,7 @@
 #include "learning/statistics.h"
 #include "learning/swap_all.h"
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/calendar_dialog.h"
@@ -20,7 +25,6 @@
 #include "store/database.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa::shell {
@@ -125,7 +129,7 @@ void RunCommand(int id) {
     case IdGoTo: GoToItem(); break;
     case IdSwapItem: FocusMainWindow(); SwapQuestionAnswer(); break;
     case IdExit: MainWindow->close(); break;
-    case IdReset: FocusMainWindow(); ResetDatabase(); break;
+    case IdReset: FocusMainWindow(); ResetCommand(); break;
     case IdAbout: RunAboutBox(); break;
     case IdForget: FocusMainWindow(); ForgetItem(); break;
     case IdRemember: FocusMainWindow(); RememberItem(); break;
@@ -143,7 +147,7 @@ void RunCommand(int id) {
         AddItem();
         break;
     case IdDelete: FocusMainWindow(); DeleteItem(); break;
-    case IdSwapAll: SwapAllItems(); break;
+    case IdSwapAll: SwapAllCommand(); break;
     case IdFind: FindCommand(); break;
     case IdFindNext: FindNextCommand(); break;
     case IdUnicode: SetEncoding(1); break;

@@ -5,10 +5,10 @@
 #include <QLabel>
 
 #include "exchange/font_style.h"
-#include "shell/fonts_dialog.h"
 #include "learning/item_operations.h"
 #include "learning/statistics.h"
 #include "resources/menu_resource.h"
+#include "shell/fonts_dialog.h"
 #include "shell/html_view.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"

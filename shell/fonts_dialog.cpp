@@ -18,10 +18,10 @@
 #include <iterator>
 
 #include "exchange/font_style.h"
+#include "platform/screen_seam.h"
 #include "shell/dialog_builder.h"
 #include "shell/number_field.h"
 #include "shell/qt_text.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa {

@@ -3,9 +3,9 @@
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
+#include "platform/screen_seam.h"
 #include "shell/windows.h"
 #include "store/database.h"
-#include "store/screen_seam.h"
 
 namespace remnexa::shell {
 

@@ -2,8 +2,8 @@
 
 #include <QProcess>
 
+#include "platform/screen_seam.h"
 #include "shell/qt_text.h"
-#include "store/screen_seam.h"
 
 namespace remnexa {
 

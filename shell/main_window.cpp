@@ -8,10 +8,12 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "app/find_commands.h"
 #include "learning/counters.h"
 #include "learning/find_goto.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/html_view.h"
 #include "shell/linked_files.h"
@@ -24,7 +26,6 @@
 #include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa::shell {
@@ -170,6 +171,10 @@ void CreateChildren(QWidget* parent) {
     AnswerBox = NewBox("Answer", parent);
     QuestionEdit->setObjectName(QStringLiteral("QuestionEdit"));
     AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
+    for (QWidget* pane : {static_cast<QWidget*>(QuestionEdit), static_cast<QWidget*>(QuestionView)})
+        pane->setAccessibleName(QStringLiteral("Question"));
+    for (QWidget* pane : {static_cast<QWidget*>(AnswerEdit), static_cast<QWidget*>(AnswerView)})
+        pane->setAccessibleName(QStringLiteral("Answer"));
     QuestionView->setObjectName(QStringLiteral("QuestionView"));
     AnswerView->setObjectName(QStringLiteral("AnswerView"));
     for (QPlainTextEdit* pane : {QuestionEdit, AnswerEdit}) pane->setTabChangesFocus(true);
@@ -193,6 +198,9 @@ QMainWindow* CreateMainWindow() {
     window->setMenuBar(MenuBar);
     ClientArea = new Client(window);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    // It holds the focus as "the main window", where the mode keys act.
+    ClientArea->setAccessibleName(QStringLiteral("Remnexa"));
+    ClientArea->setAccessibleDescription(QStringLiteral("The keys of the current mode act here."));
     window->setCentralWidget(ClientArea);
     CreateChildren(ClientArea);
     InstallShellScreen();

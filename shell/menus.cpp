@@ -9,12 +9,12 @@
 #include <map>
 #include <vector>
 
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa::shell {

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/find_commands.h"
 #include "learning/find_goto.h"
 #include "platform/folders.h"
 #include "shell/busy_box.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 class QString;
 

@@ -1,28 +1,17 @@
-// The globals of the open database and of the screen state.
+// The globals of the open database.
 #include "store/database.h"
-
-#include "store/screen_seam.h"
 
 namespace remnexa {
 
-IndexHeader Index;
-ItemRecord ItemTable[Capacity];
-CurrentElementData CurrentElement;
-bool DatabaseOpen = false;
-uint16_t CurrentItem = 0;
+DatabaseState Db;
 std::string DatabasePath;
 std::string DatabaseName;
 
-uint16_t MemorizedCount = 0;
-uint16_t ToRepeatCount = 0;
-uint16_t DrillCount = 0;
-uint16_t DismissedCount = 0;
-
-platform::File ElementFile;
-platform::File IndexFile;
-std::string OpenedElementPath;
-std::string OpenedIndexPath;
-
-uint8_t ScreenState = Idle;
+void ResetDatabaseState() {
+    // A copy of a state kept for the purpose: the struct is too large for a
+    // temporary on the stack.
+    static const DatabaseState start;
+    Db = start;
+}
 
 }  // namespace remnexa

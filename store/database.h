@@ -1,5 +1,6 @@
 // The one open database: its files, IndexHeader, ItemTable and CurrentElement,
-// and the counters. Process-global state, as the whole core is procedural.
+// and the counters, gathered in Db. Process-global state, as the whole core
+// is procedural.
 #pragma once
 
 #include <cstdint>
@@ -19,28 +20,45 @@ struct CurrentElementData {
     bool ElementDirty = false;
 };
 
-extern IndexHeader Index;                 // the IndexHeader of the open database
-extern ItemRecord ItemTable[Capacity];
-extern CurrentElementData CurrentElement;
-extern bool DatabaseOpen;
-extern uint16_t CurrentItem;
-extern std::string DatabasePath;          // base path, UTF-8, no extension
-extern std::string DatabaseName;          // last component of DatabasePath
+// The state of the open database, in one place: closing a database and
+// opening another starts from ResetDatabaseState().
+struct DatabaseState {
+    IndexHeader Index;                 // the IndexHeader of the open database
+    ItemRecord ItemTable[Capacity];
+    CurrentElementData CurrentElement;
+    bool DatabaseOpen = false;
+    bool DatabaseReadOnly = false;     // opened with DatabaseOpenMode::ReadOnly
+    uint16_t CurrentItem = 0;
 
-extern uint16_t MemorizedCount;
-extern uint16_t ToRepeatCount;
-extern uint16_t DrillCount;
-extern uint16_t DismissedCount;
+    uint16_t MemorizedCount = 0;
+    uint16_t ToRepeatCount = 0;
+    uint16_t DrillCount = 0;
+    uint16_t DismissedCount = 0;
 
-extern platform::File ElementFile;        // base path + ".rdb"
-extern platform::File IndexFile;          // base path + ".rbi"
-// Where OpenDatabase opened them; empty for files opened otherwise (an
-// import's new element file, the tests).
-extern std::string OpenedElementPath;
-extern std::string OpenedIndexPath;
+    platform::File ElementFile;        // base path + ".rdb"
+    platform::File IndexFile;          // base path + ".rbi"
+    // Where OpenDatabase opened them; empty for files opened otherwise (an
+    // import's new element file, the tests).
+    std::string OpenedElementPath;
+    std::string OpenedIndexPath;
+};
+
+extern DatabaseState Db;
+
+// Brings Db back to its start values. The files must be closed already.
+void ResetDatabaseState();
+
+// The database the user chose last: the base path, UTF-8, no extension, and
+// its last component. They outlast the close, as the file dialogs start there.
+extern std::string DatabasePath;
+extern std::string DatabaseName;
 
 // Shorthands for the texts of the CurrentElement.
-inline char16_t* QuestionText() { return CurrentElement.QuestionText; }
-inline char16_t* AnswerText() { return CurrentElement.AnswerText; }
+inline char16_t* QuestionText() { return Db.CurrentElement.QuestionText; }
+inline char16_t* AnswerText() { return Db.CurrentElement.AnswerText; }
+
+// The items of the ItemTable: ItemCount, but never more than the table holds
+// (a damaged header may claim more).
+inline uint16_t ClampedItemCount() { return Db.Index.ItemCount < Capacity ? Db.Index.ItemCount : uint16_t(Capacity); }
 
 }  // namespace remnexa

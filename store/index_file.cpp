@@ -28,7 +28,8 @@
 //  7. ItemCount = highest slot used + 1. Slots below it that no record filled
 //     are marked Deleted, so that the compaction drops them: left as zeros they
 //     would read as an item at Offset 0, the first record of the file.
-//  8. CompactItemTable (drops deleted items, sets NextOrdinal), RecountItems.
+//  8. CompactItemTable (drops deleted items, sets NextOrdinal). The counters
+//     are the caller's to recount, as after LoadIndex.
 #include "store/index_file.h"
 
 #include <algorithm>
@@ -37,12 +38,11 @@
 #include <utility>
 #include <vector>
 
-#include "learning/counters.h"
+#include "platform/screen_seam.h"
 #include "store/damage.h"
-#include "store/element_scan.h"
 #include "store/database.h"
 #include "store/element_file.h"
-#include "store/screen_seam.h"
+#include "store/element_scan.h"
 
 namespace remnexa {
 
@@ -62,8 +62,6 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
     return platform::SeekFile(file, offset) &&
            platform::WriteFile(file, buffer, size) == int64_t(size);
 }
-
-uint16_t ClampedItemCount() { return std::min<uint16_t>(Db.Index.ItemCount, Capacity); }
 
 // True when the index file starts with `header` and the first `count` records
 // of TableBytes: a save would write the same bytes again.
@@ -223,7 +221,6 @@ IndexLoad LoadIndexTable() {
     }
     if (!TableRecordsStandApart(Db.ItemTable, header.ItemCount)) whole = false;
     if (!whole) return IndexLoad::TableRefused;
-    RecountItems();
     return IndexLoad::Loaded;
 }
 
@@ -303,9 +300,7 @@ bool RebuildIndex() {
     }
     if (showedBusyBox) HideBusyBox();
     TableIncomplete = !scanned;
-    if (!scanned) return false;
-    RecountItems();
-    return true;
+    return scanned;
 }
 
 void CompactItemTable() {

@@ -1,40 +1,25 @@
-// Opening, creating, closing, deleting and resetting databases.
+// Opening, closing and deleting the files of a database.
 #include "store/lifecycle.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 
-#include "learning/counters.h"
-#include "learning/item_operations.h"
-#include "learning/screen_modes.h"
-#include "learning/statistics.h"
 #include "platform/file_replace.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 namespace remnexa {
 
-bool IndexWasRebuilt = false;
-
 namespace {
-
-// Zero-filled stretches this long (a sparse or zeroed file) are worth telling.
-constexpr uint64_t ReportedZeroBytes = 1 << 20;
 
 // Position of the first character of the last path component.
 size_t LastComponentStart(const std::string& path) {
     size_t separator = path.find_last_of("/\\");
     return separator == std::string::npos ? 0 : separator + 1;
-}
-
-void SetDatabaseName() {
-    DatabaseName = DatabasePath.substr(LastComponentStart(DatabasePath));
 }
 
 // Deletes the element and index files, unless another process holds either
@@ -55,41 +40,53 @@ void DeleteUnlessInUse(const std::string& elementPath, const std::string& indexP
     platform::CloseFile(index);
 }
 
-// Opens DatabasePath and loads or rebuilds its index; the common part of the
-// "Open..." command and the recent files. `cutExtension` is false for paths
-// that are base paths already.
-void OpenAndLoad(bool cutExtension) {
-    CloseCurrent();
-    Db.CurrentElement.ElementDirty = false;
-    if (cutExtension)
-        CutDatabaseExtension();
-    else
-        SetDatabaseName();
-    if (!DatabasePathFits(DatabasePath)) {
-        ShowMessage(MessageOwner::None, "Path is too long!", MessageIcon::Error);
-        return;
+// Opens the element file, and the index file when it exists, for reading
+// only; nothing is created or written.
+bool OpenForReading(const std::string& basePath) {
+    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::ReadShared)) return false;
+    // A missing index file is rebuilt in memory like an invalid one.
+    if (!platform::OpenFile(Db.IndexFile, basePath + ".rbi", platform::OpenMode::ReadShared) &&
+        platform::LastError() != platform::ErrorFileNotFound) {
+        const uint32_t error = platform::LastError();
+        platform::CloseFile(Db.ElementFile);
+        platform::SetLastError(error);
+        return false;
     }
-    if (!OpenDatabase(DatabasePath, false)) {
-        ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
-        return;
+    return true;
+}
+
+bool OpenForWriting(const std::string& basePath, bool forImport) {
+    std::string indexPath = basePath + ".rbi";
+    const bool indexExisted = platform::FileExists(indexPath);
+    const bool elementExisted = platform::FileExists(basePath + ".rdb");
+    if (forImport) {
+        platform::DeleteFile(indexPath);
+    } else if (!platform::OpenFile(Db.IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
+        return false;
     }
-    IndexWasRebuilt = false;
-    if (!LoadIndex()) {
-        IndexWasRebuilt = true;
-        if (!RebuildIndex())
-            ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
-        else if (LastRebuild.zeroBytes >= ReportedZeroBytes)
-            ShowMessage(MessageOwner::None,
-                        "The element file holds " + std::to_string(LastRebuild.zeroBytes >> 20) +
-                            " MB of zero bytes that belong to no item; they were skipped.",
-                        MessageIcon::Information);
+    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
+        // A refused open writes nothing: the table in memory belongs to the
+        // database open before, and an index file made just now goes again.
+        const uint32_t error = platform::LastError();
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
+        if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
+        platform::SetLastError(error);
+        return false;
     }
-    TouchRecentFile(DatabasePath);
-    CallApplyRatio(true);
-    CallApplyHtmlMode();
-    CallShowEncodingChecks();
-    CallUpdateMenus();
-    CallApplyFonts();
+    // Files made just now exist for good only once their folder is synced;
+    // without it a crash could take the new database away with its first items.
+    if ((!indexExisted && !forImport) || !elementExisted) {
+        if (!platform::SyncFolderOf(basePath + ".rdb")) {
+            const uint32_t error = platform::LastError();
+            platform::CloseFile(Db.IndexFile);
+            platform::CloseFile(Db.ElementFile);
+            platform::SetLastError(error);
+            return false;
+        }
+    }
+    Db.OpenedIndexPath = forImport ? std::string() : indexPath;
+    Db.OpenedElementPath = basePath + ".rdb";
+    return true;
 }
 
 }  // namespace
@@ -101,51 +98,33 @@ bool DatabasePathFits(const std::string& basePath) {
     return platform::Utf16Length(name) <= NameBufferSize - 1;
 }
 
-bool OpenDatabase(const std::string& basePath, bool forImport) {
+bool OpenDatabase(const std::string& basePath, DatabaseOpenMode mode) {
     CloseDatabase();
     if (!DatabasePathFits(basePath)) {
         platform::SetLastError(platform::ErrorOther);
         return false;
     }
-    std::string indexPath = basePath + ".rbi";
-    const bool indexExisted = platform::FileExists(indexPath);
-    const bool elementExisted = platform::FileExists(basePath + ".rdb");
-    if (forImport) {
-        platform::DeleteFile(indexPath);
-    } else if (!platform::OpenFile(Db.IndexFile, indexPath, platform::OpenMode::OpenAlways)) {
-        ReportFileError();
-        return false;
-    }
-    if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
-        // A refused open writes nothing: the table in memory belongs to the
-        // database open before, and an index file made just now goes again.
-        const uint32_t error = platform::LastError();
-        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
-        if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
-        platform::SetLastError(error);
-        ReportFileError();
-        return false;
-    }
-    // Files made just now exist for good only once their folder is synced;
-    // without it a crash could take the new database away with its first items.
-    if ((!indexExisted && !forImport) || !elementExisted) {
-        if (!platform::SyncFolderOf(basePath + ".rdb")) {
-            ReportFileError();
-            platform::CloseFile(Db.IndexFile);
-            platform::CloseFile(Db.ElementFile);
-            return false;
-        }
-    }
-    Db.OpenedIndexPath = forImport ? std::string() : indexPath;
-    Db.OpenedElementPath = basePath + ".rdb";
+    const bool opened = mode == DatabaseOpenMode::ReadOnly
+                            ? OpenForReading(basePath)
+                            : OpenForWriting(basePath, mode == DatabaseOpenMode::ForImport);
+    if (!opened) return false;
     // A mark written into the files of the database before does not cover these.
     ForgetIndexMark();
     ReadSettingsFile(basePath);
+    Db.DatabaseReadOnly = mode == DatabaseOpenMode::ReadOnly;
     Db.DatabaseOpen = true;
     return true;
 }
 
 void CloseDatabase() {
+    if (Db.DatabaseReadOnly) {
+        ForgetIndexMark();
+        if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
+        if (Db.ElementFile.IsOpen()) platform::CloseFile(Db.ElementFile);
+        Db.DatabaseReadOnly = false;
+        Db.DatabaseOpen = false;
+        return;
+    }
     // Files removed or replaced meanwhile get nothing: the table would be
     // saved over another database's index, or into a file no one can open.
     if ((Db.IndexFile.IsOpen() || Db.ElementFile.IsOpen()) && !DatabaseFilesInPlace()) {
@@ -160,7 +139,12 @@ void CloseDatabase() {
         Db.DatabaseOpen = false;
         return;
     }
-    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) FlushElement();
+    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) {
+        // An add whose first store fails now is taken back: the index saved
+        // below must not list an item whose record was never written.
+        const uint16_t shown = Db.CurrentElement.LoadedItem;
+        if (!FlushElement()) TakeBackFailedAdd(shown);
+    }
     if (!FinishStoreSync()) ShowStoreError();
     if (Db.IndexFile.IsOpen()) {
         SaveIndex();
@@ -178,6 +162,8 @@ void DeleteDatabaseFiles(const std::string& basePath) {
     DeleteUnlessInUse(basePath + ".rdb", basePath + ".rbi");
 }
 
+void SetDatabaseName() { DatabaseName = DatabasePath.substr(LastComponentStart(DatabasePath)); }
+
 void CutDatabaseExtension() {
     // Only a dot in the last component is an extension: a folder name with a
     // dot, or a base path that has already lost its extension, stays whole.
@@ -185,107 +171,6 @@ void CutDatabaseExtension() {
     size_t dot = DatabasePath.find_last_of('.');
     if (dot != std::string::npos && dot > start) DatabasePath.erase(dot);
     SetDatabaseName();
-}
-
-void CreateDatabase() {
-    CloseCurrent();
-    CutDatabaseExtension();
-    if (!DatabasePathFits(DatabasePath)) {
-        ShowMessage(MessageOwner::MainWindow, "Path is too long!", MessageIcon::Error);
-        return;
-    }
-    if (DatabaseExists(DatabasePath) &&
-        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb"))
-        return;
-    DeleteDatabaseFiles(DatabasePath);
-    if (!OpenDatabase(DatabasePath, false)) {
-        ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);
-        return;
-    }
-    Db.Index = IndexHeader{};
-    Db.DismissedCount = Db.MemorizedCount = Db.DrillCount = Db.ToRepeatCount = 0;
-    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
-    TouchRecentFile(DatabasePath);
-    CallApplyRatio(false);
-    CallApplyHtmlMode();
-    CallShowEncodingChecks();
-    CallUpdateMenus();
-    CallApplyFonts();
-    EnterIdle();
-    RefreshStatistics();
-}
-
-void OpenWithRebuild() { OpenAndLoad(true); }
-
-void OpenRecent(const std::string& path) {
-    if (path.empty()) return;
-    DatabasePath = path;
-    OpenAndLoad(false);
-    FirstItem();
-    EnterIdle();
-    RefreshStatistics();
-}
-
-void CloseCurrent() {
-    if (!Db.DatabaseOpen) return;
-    CallFocusMainWindow();
-    CloseDatabase();
-    EnterIdle();
-    RefreshStatistics();
-}
-
-void ResetDatabase() {
-    if (!Db.DatabaseOpen || !AskYesNo(MessageOwner::MainWindow, "Reset database?")) return;
-    bool storeFailed = false;
-    for (int i = 0; i < Db.Index.ItemCount; ++i) {
-        ItemRecord& record = Db.ItemTable[i];
-        // The record a delete left as the only entry stays deleted.
-        if (record.State == Deleted) continue;
-        // An element that cannot be loaded is not stored (the CurrentElement
-        // would still hold the texts of the item before it), and neither of
-        // its records changes: a new state in the index beside the old
-        // learning data in the element would tear the item.
-        if (!LoadElement(static_cast<int16_t>(i))) {
-            storeFailed = true;
-            continue;
-        }
-        const ItemRecord before = record;
-        record.State = Pending;
-        record.Interval = 0;
-        record.LastRepetition = 0;
-        ElementHeader& header = Db.CurrentElement.Header;
-        header.State = Pending;
-        header.Repetitions = 0;
-        header.Lapses = 0;
-        header.LastRepetition = 0;
-        header.AFactor = NewItemAFactor;
-        if (!StoreElement(static_cast<int16_t>(i))) {
-            record = before;
-            storeFailed = true;
-        }
-    }
-    if (storeFailed) ShowStoreError();
-    // The counters follow what was reset; items that could not be stay counted.
-    RecountItems();
-    if (!storeFailed) Db.Index.FirstLearningDay = 0;
-    LoadElement(static_cast<int16_t>(Db.CurrentItem));
-    RefreshStatistics();
-}
-
-void ReportFileError() {
-    switch (platform::LastError()) {
-    case platform::ErrorSharingViolation:
-        ShowMessage(MessageOwner::None,
-                    "Cannot access the file because\nit is being used by another process!",
-                    MessageIcon::Information);
-        break;
-    case platform::ErrorAccessDenied:
-        ShowMessage(MessageOwner::None, "Access denied! Probably file has\nread-only attribute set.",
-                    MessageIcon::Information);
-        break;
-    default:
-        break;
-    }
 }
 
 }  // namespace remnexa

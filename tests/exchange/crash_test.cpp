@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "app/exchange_commands.h"
+#include "app/open_commands.h"
+#include "exchange/import_export.h"
 #include "learning/screen_modes.h"
 #include "platform/crash_simulation.h"
 #include "platform/fault_injection.h"
 #include "platform/file.h"
+#include "platform/screen_seam.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/crash_walk.h"
 #include "tests/support/recording_screen.h"

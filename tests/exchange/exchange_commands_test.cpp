@@ -1,5 +1,7 @@
 // The import and export commands and drivers, with the recording screen.
-#include "exchange/exchange_commands.h"
+#include "app/exchange_commands.h"
+#include "app/open_commands.h"
+#include "exchange/import_export.h"
 
 #include <gtest/gtest.h>
 

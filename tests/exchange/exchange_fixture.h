@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
@@ -38,7 +38,7 @@ inline void SetTexts(const std::u16string& question, const std::u16string& answe
 // Ordinals are the positions.
 inline void MakeDatabase(const std::string& base, const std::vector<TestItem>& items) {
     DeleteDatabaseFiles(base);
-    ASSERT_TRUE(OpenDatabase(base, true));
+    ASSERT_TRUE(OpenDatabase(base, DatabaseOpenMode::ForImport));
     Db.Index = IndexHeader{};
     for (const TestItem& item : items) {
         Db.CurrentElement.Header = item.header;
@@ -55,7 +55,7 @@ inline void MakeDatabase(const std::string& base, const std::vector<TestItem>& i
 inline std::vector<TestItem> ReadDatabase(const std::string& base) {
     std::vector<TestItem> items;
     EXPECT_TRUE(DatabaseExists(base)) << base;
-    if (!OpenDatabase(base, false)) {
+    if (!OpenDatabase(base, DatabaseOpenMode::ReadWrite)) {
         ADD_FAILURE() << "cannot open " << base;
         return items;
     }

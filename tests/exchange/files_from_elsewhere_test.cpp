@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "app/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "exchange/qa_text.h"
 #include "platform/utf.h"
 #include "store/database.h"

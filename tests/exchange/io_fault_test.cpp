@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "app/exchange_commands.h"
+#include "app/open_commands.h"
+#include "exchange/import_export.h"
 #include "platform/fault_injection.h"
 #include "platform/utf.h"
 #include "store/database.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "store/database.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/temp_folder.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
 #include "tests/exchange/exchange_fixture.h"

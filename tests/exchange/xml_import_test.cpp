@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
 #include "tests/exchange/exchange_fixture.h"

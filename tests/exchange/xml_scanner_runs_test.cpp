@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "exchange/xml_import.h"
 #include "platform/text_stream.h"
 #include "store/records.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_commands.h"
+#include "app/exchange_commands.h"
+#include "exchange/import_export.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "tests/exchange/exchange_fixture.h"

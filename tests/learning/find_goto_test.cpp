@@ -1,6 +1,7 @@
 // Find, Find next and Go to over a stored database.
 #include <gtest/gtest.h>
 
+#include "app/find_commands.h"
 #include "learning/find_goto.h"
 #include "tests/learning/learning_fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(FindGoToTest, AnUnreadableItemNeverMatches) {
     Db.ItemTable[1].Offset = 1u << 30;  // beyond the end of the element file
     PromptText = u"question 1";
     Show(0, Editing);
-    EXPECT_FALSE(FindFrom(0));
+    EXPECT_FALSE(FindFrom(0, PromptText));
     EXPECT_EQ(0, Db.CurrentItem);
     EXPECT_TRUE(FindAllItems(u"question 1").empty());
     EXPECT_EQ((std::vector<uint16_t>{0, 2}), FindAllItems(u"question"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "learning/counters.h"
 #include "learning/learn_commands.h"
 #include "store/index_file.h"
 #include "tests/learning/learning_fixture.h"
@@ -231,6 +232,7 @@ TEST_F(LearningCycleTest, AGradeSurvivesAKill) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
     ASSERT_TRUE(RebuildIndex());
+    RecountItems();
     ASSERT_EQ(2, Db.Index.ItemCount);
     EXPECT_EQ(Drill, Db.ItemTable[0].State);
     EXPECT_EQ(today, Db.ItemTable[0].LastRepetition);

@@ -1,6 +1,8 @@
 // Swap all: every item's texts exchanged and stored, nothing else touched.
 #include <gtest/gtest.h>
 
+#include "app/database_commands.h"
+#include "learning/counters.h"
 #include "learning/swap_all.h"
 #include "store/index_file.h"
 #include "tests/learning/learning_fixture.h"
@@ -17,7 +19,7 @@ TEST_F(SwapAllTest, SwapsEveryStoredItemWithProgressAndKeepsTheLearningData) {
     Recount();
     Show(1, Editing);
     screen.ScriptYesNo(true, "Do you want swap all items in database?");
-    EXPECT_EQ(0, SwapAllItems());
+    EXPECT_EQ(0, SwapAllCommand());
     EXPECT_TRUE(screen.Saw("ShowBusyBox()"));
     EXPECT_TRUE(screen.Saw("SetBusyStatus(Q <-> A: 2)"));
     EXPECT_TRUE(screen.Saw("HideBusyBox()"));
@@ -26,6 +28,7 @@ TEST_F(SwapAllTest, SwapsEveryStoredItemWithProgressAndKeepsTheLearningData) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(folder.Path("deck")));
     ASSERT_TRUE(RebuildIndex());
+    RecountItems();
     const char16_t* expected[][2] = {{u"a0", u"q0"}, {u"a1", u"a longer question"}, {u"a2", u"q2"}};
     for (uint16_t i = 0; i < 3; ++i) {
         Show(i, Editing);
@@ -43,7 +46,7 @@ TEST_F(SwapAllTest, AnItemThatCannotBeLoadedIsNotOverwritten) {
     const uint32_t good = Db.ItemTable[1].Offset;
     Db.ItemTable[1].Offset = 1u << 30;  // unreadable for this run
     screen.ScriptYesNo(true);
-    EXPECT_EQ(1, SwapAllItems());
+    EXPECT_EQ(1, SwapAllCommand());
     Db.ItemTable[1].Offset = good;
     Show(1, Editing);
     EXPECT_EQ(u"q1", std::u16string(QuestionText()));
@@ -53,7 +56,7 @@ TEST_F(SwapAllTest, NoChangesNothing) {
     Add(Pending, 0, 0, "q0", "a0");
     const std::string before = ReadBytes(folder.Path("deck.rdb"));
     screen.ScriptYesNo(false);
-    EXPECT_EQ(-1, SwapAllItems());
+    EXPECT_EQ(-1, SwapAllCommand());
     EXPECT_EQ(before, ReadBytes(folder.Path("deck.rdb")));
 }
 

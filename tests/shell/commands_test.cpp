@@ -11,8 +11,10 @@
 
 #include "learning/learning_cycle.h"
 #include "learning/statistics.h"
+#include "modal_helpers.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/busy_box.h"
 #include "shell/prompt_dialog.h"
@@ -21,9 +23,7 @@
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
-#include "modal_helpers.h"
 #include "window_driver.h"
 
 using namespace remnexa;
@@ -58,7 +58,7 @@ class CommandsTest : public QObject {
     }
 
     void ReopenStore() {
-        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));
         QVERIFY(LoadIndex());
     }
 
@@ -369,7 +369,7 @@ private slots:
         const std::string copy = folder_->filePath(QStringLiteral("Documents/copy")).toStdString();
         QCOMPARE(Script.Messages.back(), "File has been imported into:\r\n" + copy + ".rdb");
         QCOMPARE(Script.Unanswered, 0);
-        QVERIFY(OpenDatabase(copy, false));
+        QVERIFY(OpenDatabase(copy, DatabaseOpenMode::ReadWrite));
         QVERIFY(LoadIndex() || RebuildIndex());
         QCOMPARE(int(Db.Index.ItemCount), 3);
         QVERIFY(LoadElement(2));

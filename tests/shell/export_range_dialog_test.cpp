@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/export_range_dialog.h"
 #include "shell/dialog_builder.h"
+#include "shell/export_range_dialog.h"
 #include "shell/number_field.h"
 #include "tests/shell/modal_helpers.h"
 

@@ -10,11 +10,11 @@
 #include <iterator>
 
 #include "exchange/font_style.h"
-#include "shell/fonts_dialog.h"
+#include "platform/screen_seam.h"
 #include "shell/dialog_builder.h"
+#include "shell/fonts_dialog.h"
 #include "shell/number_field.h"
 #include "shell/qt_text.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "tests/shell/modal_helpers.h"
 #include "tests/support/font_record.h"

@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/goto_dialog.h"
 #include "shell/dialog_builder.h"
+#include "shell/goto_dialog.h"
 #include "tests/shell/modal_helpers.h"
 
 using namespace remnexa;

@@ -1,7 +1,7 @@
 #include <QTest>
 
+#include "platform/screen_seam.h"
 #include "shell/linked_files.h"
-#include "store/screen_seam.h"
 
 using namespace remnexa;
 

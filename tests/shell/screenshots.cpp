@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/busy_box.h"
@@ -17,7 +18,6 @@
 #include "shell/prompt_dialog.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 
 using namespace remnexa;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/html_view.h"
 #include "shell/menus.h"
@@ -23,7 +24,6 @@
 #include "store/index_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "window_driver.h"
 
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(int(ScreenState), int(Idle));
         QCOMPARE(Script.Unanswered, 0);
         StopWindow();
-        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));
         QVERIFY(LoadIndex());
         QVERIFY(LoadElement(0));
         QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2? (sum)"));
@@ -293,7 +293,7 @@ private slots:
         StopWindow();
         QVERIFY(!Db.DatabaseOpen);
         QCOMPARE(RecentFiles[0], base_);
-        QVERIFY(OpenDatabase(base_, false));
+        QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));
         QVERIFY(LoadIndex());
         QCOMPARE(int(Db.Index.ItemCount), 2);
         QVERIFY(LoadElement(0));

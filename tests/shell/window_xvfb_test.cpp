@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/caption_width.h"
 #include "shell/fonts_dialog.h"
@@ -42,7 +43,6 @@
 #include "store/database.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "window_driver.h"
 

@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include "app/database_commands.h"
+#include "app/open_commands.h"
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
@@ -268,7 +270,7 @@ const Operation Operations[] = {
                                         [&t] {
                                             t.Open();
                                             t.screen.yesNoAnswers.push_back({true, "Reset database?"});
-                                            ResetDatabase();
+                                            ResetCommand();
                                         },
                                         false},
                                        Close()};
@@ -280,7 +282,7 @@ const Operation Operations[] = {
               [&t] {
                   t.Open();
                   t.screen.yesNoAnswers.push_back({true, "Do you want swap all items in database?"});
-                  SwapAllItems();
+                  SwapAllCommand();
               },
               false},
              Close()};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/open_commands.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "store/screen_seam.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
@@ -159,7 +159,7 @@ TEST_F(IndexFileTest, RebuildFillsAFullTableAndLeavesTheRestOut) {
     EXPECT_EQ(Db.ItemTable[0].Interval, Capacity);      // Ordinal 0, the last record
 }
 
-TEST_F(IndexFileTest, RebuildShowsTheBusyBoxAndRecounts) {
+TEST_F(IndexFileTest, RebuildShowsTheBusyBox) {
     WriteElementFile({Record(0, Memorized), Record(1, Dismissed), Record(2, Drill)});
     ASSERT_TRUE(OpenDatabaseFiles(base));
     {
@@ -168,8 +168,6 @@ TEST_F(IndexFileTest, RebuildShowsTheBusyBoxAndRecounts) {
         EXPECT_EQ(screen.Count("ShowBusyBox()"), 1);
         EXPECT_EQ(screen.Count("HideBusyBox()"), 1);
         EXPECT_FALSE(BusyBoxShown());
-        EXPECT_EQ(Db.DismissedCount, 1);
-        EXPECT_EQ(Db.DrillCount, 1);
         EXPECT_EQ(Db.Index.NextOrdinal, 3);
 
         screen.Clear();
@@ -297,7 +295,6 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
             EXPECT_EQ(Db.Index.ItemCount, 2);
             EXPECT_EQ(Db.Index.FirstLearningDay, 777);
             EXPECT_EQ(Db.ItemTable[0].Interval, 3);
-            EXPECT_EQ(Db.MemorizedCount, 1);
         }
         if (c.name == std::string("marked stale")) {
             EXPECT_EQ(Db.Index.FirstLearningDay, 777);

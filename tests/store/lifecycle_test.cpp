@@ -1,4 +1,7 @@
 // Opening, creating, closing and resetting databases through real files.
+#include "app/database_commands.h"
+#include "app/file_errors.h"
+#include "app/open_commands.h"
 #include "store/lifecycle.h"
 
 #include <gtest/gtest.h>
@@ -187,12 +190,12 @@ TEST_F(LifecycleTest, ResetMakesEveryItemNewAndSurvivesAKill) {
     Db.CurrentItem = 1;
 
     screen.ScriptYesNo(false, "Reset database?");
-    ResetDatabase();
+    ResetCommand();
     EXPECT_EQ(Db.ItemTable[0].State, Memorized);
     EXPECT_EQ(Db.MemorizedCount, 2);
 
     screen.ScriptYesNo(true, "Reset database?");
-    ResetDatabase();
+    ResetCommand();
     EXPECT_EQ(Db.MemorizedCount + Db.DrillCount + Db.DismissedCount + Db.ToRepeatCount, 0);
     EXPECT_EQ(Db.Index.FirstLearningDay, 0);
     EXPECT_EQ(std::u16string(QuestionText()), u"q1");  // the current item is loaded again
@@ -230,7 +233,7 @@ TEST_F(LifecycleTest, ResetStoresNoElementThatCannotBeLoaded) {
     Db.Index.ItemCount = 2;
 
     screen.ScriptYesNo(true, "Reset database?");
-    ResetDatabase();
+    ResetCommand();
     EXPECT_EQ(ReadBytes(base + ".rdb").size(), before);
     EXPECT_EQ(Db.ItemTable[1].Offset, damaged.Offset);
     // Its index record keeps its learning data too, beside the element's, and
@@ -322,7 +325,7 @@ TEST_F(LifecycleTest, AnOpenForImportWritesNoIndexAndTheNextOpenRebuilds) {
     OpenPath(base);
     AddStoredItem(u"q", u"a");
     CloseDatabase();
-    ASSERT_TRUE(OpenDatabase(base, true));
+    ASSERT_TRUE(OpenDatabase(base, DatabaseOpenMode::ForImport));
     EXPECT_FALSE(platform::FileExists(base + ".rbi"));
     EXPECT_FALSE(Db.IndexFile.IsOpen());
     CloseDatabase();
@@ -465,7 +468,7 @@ TEST_F(LifecycleTest, ResetLeavesTheLoneDeletedRecordDeleted) {
     OpenPath(folder.Path("deck"));
     AddStoredItem(u"q", u"a", Deleted);
     screen.ScriptYesNo(true);
-    ResetDatabase();
+    ResetCommand();
     EXPECT_EQ(Db.ItemTable[0].State, Deleted);
     CloseDatabase();
     OpenPath(folder.Path("deck"));

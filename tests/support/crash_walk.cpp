@@ -6,13 +6,14 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/open_commands.h"
 #include "learning/screen_modes.h"
 #include "platform/crash_simulation.h"
+#include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
 

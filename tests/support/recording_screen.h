@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa::testing {
 

@@ -2,33 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
-#include "learning/item_operations.h"
-#include "learning/screen_modes.h"
 #include "tests/support/recording_screen.h"
 
 namespace remnexa::testing {
 
 void ClearDatabaseState() {
-    Db.Index = IndexHeader{};
-    std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
-    // CurrentElementData is large: clear it in place rather than through a temporary.
-    Db.CurrentElement.Header = ElementHeader{};
-    std::fill(std::begin(Db.CurrentElement.QuestionText), std::end(Db.CurrentElement.QuestionText), u'\0');
-    std::fill(std::begin(Db.CurrentElement.AnswerText), std::end(Db.CurrentElement.AnswerText), u'\0');
-    std::fill(std::begin(Db.CurrentElement.ElementBuffer), std::end(Db.CurrentElement.ElementBuffer), 0);
-    Db.CurrentElement.LoadedItem = 0;
-    Db.CurrentElement.ElementDirty = false;
-    Db.DatabaseOpen = false;
-    Db.CurrentItem = 0;
+    ResetDatabaseState();
     DatabasePath.clear();
     DatabaseName.clear();
-    Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
 }
 
 bool OpenDatabaseFiles(const std::string& base) {

@@ -1,9 +1,10 @@
-// The import and export commands and the two drivers that fill a database
-// from an exchange file or write a database's items to one.
+// The two drivers that fill a database from an exchange file or write a
+// database's items to one.
 //
-// Both drivers run to their end, show the busy box while they work, and leave
-// no database open. They report nothing themselves except the file-error
-// message of ReportFileError; the commands show the questions and the result.
+// Both run to their end, show the busy box while they work, and leave no
+// database open. They report nothing themselves: what failed is recorded in
+// ExchangeReport, and the commands (app/exchange_commands.h) show the
+// questions and the result.
 #pragma once
 
 #include <cstdint>
@@ -27,22 +28,6 @@ extern std::string ExportPath;
 extern int32_t UnreadableCount;
 // The open import or export file while a driver runs.
 extern platform::TextStream ExchangeFile;
-
-// The menu commands "Import Q&A...", "Import XML...", "Export Q&A..." and
-// "Export XML...": questions and file dialogs through the screen seam, then the
-// driver, then the result message.
-void ImportCommand(ExchangeFormat format);
-void ExportCommand(ExchangeFormat format);
-
-// The second half of ImportCommand, once ImportPath (and, for a new database,
-// DatabasePath as a base path) are chosen: asks before overwriting an existing
-// database, runs ImportDatabase and shows the result ("Error while importing
-// database!" with the reason as its detail on a failure). Returns true when
-// the import ran and succeeded; ExchangeReport tells what it left out.
-bool ImportChosenFile(ExchangeFormat format, bool append);
-// The second half of ExportCommand, once DatabasePath and ExportPath are
-// chosen: closes the open database, runs ExportDatabase and shows the result.
-bool ExportChosenDatabase(ExchangeFormat format);
 
 // Reads ImportPath into the database DatabasePath. Without `append` the
 // database's element and index files are replaced whole or not at all

@@ -1,4 +1,4 @@
-#include "exchange/exchange_commands.h"
+#include "exchange/import_export.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,16 +11,15 @@
 #include "exchange/replacing_import.h"
 #include "exchange/xml_export.h"
 #include "exchange/xml_import.h"
-#include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/background_sync.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
+#include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/screen_seam.h"
 #include "store/text_codec.h"
 
 namespace remnexa {
@@ -32,10 +31,6 @@ std::string ExportPath;
 platform::TextStream ExchangeFile;
 
 namespace {
-
-constexpr const char* QaFilter = "Q&A files (*.txt)|*.txt|All files (*.*)|*.*";
-constexpr const char* XmlFilter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
-constexpr const char* DatabaseFilter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
 
 // True when `path` names one of the files of the database `base`: writing the
 // export there would destroy the database it reads.
@@ -71,11 +66,6 @@ bool HoldsSomething(const std::string& path) {
     // White space, NUL bytes (of UTF-16 text) and byte-order marks are nothing.
     static const std::string blank(" \t\r\n\0\xEF\xBB\xBF\xFF\xFE", 10);
     return start.find_first_not_of(blank) != std::string::npos || start.size() == 4096;
-}
-
-// "Error while importing database!" or "... exporting ...", with the reason.
-void ShowFailure(const std::string& text) {
-    ShowMessage(MessageOwner::MainWindow, text, ExchangeReport.FailureDetail, MessageIcon::Error);
 }
 
 }  // namespace
@@ -190,7 +180,6 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
             AbandonReplacingImport();
         }
     }
-    if (!ok) ReportRecordedFailure();
     CloseDatabase();
     if (ExchangeFile.IsOpen()) platform::CloseTextStream(ExchangeFile);
     HideBusyBox();
@@ -212,9 +201,8 @@ bool ExportDatabase(ExchangeFormat format) {
         platform::SetLastError(platform::ErrorFileNotFound);
         NoteFailure(DatabasePath + ".rdb");
     } else {
-        // OpenDatabase shows the file-error message itself.
-        ok = OpenDatabase(DatabasePath, false);
-        if (!ok) NoteFailure(DatabasePath + ".rdb", true);
+        ok = OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite);
+        if (!ok) NoteFailure(DatabasePath + ".rdb");
     }
     if (ok) {
         ok = LoadIndex() || RebuildIndex();
@@ -264,116 +252,8 @@ bool ExportDatabase(ExchangeFormat format) {
         if (!ok) NoteFailure(ExportPath);
     }
     if (!temporary.empty()) platform::DeleteFile(temporary);
-    if (!ok) ReportRecordedFailure();
     RefreshStatistics();
     return ok && UnreadableCount == 0;
-}
-
-bool ImportChosenFile(ExchangeFormat format, bool append) {
-    if (!append && DatabaseExists(DatabasePath) &&
-        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
-        return false;
-    }
-    bool ok = ImportDatabase(format, append);
-    if (!ok && ExchangeReport.NothingRead) {
-        std::string text = "No item could be read from the file:\r\n" + ImportPath;
-        if (format == ExchangeFormat::Xml) {
-            text += "\r\n\r\nIt is not an XML file of Remnexa items.";
-        } else if (ExchangeReport.FirstNotReadLine > 0) {
-            text += "\r\n\r\nLine " + std::to_string(ExchangeReport.FirstNotReadLine) +
-                    " is the first that is neither a 'Q: ' or 'A: ' line nor blank.";
-        }
-        text += append ? "\r\n\r\nNothing was added." : "\r\n\r\nThe database was not changed.";
-        ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Error);
-        return false;
-    }
-    if (!ok) {
-        ShowFailure("Error while importing database!");
-        return false;
-    }
-    std::string text = "File has been imported into:\r\n" + DatabasePath + ".rdb";
-    if (SkippedCount > 0) {
-        text += "\r\n\r\n" + std::to_string(SkippedCount);
-        text += format == ExchangeFormat::Xml
-                    ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
-                    : " item(s) was skipped because the Q&A file has included unknown tags.";
-    }
-    text += ImportReportText();
-    const bool partial = SkippedCount > 0 || ImportLeftSomethingOut();
-    ShowMessage(MessageOwner::MainWindow, text, partial ? MessageIcon::Warning : MessageIcon::Information);
-    return true;
-}
-
-bool ExportChosenDatabase(ExchangeFormat format) {
-    CloseCurrent();
-    if (!ExportDatabase(format)) {
-        ShowFailure("Error while exporting database!");
-        return false;
-    }
-    std::string text = "Database has been exported into:\r\n" + ExportPath;
-    const int32_t marked = ExchangeReport.MarkedCharacters;
-    if (marked > 0) {
-        text += "\r\n\r\n" + std::to_string(marked) +
-                " character(s) could not be written as XML text (control characters, U+FFFE, U+FFFF or "
-                "lone surrogates): they are kept as <?RemnexaChar?> marks, which Remnexa reads back and "
-                "other programs leave out.";
-    }
-    ShowMessage(MessageOwner::MainWindow, text, marked > 0 ? MessageIcon::Warning : MessageIcon::Information);
-    return true;
-}
-
-void ImportCommand(ExchangeFormat format) {
-    bool xml = format == ExchangeFormat::Xml;
-    bool append = !xml && Db.DatabaseOpen &&
-                  AskYesNo(MessageOwner::MainWindow,
-                           "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
-    if (Db.DatabaseOpen) {
-        if (append) {
-            // The screen shows no database while the import runs into it.
-            Db.DatabaseOpen = false;
-            EnterIdle();
-            Db.DatabaseOpen = true;
-        } else {
-            CloseCurrent();
-        }
-    }
-    FileDialogRequest request;
-    request.title = xml ? "Open XML file..." : "Open Q&A file...";
-    request.filter = xml ? XmlFilter : QaFilter;
-    request.defaultExtension = xml ? "xml" : "txt";
-    request.mustExist = true;
-    std::string path = append ? ImportPath : DatabasePath;
-    if (!ChooseFile(request, path)) return;
-    ImportPath = path;
-    if (!append) {
-        // The new database is named after the file chosen.
-        DatabasePath = path;
-        CutDatabaseExtension();
-    }
-    ImportChosenFile(format, append);
-}
-
-void ExportCommand(ExchangeFormat format) {
-    bool xml = format == ExchangeFormat::Xml;
-    if (!Db.DatabaseOpen) {
-        FileDialogRequest request;
-        request.title = "Open database...";
-        request.filter = DatabaseFilter;
-        request.defaultExtension = "rdb";
-        std::string path = DatabasePath;
-        if (!ChooseFile(request, path)) return;
-        DatabasePath = path;
-        CutDatabaseExtension();
-    }
-    ExportPath = DatabasePath;
-    FileDialogRequest request;
-    request.save = true;
-    request.title = xml ? "Save XML file..." : "Save Q&A file...";
-    request.filter = xml ? XmlFilter : QaFilter;
-    request.defaultExtension = xml ? "xml" : "txt";
-    request.overwritePrompt = true;
-    if (!ChooseFile(request, ExportPath)) return;
-    ExportChosenDatabase(format);
 }
 
 }  // namespace remnexa

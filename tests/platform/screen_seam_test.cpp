@@ -1,7 +1,7 @@
 // The screen seam with no table, and the busy box's own state.
 #include <gtest/gtest.h>
 
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 #include "tests/support/recording_screen.h"
 
 namespace remnexa {

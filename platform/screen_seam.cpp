@@ -1,9 +1,10 @@
 // The screen seam: forwards each call to the installed table; an empty entry
 // does nothing and a question left unanswered counts as No / Cancel.
-#include "store/screen_seam.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa {
 
+uint8_t ScreenState = Idle;
 ScreenSeam Screen;
 uint16_t QuestionCounter = 0;
 uint16_t AnswerCounter = 0;

@@ -1,0 +1,149 @@
+// The File menu's import and export commands.
+#include "app/exchange_commands.h"
+
+#include <string>
+
+#include "app/file_errors.h"
+#include "app/open_commands.h"
+#include "exchange/exchange_report.h"
+#include "exchange/import_export.h"
+#include "learning/screen_modes.h"
+#include "platform/file.h"
+#include "platform/screen_seam.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/lifecycle.h"
+
+namespace remnexa {
+
+namespace {
+
+constexpr const char* QaFilter = "Q&A files (*.txt)|*.txt|All files (*.*)|*.*";
+constexpr const char* XmlFilter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+constexpr const char* DatabaseFilter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
+
+// "Error while importing database!" or "... exporting ...", with the reason.
+void ShowFailure(const std::string& text) {
+    ShowMessage(MessageOwner::MainWindow, text, ExchangeReport.FailureDetail, MessageIcon::Error);
+}
+
+// ReportFileError for the failure the driver recorded, unless that was shown already.
+void ReportRecordedFailure() {
+    if (ExchangeReport.FailureReported || ExchangeReport.FailureDetail.empty()) return;
+    ExchangeReport.FailureReported = true;
+    platform::SetLastError(ExchangeReport.FailureCode);
+    ReportFileError();
+}
+
+}  // namespace
+
+bool ImportChosenFile(ExchangeFormat format, bool append) {
+    if (!append && DatabaseExists(DatabasePath) &&
+        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
+        return false;
+    }
+    bool ok = ImportDatabase(format, append);
+    if (!ok) ReportRecordedFailure();
+    if (!ok && ExchangeReport.NothingRead) {
+        std::string text = "No item could be read from the file:\r\n" + ImportPath;
+        if (format == ExchangeFormat::Xml) {
+            text += "\r\n\r\nIt is not an XML file of Remnexa items.";
+        } else if (ExchangeReport.FirstNotReadLine > 0) {
+            text += "\r\n\r\nLine " + std::to_string(ExchangeReport.FirstNotReadLine) +
+                    " is the first that is neither a 'Q: ' or 'A: ' line nor blank.";
+        }
+        text += append ? "\r\n\r\nNothing was added." : "\r\n\r\nThe database was not changed.";
+        ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Error);
+        return false;
+    }
+    if (!ok) {
+        ShowFailure("Error while importing database!");
+        return false;
+    }
+    std::string text = "File has been imported into:\r\n" + DatabasePath + ".rdb";
+    if (SkippedCount > 0) {
+        text += "\r\n\r\n" + std::to_string(SkippedCount);
+        text += format == ExchangeFormat::Xml
+                    ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
+                    : " item(s) was skipped because the Q&A file has included unknown tags.";
+    }
+    text += ImportReportText();
+    const bool partial = SkippedCount > 0 || ImportLeftSomethingOut();
+    ShowMessage(MessageOwner::MainWindow, text, partial ? MessageIcon::Warning : MessageIcon::Information);
+    return true;
+}
+
+bool ExportChosenDatabase(ExchangeFormat format) {
+    CloseCurrent();
+    if (!ExportDatabase(format)) {
+        ReportRecordedFailure();
+        ShowFailure("Error while exporting database!");
+        return false;
+    }
+    std::string text = "Database has been exported into:\r\n" + ExportPath;
+    const int32_t marked = ExchangeReport.MarkedCharacters;
+    if (marked > 0) {
+        text += "\r\n\r\n" + std::to_string(marked) +
+                " character(s) could not be written as XML text (control characters, U+FFFE, U+FFFF or "
+                "lone surrogates): they are kept as <?RemnexaChar?> marks, which Remnexa reads back and "
+                "other programs leave out.";
+    }
+    ShowMessage(MessageOwner::MainWindow, text, marked > 0 ? MessageIcon::Warning : MessageIcon::Information);
+    return true;
+}
+
+void ImportCommand(ExchangeFormat format) {
+    bool xml = format == ExchangeFormat::Xml;
+    bool append = !xml && Db.DatabaseOpen &&
+                  AskYesNo(MessageOwner::MainWindow,
+                           "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
+    if (Db.DatabaseOpen) {
+        if (append) {
+            // The screen shows no database while the import runs into it.
+            Db.DatabaseOpen = false;
+            EnterIdle();
+            Db.DatabaseOpen = true;
+        } else {
+            CloseCurrent();
+        }
+    }
+    FileDialogRequest request;
+    request.title = xml ? "Open XML file..." : "Open Q&A file...";
+    request.filter = xml ? XmlFilter : QaFilter;
+    request.defaultExtension = xml ? "xml" : "txt";
+    request.mustExist = true;
+    std::string path = append ? ImportPath : DatabasePath;
+    if (!ChooseFile(request, path)) return;
+    ImportPath = path;
+    if (!append) {
+        // The new database is named after the file chosen.
+        DatabasePath = path;
+        CutDatabaseExtension();
+    }
+    ImportChosenFile(format, append);
+}
+
+void ExportCommand(ExchangeFormat format) {
+    bool xml = format == ExchangeFormat::Xml;
+    if (!Db.DatabaseOpen) {
+        FileDialogRequest request;
+        request.title = "Open database...";
+        request.filter = DatabaseFilter;
+        request.defaultExtension = "rdb";
+        std::string path = DatabasePath;
+        if (!ChooseFile(request, path)) return;
+        DatabasePath = path;
+        CutDatabaseExtension();
+    }
+    ExportPath = DatabasePath;
+    FileDialogRequest request;
+    request.save = true;
+    request.title = xml ? "Save XML file..." : "Save Q&A file...";
+    request.filter = xml ? XmlFilter : QaFilter;
+    request.defaultExtension = xml ? "xml" : "txt";
+    request.overwritePrompt = true;
+    if (!ChooseFile(request, ExportPath)) return;
+    ExportChosenDatabase(format);
+}
+
+}  // namespace remnexa

@@ -1,0 +1,25 @@
+// The File menu's import and export commands: the questions and file
+// dialogs, the drivers of exchange/import_export.h, and the result message.
+#pragma once
+
+#include "exchange/exchange_report.h"
+
+namespace remnexa {
+
+// The menu commands "Import Q&A...", "Import XML...", "Export Q&A..." and
+// "Export XML...": questions and file dialogs through the screen seam, then the
+// driver, then the result message.
+void ImportCommand(ExchangeFormat format);
+void ExportCommand(ExchangeFormat format);
+
+// The second half of ImportCommand, once ImportPath (and, for a new database,
+// DatabasePath as a base path) are chosen: asks before overwriting an existing
+// database, runs ImportDatabase and shows the result ("Error while importing
+// database!" with the reason as its detail on a failure). Returns true when
+// the import ran and succeeded; ExchangeReport tells what it left out.
+bool ImportChosenFile(ExchangeFormat format, bool append);
+// The second half of ExportCommand, once DatabasePath and ExportPath are
+// chosen: closes the open database, runs ExportDatabase and shows the result.
+bool ExportChosenDatabase(ExchangeFormat format);
+
+}  // namespace remnexa

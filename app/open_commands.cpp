@@ -1,0 +1,117 @@
+// The File menu's database commands: New, Open, the recent files and Close.
+#include "app/open_commands.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/file_errors.h"
+#include "learning/counters.h"
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
+#include "platform/screen_seam.h"
+#include "store/database.h"
+#include "store/element_file.h"
+#include "store/index_file.h"
+#include "store/lifecycle.h"
+#include "store/recent_files.h"
+
+namespace remnexa {
+
+bool IndexWasRebuilt = false;
+
+namespace {
+
+// Zero-filled stretches this long (a sparse or zeroed file) are worth telling.
+constexpr uint64_t ReportedZeroBytes = 1 << 20;
+
+// Opens DatabasePath and loads or rebuilds its index; the common part of the
+// "Open..." command and the recent files. `cutExtension` is false for paths
+// that are base paths already.
+void OpenAndLoad(bool cutExtension) {
+    CloseCurrent();
+    Db.CurrentElement.ElementDirty = false;
+    if (cutExtension)
+        CutDatabaseExtension();
+    else
+        SetDatabaseName();
+    if (!DatabasePathFits(DatabasePath)) {
+        ShowMessage(MessageOwner::None, "Path is too long!", MessageIcon::Error);
+        return;
+    }
+    if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
+        ReportFileError();
+        ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
+        return;
+    }
+    IndexWasRebuilt = false;
+    if (!LoadIndex()) {
+        IndexWasRebuilt = true;
+        if (!RebuildIndex())
+            ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
+        else if (LastRebuild.zeroBytes >= ReportedZeroBytes)
+            ShowMessage(MessageOwner::None,
+                        "The element file holds " + std::to_string(LastRebuild.zeroBytes >> 20) +
+                            " MB of zero bytes that belong to no item; they were skipped.",
+                        MessageIcon::Information);
+    }
+    RecountItems();
+    TouchRecentFile(DatabasePath);
+    CallApplyRatio(true);
+    CallApplyHtmlMode();
+    CallShowEncodingChecks();
+    CallUpdateMenus();
+    CallApplyFonts();
+}
+
+}  // namespace
+
+void CreateDatabase() {
+    CloseCurrent();
+    CutDatabaseExtension();
+    if (!DatabasePathFits(DatabasePath)) {
+        ShowMessage(MessageOwner::MainWindow, "Path is too long!", MessageIcon::Error);
+        return;
+    }
+    if (DatabaseExists(DatabasePath) &&
+        !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb"))
+        return;
+    DeleteDatabaseFiles(DatabasePath);
+    if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
+        ReportFileError();
+        ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);
+        return;
+    }
+    Db.Index = IndexHeader{};
+    Db.DismissedCount = Db.MemorizedCount = Db.DrillCount = Db.ToRepeatCount = 0;
+    std::memset(static_cast<void*>(Db.ItemTable), 0, sizeof Db.ItemTable);
+    TouchRecentFile(DatabasePath);
+    CallApplyRatio(false);
+    CallApplyHtmlMode();
+    CallShowEncodingChecks();
+    CallUpdateMenus();
+    CallApplyFonts();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void OpenWithRebuild() { OpenAndLoad(true); }
+
+void OpenRecent(const std::string& path) {
+    if (path.empty()) return;
+    DatabasePath = path;
+    OpenAndLoad(false);
+    FirstItem();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void CloseCurrent() {
+    if (!Db.DatabaseOpen) return;
+    CallFocusMainWindow();
+    CloseDatabase();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+}  // namespace remnexa

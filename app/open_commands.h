@@ -1,0 +1,24 @@
+// The File menu's database commands: New, Open, the recent files and Close,
+// with their questions and messages.
+#pragma once
+
+#include <string>
+
+namespace remnexa {
+
+// "New...": creates the database DatabasePath (an extension is cut off),
+// after "Overwrite old data files?" when it exists; enters Idle.
+void CreateDatabase();
+// "Open...": opens DatabasePath (an extension is cut off), loads its index or
+// rebuilds it, and counts the items.
+void OpenWithRebuild();
+// A recent file: opens the base path `path` as OpenWithRebuild does, makes
+// the first item current and enters Idle.
+void OpenRecent(const std::string& path);
+// "Close": stores the text being typed and closes the database; enters Idle.
+void CloseCurrent();
+
+// True when the last OpenWithRebuild had to rebuild the index.
+extern bool IndexWasRebuilt;
+
+}  // namespace remnexa
