@@ -22,6 +22,9 @@ constexpr const char* QaFilter = "Q&A files (*.txt)|*.txt|All files (*.*)|*.*";
 constexpr const char* XmlFilter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
 constexpr const char* DatabaseFilter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
 
+// The file chosen for the last import: the file dialog of an append starts there.
+std::string LastImportPath;
+
 // "Error while importing database!" or "... exporting ...", with the reason.
 void ShowFailure(const std::string& text) {
     ShowMessage(MessageOwner::MainWindow, text, ExchangeReport.FailureDetail, MessageIcon::Error);
@@ -37,15 +40,15 @@ void ReportRecordedFailure() {
 
 }  // namespace
 
-bool ImportChosenFile(ExchangeFormat format, bool append) {
+bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath) {
     if (!append && DatabaseExists(DatabasePath) &&
         !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
         return false;
     }
-    bool ok = ImportDatabase(format, append);
+    bool ok = ImportDatabase(format, append, importPath);
     if (!ok) ReportRecordedFailure();
     if (!ok && ExchangeReport.NothingRead) {
-        std::string text = "No item could be read from the file:\r\n" + ImportPath;
+        std::string text = "No item could be read from the file:\r\n" + importPath;
         if (format == ExchangeFormat::Xml) {
             text += "\r\n\r\nIt is not an XML file of Remnexa items.";
         } else if (ExchangeReport.FirstNotReadLine > 0) {
@@ -61,26 +64,27 @@ bool ImportChosenFile(ExchangeFormat format, bool append) {
         return false;
     }
     std::string text = "File has been imported into:\r\n" + DatabasePath + ".rdb";
-    if (SkippedCount > 0) {
-        text += "\r\n\r\n" + std::to_string(SkippedCount);
+    const int32_t skipped = ExchangeReport.SkippedCount;
+    if (skipped > 0) {
+        text += "\r\n\r\n" + std::to_string(skipped);
         text += format == ExchangeFormat::Xml
                     ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
                     : " item(s) was skipped because the Q&A file has included unknown tags.";
     }
     text += ImportReportText();
-    const bool partial = SkippedCount > 0 || ImportLeftSomethingOut();
+    const bool partial = skipped > 0 || ImportLeftSomethingOut();
     ShowMessage(MessageOwner::MainWindow, text, partial ? MessageIcon::Warning : MessageIcon::Information);
     return true;
 }
 
-bool ExportChosenDatabase(ExchangeFormat format) {
+bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath) {
     CloseCurrent();
-    if (!ExportDatabase(format)) {
+    if (!ExportDatabase(format, exportPath)) {
         ReportRecordedFailure();
         ShowFailure("Error while exporting database!");
         return false;
     }
-    std::string text = "Database has been exported into:\r\n" + ExportPath;
+    std::string text = "Database has been exported into:\r\n" + exportPath;
     const int32_t marked = ExchangeReport.MarkedCharacters;
     if (marked > 0) {
         text += "\r\n\r\n" + std::to_string(marked) +
@@ -112,15 +116,15 @@ void ImportCommand(ExchangeFormat format) {
     request.filter = xml ? XmlFilter : QaFilter;
     request.defaultExtension = xml ? "xml" : "txt";
     request.mustExist = true;
-    std::string path = append ? ImportPath : DatabasePath;
+    std::string path = append ? LastImportPath : DatabasePath;
     if (!ChooseFile(request, path)) return;
-    ImportPath = path;
+    LastImportPath = path;
     if (!append) {
         // The new database is named after the file chosen.
         DatabasePath = path;
         CutDatabaseExtension();
     }
-    ImportChosenFile(format, append);
+    ImportChosenFile(format, append, path);
 }
 
 void ExportCommand(ExchangeFormat format) {
@@ -135,15 +139,16 @@ void ExportCommand(ExchangeFormat format) {
         DatabasePath = path;
         CutDatabaseExtension();
     }
-    ExportPath = DatabasePath;
+    // The save dialog proposes the database's own name.
+    std::string exportPath = DatabasePath;
     FileDialogRequest request;
     request.save = true;
     request.title = xml ? "Save XML file..." : "Save Q&A file...";
     request.filter = xml ? XmlFilter : QaFilter;
     request.defaultExtension = xml ? "xml" : "txt";
     request.overwritePrompt = true;
-    if (!ChooseFile(request, ExportPath)) return;
-    ExportChosenDatabase(format);
+    if (!ChooseFile(request, exportPath)) return;
+    ExportChosenDatabase(format, exportPath);
 }
 
 }  // namespace remnexa

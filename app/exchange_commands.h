@@ -2,6 +2,8 @@
 // dialogs, the drivers of exchange/import_export.h, and the result message.
 #pragma once
 
+#include <string>
+
 #include "exchange/exchange_report.h"
 
 namespace remnexa {
@@ -12,14 +14,16 @@ namespace remnexa {
 void ImportCommand(ExchangeFormat format);
 void ExportCommand(ExchangeFormat format);
 
-// The second half of ImportCommand, once ImportPath (and, for a new database,
-// DatabasePath as a base path) are chosen: asks before overwriting an existing
-// database, runs ImportDatabase and shows the result ("Error while importing
-// database!" with the reason as its detail on a failure). Returns true when
-// the import ran and succeeded; ExchangeReport tells what it left out.
-bool ImportChosenFile(ExchangeFormat format, bool append);
-// The second half of ExportCommand, once DatabasePath and ExportPath are
-// chosen: closes the open database, runs ExportDatabase and shows the result.
-bool ExportChosenDatabase(ExchangeFormat format);
+// The second half of ImportCommand, once the file to import, `importPath`
+// (and, for a new database, DatabasePath as a base path) are chosen: asks
+// before overwriting an existing database, runs ImportDatabase and shows the
+// result ("Error while importing database!" with the reason as its detail on a
+// failure). Returns true when the import ran and succeeded; ExchangeReport
+// tells what it skipped and left out.
+bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath);
+// The second half of ExportCommand, once DatabasePath and the file to write,
+// `exportPath`, are chosen: closes the open database, runs ExportDatabase and
+// shows the result.
+bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath);
 
 }  // namespace remnexa

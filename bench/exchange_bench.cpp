@@ -133,14 +133,12 @@ void RemoveBeforeTiming(const std::string& file, const std::string& database) {
 
 bool Export(ExchangeFormat format, const std::string& base, const std::string& file) {
     DatabasePath = base;
-    ExportPath = file;
-    return ExportDatabase(format);
+    return ExportDatabase(format, file);
 }
 
 bool Import(ExchangeFormat format, const std::string& file, const std::string& database) {
-    ImportPath = file;
     DatabasePath = database;
-    return ImportDatabase(format, false);
+    return ImportDatabase(format, false, file);
 }
 
 int RunCount(const std::string& folder, int count) {

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "cli/cli_args.h"
-#include "cli/cli_open.h"
-#include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "learning/calendar_counts.h"
 #include "learning/day_numbers.h"
 
@@ -28,11 +27,11 @@ constexpr int CellWidth = 8;
 
 // The first day of the month YYYY-MM, or 0 when the text names no month with days.
 DayNumber ParseMonth(const std::string& text) {
-    if (text.size() != 7 || text[4] != '-') return 0;
-    for (int i : {0, 1, 2, 3, 5, 6}) {
-        if (text[i] < '0' || text[i] > '9') return 0;
-    }
-    return DayFromDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), 1);
+    unsigned long year = 0, month = 0;
+    if (text.size() != 7 || text[4] != '-' || !ParseDecimal(text.substr(0, 4), 4, year) ||
+        !ParseDecimal(text.substr(5, 2), 2, month))
+        return 0;
+    return DayFromDate(static_cast<int>(year), static_cast<int>(month), 1);
 }
 
 void PrintLine(std::string line) {
@@ -70,22 +69,23 @@ void PrintGrid(DayNumber month, const int counts[CalendarCells]) {
 }  // namespace
 
 int RunCalendar(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
     DayNumber month = 0;
-    if (args.positional.size() > 1) {
-        month = ParseMonth(args.positional[1]);
-        if (month == 0) return UsageError(Syntax, "YYYY-MM must be a month from 1980-01 to 2159-06");
-    }
-    InstallCliScreen(false);
-    if (!OpenForReading(args.positional[0])) return 1;
-    if (month == 0) month = Today();
-    int counts[CalendarCells];
-    CalendarCounts(month, counts);
-    PrintGrid(month, counts);
-    CloseAfterReading();
-    return ErrorShown() ? 1 : 0;
+    return RunDatabaseCommand(
+        argc, argv,
+        {.syntax = Syntax,
+         .access = DatabaseAccess::Reading,
+         .checkArgs = [&](const Args& args) -> std::string {
+             if (args.positional.size() < 2) return "";
+             month = ParseMonth(args.positional[1]);
+             return month == 0 ? "YYYY-MM must be a month from 1980-01 to 2159-06" : "";
+         },
+         .body = [&](const Args&) {
+             if (month == 0) month = Today();
+             int counts[CalendarCells];
+             CalendarCounts(month, counts);
+             PrintGrid(month, counts);
+             return 0;
+         }});
 }
 
 }  // namespace remnexa::cli

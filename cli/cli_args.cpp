@@ -74,6 +74,17 @@ int ParseArgs(int argc, char** argv, const CommandSyntax& syntax, Args& args) {
     return -1;
 }
 
+bool ParseDecimal(const std::string& text, size_t maxDigits, unsigned long& value) {
+    if (text.empty() || text.size() > maxDigits) return false;
+    unsigned long number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    value = number;
+    return true;
+}
+
 std::string ElementFilePath(const std::string& base) {
     static const std::string extension = ".rdb";
     if (base.size() >= extension.size() &&

@@ -42,6 +42,10 @@ int ParseArgs(int argc, char** argv, const CommandSyntax& syntax, Args& args);
 // Prints "remnexa-cli: <text>" and the usage line to stderr; returns 2.
 int UsageError(const CommandSyntax& syntax, const std::string& text);
 
+// A number as the commands take it: one to `maxDigits` (at most 9) decimal
+// digits and nothing else, no sign, no space. False when the text is none.
+bool ParseDecimal(const std::string& text, size_t maxDigits, unsigned long& value);
+
 // BASE as the user gives it: a database path with or without ".rdb". Returns
 // the path with ".rdb" appended when it lacks it.
 std::string ElementFilePath(const std::string& base);

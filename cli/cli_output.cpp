@@ -34,10 +34,9 @@ std::string JsonString(std::string_view text) {
 
 std::string IsoDate(uint16_t day) {
     if (day == 0) return "";
-    DateFromDay(day);
+    const DateRecord date = DateFromDay(day);
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{DateScratch.Year}, unsigned{DateScratch.Month},
-                  unsigned{DateScratch.Day});
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{date.Year}, unsigned{date.Month}, unsigned{date.Day});
     return text;
 }
 

@@ -1,10 +1,9 @@
 // remnexa-cli add: append an item to a database.
 #include <cstdio>
 
-#include "cli/cli_args.h"
-#include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "learning/item_operations.h"
 #include "platform/screen_seam.h"
 #include "platform/utf.h"
@@ -51,9 +50,7 @@ int AppendItem(const std::string& question, const std::string& answer) {
     answerUnits.copy(AnswerText(), answerUnits.size());
     AnswerText()[answerUnits.size()] = u'\0';
     if (!StoreElement(static_cast<int16_t>(Db.CurrentItem))) {
-        // The index saved at close must not point at a record never written.
-        --Db.Index.ItemCount;
-        --Db.Index.NextOrdinal;
+        TakeBackFailedAdd(Db.CurrentItem);
         PrintMessage("Error while storing the item!");
         return 1;
     }
@@ -65,14 +62,10 @@ int AppendItem(const std::string& question, const std::string& answer) {
 }  // namespace
 
 int RunAdd(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
-    if (!OpenForChange(args.positional[0])) return 1;
-    int code = AppendItem(args.positional[1], args.positional[2]);
-    CloseAfterWriting();
-    return code == 0 && ErrorShown() ? 1 : code;
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = Syntax,
+                               .access = DatabaseAccess::Change,
+                               .body = [](const Args& args) { return AppendItem(args.positional[1], args.positional[2]); }});
 }
 
 }  // namespace remnexa::cli

@@ -18,6 +18,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "store/damage.h"
@@ -177,11 +178,13 @@ int RunRepair(const std::string& base) {
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
-    return args.Has("--repair") ? RunRepair(args.positional[0]) : RunCheckOnly(args.positional[0]);
+    // The check opens the files itself, without loading them, and its exit
+    // code counts what it found, not the messages shown.
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = Syntax, .access = DatabaseAccess::Own, .body = [](const Args& args) {
+                                   const std::string& base = args.positional[0];
+                                   return args.Has("--repair") ? RunRepair(base) : RunCheckOnly(base);
+                               }});
 }
 
 }  // namespace remnexa::cli

@@ -6,8 +6,8 @@
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
-#include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -33,14 +33,8 @@ std::string FontJson(const FontRecord& font) {
            ",\"weight\":" + std::to_string(font.Weight) + "}";
 }
 
-}  // namespace
-
-int RunInfo(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
-    if (!OpenForReading(args.positional[0])) return 1;
+// What the database holds, on stdout.
+int ShowInfo(const Args& args) {
     const int items = Db.Index.ItemCount;
     const int pending = items - Db.DismissedCount - Db.MemorizedCount;
     const char* index = IndexWasRebuilt ? "rebuilt" : "loaded";
@@ -72,8 +66,13 @@ int RunInfo(int argc, char** argv) {
         std::printf("UTF8: %u\nHTML: %u\nRatio: %u\n", unsigned{UTF8}, unsigned{HTML}, unsigned{Ratio});
         std::printf("Index: %s\n", index);
     }
-    CloseAfterReading();
-    return ErrorShown() ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+int RunInfo(int argc, char** argv) {
+    return RunDatabaseCommand(argc, argv, {.syntax = Syntax, .access = DatabaseAccess::Reading, .body = ShowInfo});
 }
 
 }  // namespace remnexa::cli

@@ -2,11 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/cli_args.h"
-#include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -61,14 +60,8 @@ void PrintText(const ItemLine& item) {
                 OneLine(item.answer).c_str());
 }
 
-}  // namespace
-
-int RunList(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(false);
-    if (!OpenForReading(args.positional[0])) return 1;
+// Every item, one line each, on stdout.
+int ListItems(const Args& args) {
     const bool json = args.Has("--json");
     if (!json)
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
@@ -102,8 +95,13 @@ int RunList(int argc, char** argv) {
         }
         json ? PrintJson(item) : PrintText(item);
     }
-    CloseAfterReading();
-    return unreadable > 0 || ErrorShown() ? 1 : 0;
+    return unreadable > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int RunList(int argc, char** argv) {
+    return RunDatabaseCommand(argc, argv, {.syntax = Syntax, .access = DatabaseAccess::Reading, .body = ListItems});
 }
 
 }  // namespace remnexa::cli

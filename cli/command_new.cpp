@@ -5,6 +5,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
 
@@ -21,13 +22,8 @@ const CommandSyntax Syntax = {
     1,
 };
 
-}  // namespace
-
-int RunNew(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    InstallCliScreen(args.Has("--yes"));
+// Creates BASE (asking before it overwrites one) and closes it.
+int CreateAndClose(const Args& args) {
     DatabasePath = ElementFilePath(args.positional[0]);
     CreateDatabase();
     if (!Db.DatabaseOpen) {
@@ -38,6 +34,12 @@ int RunNew(int argc, char** argv) {
     CloseDatabase();
     std::printf("Created %s.rdb\n", DatabasePath.c_str());
     return 0;
+}
+
+}  // namespace
+
+int RunNew(int argc, char** argv) {
+    return RunDatabaseCommand(argc, argv, {.syntax = Syntax, .access = DatabaseAccess::Own, .body = CreateAndClose});
 }
 
 }  // namespace remnexa::cli

@@ -9,6 +9,8 @@
 #include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
+#include "exchange/exchange_report.h"
 #include "exchange/import_export.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
@@ -76,13 +78,8 @@ void CliExportRange(uint16_t, uint16_t& from, uint16_t& to) {
 
 // A number for --from or --to; false when the text is none.
 bool ParseRangeValue(const std::string& text, uint16_t& value) {
-    if (text.empty() || text.size() > 5) return false;
     unsigned long number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (number > 65535) return false;
+    if (!ParseDecimal(text, 5, number) || number > 65535) return false;
     value = static_cast<uint16_t>(number);
     return true;
 }
@@ -92,46 +89,45 @@ int Declined(const std::string& what) {
     return 1;
 }
 
-int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
+// FILE into BASE; the import creates or opens the database itself.
+int Import(const Args& args, ExchangeFormat format) {
     const std::string& file = args.positional[0];
     const std::string& base = args.positional[1];
-    if (!NamesDatabase(base)) return UsageError(syntax, "BASE names no database file");
     bool append = args.Has("--append");
-    InstallCliScreen(args.Has("--yes"));
     if (!platform::FileExists(file)) {
         PrintMessage("remnexa-cli: cannot read " + file);
         return 1;
     }
-    ImportPath = file;
     if (append) {
         if (!OpenForWriting(base, true)) return 1;
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (ImportChosenFile(format, append)) {
+    if (ImportChosenFile(format, append, file)) {
         // XML items skipped as too long are items of the file that are not in the database.
-        const bool leftOut = ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && SkippedCount > 0);
+        const bool leftOut =
+            ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && ExchangeReport.SkippedCount > 0);
         return leftOut ? 3 : 0;
     }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
     return 1;
 }
 
-int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
-    const std::string& base = args.positional[0];
-    const std::string& file = args.positional[1];
-    if (!NamesDatabase(base)) return UsageError(syntax, "BASE names no database file");
+// --from and --to, kept for CliExportRange: the text of a usage error, or empty.
+std::string TakeRange(const Args& args) {
     HasFrom = args.values.count("--from") > 0;
     HasTo = args.values.count("--to") > 0;
-    if (HasFrom && !ParseRangeValue(args.values["--from"], RangeFrom))
-        return UsageError(syntax, "--from takes a number from 0 to 65535");
-    if (HasTo && !ParseRangeValue(args.values["--to"], RangeTo))
-        return UsageError(syntax, "--to takes a number from 0 to 65535");
-    ScreenSeam table = CliScreen(args.Has("--yes"));
+    if (HasFrom && !ParseRangeValue(args.values.at("--from"), RangeFrom)) return "--from takes a number from 0 to 65535";
+    if (HasTo && !ParseRangeValue(args.values.at("--to"), RangeTo)) return "--to takes a number from 0 to 65535";
+    return "";
+}
+
+// BASE into FILE; the export opens the database itself.
+int Export(const Args& args, ExchangeFormat format) {
+    const std::string& base = args.positional[0];
+    const std::string& file = args.positional[1];
+    // The CLI's table, with the range taken from --from and --to.
+    ScreenSeam table = InstallScreen(ScreenSeam());
     table.ExportRangeDialog = CliExportRange;
     InstallScreen(table);
     DatabasePath = BasePathOf(base);
@@ -144,11 +140,26 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
         !AskYesNo(MessageOwner::MainWindow, file + " already exists.\r\nDo you want to replace it?")) {
         return Declined("nothing was exported");
     }
-    ExportPath = file;
-    if (ExportChosenDatabase(format)) return 0;
-    if (UnreadableCount > 0)
-        PrintMessage(std::to_string(UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
+    if (ExportChosenDatabase(format, file)) return 0;
+    if (ExchangeReport.UnreadableCount > 0)
+        PrintMessage(std::to_string(ExchangeReport.UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
     return 1;
+}
+
+int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = syntax,
+                               .access = DatabaseAccess::Own,
+                               .body = [format](const Args& args) { return Import(args, format); },
+                               .basePosition = 1});
+}
+
+int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax& syntax) {
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = syntax,
+                               .access = DatabaseAccess::Own,
+                               .checkArgs = TakeRange,
+                               .body = [format](const Args& args) { return Export(args, format); }});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/cli_open.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "learning/find_goto.h"
 #include "platform/utf.h"
 
@@ -29,19 +30,21 @@ const CommandSyntax Syntax = {
 }  // namespace
 
 int RunFind(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    const std::u16string text = platform::Utf8ToUtf16(args.positional[1]);
-    if (text.size() > PromptTextLimit) return UsageError(Syntax, "TEXT is longer than 255 characters");
-    InstallCliScreen(false);
-    if (!OpenForReading(args.positional[0])) return 1;
-    const std::vector<uint16_t> found = FindAllItems(text);
-    for (uint16_t item : found) std::printf("%u\n", item + 1u);
-    if (found.empty()) PrintMessage("Cannot find the string\n'" + args.positional[1] + "'");
-    const bool failed = ErrorShown();
-    CloseAfterReading();
-    return failed || found.empty() ? 1 : 0;
+    std::u16string text;
+    return RunDatabaseCommand(
+        argc, argv,
+        {.syntax = Syntax,
+         .access = DatabaseAccess::Reading,
+         .checkArgs = [&](const Args& args) -> std::string {
+             text = platform::Utf8ToUtf16(args.positional[1]);
+             return text.size() > PromptTextLimit ? "TEXT is longer than 255 characters" : "";
+         },
+         .body = [&](const Args& args) {
+             const std::vector<uint16_t> found = FindAllItems(text);
+             for (uint16_t item : found) std::printf("%u\n", item + 1u);
+             if (found.empty()) PrintMessage("Cannot find the string\n'" + args.positional[1] + "'");
+             return found.empty() ? 1 : 0;
+         }});
 }
 
 }  // namespace remnexa::cli

@@ -5,10 +5,10 @@
 
 #include "app/database_commands.h"
 #include "cli/cli_args.h"
-#include "cli/cli_open.h"
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "learning/item_operations.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
@@ -69,42 +69,16 @@ CommandSyntax WithAnswerHelp(const CommandSyntax& syntax, std::string& summary) 
     return full;
 }
 
-// Parses NUMBER: decimal digits only; 0 when it is none.
-unsigned long ParseNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return 0;
-    unsigned long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    return value;
-}
-
-// Opens BASE for a change, the questions answered Yes only with --yes.
-bool OpenWithAnswers(const std::string& base, bool yes) {
-    InstallCliScreen(yes);
-    return OpenForChange(base);
-}
-
 int Declined() {
     PrintMessage("Not changed: \"" + DeclinedQuestion() + "\" was answered No (give --yes).");
     return 1;
 }
 
-// The shared run of the four commands on one item.
-int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*operation)()) {
-    std::string summary;
-    const CommandSyntax syntax = WithAnswerHelp(baseSyntax, summary);
-    Args args;
-    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
-    const unsigned long number = ParseNumber(args.positional[1]);
-    if (number == 0) return UsageError(syntax, "NUMBER must be an item number: 1, 2, ...");
-    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
+// Item `number` (from 1) of the open database, changed by `operation`.
+int ChangeItem(unsigned long number, void (*operation)()) {
     if (number > Db.Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
                      std::to_string(Db.Index.ItemCount) + (Db.Index.ItemCount == 1 ? " item." : " items."));
-        CloseAfterWriting();
         return 1;
     }
     Db.CurrentItem = static_cast<uint16_t>(number - 1);
@@ -113,17 +87,14 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     const uint16_t countBefore = Db.Index.ItemCount;
     if (stateBefore == Deleted) {
         PrintMessage("Item " + std::to_string(number) + " is a deleted record: nothing to change.");
-        CloseAfterWriting();
         return 1;
     }
     ScreenState = Editing;  // the Item menu's commands act in Edit mode
     operation();
     ScreenState = Idle;
     const bool changed = Db.Index.ItemCount != countBefore || Db.ItemTable[Db.CurrentItem].State != stateBefore;
-    int code = 0;
-    if (!DeclinedQuestion().empty()) {
-        code = Declined();
-    } else if (!changed) {
+    if (!DeclinedQuestion().empty()) return Declined();
+    if (!changed) {
         PrintMessage("Item " + std::to_string(number) + " is " + StateName(stateBefore) +
                      " already: nothing to change.");
     } else if (operation == DeleteItem) {
@@ -131,8 +102,48 @@ int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*ope
     } else {
         std::printf("Item %lu is now %s\n", number, StateName(Db.ItemTable[Db.CurrentItem].State));
     }
-    CloseAfterWriting();
-    return code == 0 && ErrorShown() ? 1 : code;
+    return 0;
+}
+
+// The shared run of the four commands on one item.
+int RunOnItem(int argc, char** argv, const CommandSyntax& baseSyntax, void (*operation)()) {
+    std::string summary;
+    const CommandSyntax syntax = WithAnswerHelp(baseSyntax, summary);
+    unsigned long number = 0;
+    return RunDatabaseCommand(
+        argc, argv,
+        {.syntax = syntax,
+         .access = DatabaseAccess::Change,
+         .checkArgs = [&](const Args& args) -> std::string {
+             if (ParseDecimal(args.positional[1], 9, number) && number > 0) return "";
+             return "NUMBER must be an item number: 1, 2, ...";
+         },
+         .body = [&](const Args&) { return ChangeItem(number, operation); }});
+}
+
+// The shared run of the two commands on every item; `operation` gives the exit code.
+int RunOnAllItems(int argc, char** argv, const CommandSyntax& baseSyntax, int (*operation)()) {
+    std::string summary;
+    const CommandSyntax syntax = WithAnswerHelp(baseSyntax, summary);
+    return RunDatabaseCommand(argc, argv,
+                              {.syntax = syntax,
+                               .access = DatabaseAccess::Change,
+                               .body = [operation](const Args&) { return operation(); }});
+}
+
+int ResetAll() {
+    ResetCommand();
+    if (!DeclinedQuestion().empty()) return Declined();
+    std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
+    return 0;
+}
+
+int SwapAll() {
+    const int unreadable = SwapAllCommand();
+    if (unreadable < 0) return Declined();
+    std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
+    // SwapAllItems has told how many items it could not read.
+    return unreadable > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -142,42 +153,7 @@ int RunForget(int argc, char** argv) { return RunOnItem(argc, argv, ForgetSyntax
 int RunRemember(int argc, char** argv) { return RunOnItem(argc, argv, RememberSyntax, RememberItem); }
 int RunDismiss(int argc, char** argv) { return RunOnItem(argc, argv, DismissSyntax, DismissItem); }
 
-int RunReset(int argc, char** argv) {
-    std::string summary;
-    const CommandSyntax syntax = WithAnswerHelp(ResetSyntax, summary);
-    Args args;
-    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
-    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
-    ResetCommand();
-    int code = 0;
-    if (!DeclinedQuestion().empty()) {
-        code = Declined();
-    } else {
-        std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
-    }
-    CloseAfterWriting();
-    return code == 0 && ErrorShown() ? 1 : code;
-}
-
-int RunSwapAll(int argc, char** argv) {
-    std::string summary;
-    const CommandSyntax syntax = WithAnswerHelp(SwapAllSyntax, summary);
-    Args args;
-    if (int code = ParseArgs(argc, argv, syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(syntax, "BASE names no database file");
-    if (!OpenWithAnswers(args.positional[0], args.Has("--yes"))) return 1;
-    const int unreadable = SwapAllCommand();
-    int code = 0;
-    if (unreadable < 0) {
-        code = Declined();
-    } else {
-        std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
-        // SwapAllItems has told how many items it could not read.
-        if (unreadable > 0) code = 1;
-    }
-    CloseAfterWriting();
-    return code == 0 && ErrorShown() ? 1 : code;
-}
+int RunReset(int argc, char** argv) { return RunOnAllItems(argc, argv, ResetSyntax, ResetAll); }
+int RunSwapAll(int argc, char** argv) { return RunOnAllItems(argc, argv, SwapAllSyntax, SwapAll); }
 
 }  // namespace remnexa::cli

@@ -6,10 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "cli/cli_args.h"
-#include "cli/cli_open.h"
-#include "cli/cli_screen.h"
 #include "cli/commands.h"
+#include "cli/database_command.h"
 #include "learning/item_operations.h"
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
@@ -121,17 +119,12 @@ bool Act(const std::string& line) {
     }
 }
 
-}  // namespace
-
-int RunLearn(int argc, char** argv) {
-    Args args;
-    if (int code = ParseArgs(argc, argv, Syntax, args); code >= 0) return code;
-    if (!NamesDatabase(args.positional[0])) return UsageError(Syntax, "BASE names no database file");
-    ScreenSeam screen = CliScreen(false);
-    InstallScreen(screen);
-    if (!OpenForChange(args.positional[0])) return 1;
-    screen.AskYesNo = AskFromInput;
-    InstallScreen(screen);
+// The learning cycle over the open database, until it ends or the input does.
+int Learn(const Args&) {
+    // The CLI's table, with the questions answered from the input.
+    ScreenSeam table = InstallScreen(ScreenSeam());
+    table.AskYesNo = AskFromInput;
+    InstallScreen(table);
     FirstItem();
     EnterIdle();
     ContinueLearning(StartOrNext);
@@ -150,8 +143,13 @@ int RunLearn(int argc, char** argv) {
         if (InputEnded) break;
     }
     if (ScreenState != Idle) EnterIdle();
-    CloseAfterWriting();
-    return ErrorShown() ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+int RunLearn(int argc, char** argv) {
+    return RunDatabaseCommand(argc, argv, {.syntax = Syntax, .access = DatabaseAccess::Change, .body = Learn});
 }
 
 }  // namespace remnexa::cli

@@ -40,7 +40,7 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: remnexa-cli COMMAND [ARGS...]\n\ncommands:\n");
     for (const Command& command : Commands)
         std::fprintf(out, "  %-12s %s\n", command.name, command.summary);
-    std::fprintf(out, "\n'remnexa-cli COMMAND --help' describes a command.\n");
+    std::fprintf(out, "\n'remnexa-cli COMMAND --help' describes a command; --version prints the version.\n");
 }
 
 }  // namespace
@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
     std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (name == "--version") {
+        std::printf("remnexa-cli %s\n", REMNEXA_VERSION);
         return 0;
     }
     for (const Command& command : Commands)

@@ -10,6 +10,12 @@ namespace remnexa {
 enum class ExchangeFormat : uint8_t { QaText, Xml };
 
 struct ExchangeReportData {
+    // Import: entries skipped, Q&A lines with an unknown tag or XML items
+    // whose text was too long; the result message tells their number.
+    int32_t SkippedCount = 0;
+    // Export: items that could not be loaded (damaged element records); they
+    // are left out of the file, the rest is written, and the export fails.
+    int32_t UnreadableCount = 0;
     // Import: lines of a Q&A file that are neither tag lines nor blank; their
     // text is not in the database. Line numbers count from 1.
     int32_t NotReadLines = 0;
@@ -51,11 +57,11 @@ void NoteFailure(const std::string& path);
 // database is full or a text of the CurrentElement does not fit its encoding.
 // The rest of the file is still read, to tell how many items did not fit.
 bool TakeFoundItem();
-// The paragraphs that an import's result message adds to the Part's texts,
-// each beginning with "\r\n\r\n"; empty when the whole file came in.
+// The paragraphs that an import's result message adds after the skipped
+// count, each beginning with "\r\n\r\n"; empty when the whole file came in.
 std::string ImportReportText();
 // True when items or lines of the file are not in the database (beyond the
-// unknown tags and too long XML texts the Part counts in SkippedCount).
+// unknown tags and too long XML texts counted in SkippedCount).
 bool ImportLeftSomethingOut();
 
 }  // namespace remnexa

@@ -24,10 +24,6 @@
 
 namespace remnexa {
 
-int32_t SkippedCount = 0;
-int32_t UnreadableCount = 0;
-std::string ImportPath;
-std::string ExportPath;
 platform::TextStream ExchangeFile;
 
 namespace {
@@ -117,12 +113,11 @@ bool FlushImportedElements() {
 
 uint64_t PendingImportBytes() { return PendingBytes; }
 
-bool ImportDatabase(ExchangeFormat format, bool append) {
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath) {
     append = append && format == ExchangeFormat::QaText;
     ShowBusyBox();
-    SkippedCount = 0;
     ClearExchangeReport();
-    bool ok = OpenImportFile(ImportPath);
+    bool ok = OpenImportFile(importPath);
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
@@ -155,12 +150,12 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
     // A read error ends the file early: that is a failure, not its end.
     if (ExchangeFile.failed) {
         platform::SetSystemError(ExchangeFile.error != 0 ? ExchangeFile.error : EIO);
-        NoteFailure(ImportPath);
+        NoteFailure(importPath);
         ok = false;
     }
     // A file that holds something from which not one item could be read is
     // not taken for an empty one.
-    if (ok && ExchangeReport.ItemsFound == 0 && !ExchangeReport.KnownShape && Db.Index.ItemCount == itemsBefore && HoldsSomething(ImportPath)) {
+    if (ok && ExchangeReport.ItemsFound == 0 && !ExchangeReport.KnownShape && Db.Index.ItemCount == itemsBefore && HoldsSomething(importPath)) {
         ExchangeReport.NothingRead = true;
         ok = false;
     }
@@ -187,16 +182,15 @@ bool ImportDatabase(ExchangeFormat format, bool append) {
     return ok;
 }
 
-bool ExportDatabase(ExchangeFormat format) {
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
     bool ok = false;
-    UnreadableCount = 0;
     ClearExchangeReport();
-    const std::string target = platform::ResolveLinks(ExportPath);
+    const std::string target = platform::ResolveLinks(exportPath);
     std::string temporary;
-    if (IsDatabaseFile(ExportPath, DatabasePath) || IsDatabaseFile(target, DatabasePath)) {
+    if (IsDatabaseFile(exportPath, DatabasePath) || IsDatabaseFile(target, DatabasePath)) {
         platform::SetLastError(platform::ErrorOther);
-        NoteFailure(ExportPath);
-        ExchangeReport.FailureDetail = ExportPath + ": is a file of the database itself";
+        NoteFailure(exportPath);
+        ExchangeReport.FailureDetail = exportPath + ": is a file of the database itself";
     } else if (!DatabaseExists(DatabasePath)) {
         platform::SetLastError(platform::ErrorFileNotFound);
         NoteFailure(DatabasePath + ".rdb");
@@ -213,14 +207,12 @@ bool ExportDatabase(ExchangeFormat format) {
     if (ok) {
         ok = platform::CreateFileBeside(target, temporary) && platform::OpenTextStream(ExchangeFile, temporary, "wt");
         // The user knows the file by the name chosen, not by that of the new file beside it.
-        if (!ok) NoteFailure(ExportPath);
+        if (!ok) NoteFailure(exportPath);
     }
     if (ok) {
-        if (format == ExchangeFormat::QaText) {
-            ExportFrom = 1;
-            ExportTo = Db.Index.ItemCount;
-            RunExportRangeDialog(Db.Index.ItemCount, ExportFrom, ExportTo);
-        }
+        // The Q&A range, counted from 1: all items unless the dialog narrows it.
+        uint16_t from = 1, to = Db.Index.ItemCount;
+        if (format == ExchangeFormat::QaText) RunExportRangeDialog(Db.Index.ItemCount, from, to);
         ShowBusyBox();
         // The items are loaded in their order, which is mostly that of the file.
         BeginFileOrderLoads();
@@ -230,11 +222,11 @@ bool ExportDatabase(ExchangeFormat format) {
                 if (LoadElement(static_cast<int16_t>(index))) {
                     ok = WriteXmlElement();
                 } else {
-                    ++UnreadableCount;
+                    ++ExchangeReport.UnreadableCount;
                 }
             }
         } else {
-            ok = ExportQaRange();
+            ok = ExportQaRange(from, to);
         }
         EndFileOrderLoads();
         HideBusyBox();
@@ -242,18 +234,18 @@ bool ExportDatabase(ExchangeFormat format) {
     CloseDatabase();
     if (ok && format == ExchangeFormat::Xml) ok = WriteXmlEpilogue();
     if (ExchangeFile.IsOpen()) ok = platform::CloseTextStream(ExchangeFile) && ok;
-    if (!ok && !temporary.empty()) NoteFailure(ExportPath);
+    if (!ok && !temporary.empty()) NoteFailure(exportPath);
     if (ok) {
         ok = platform::RenameFile(temporary, target);
         if (ok) {
             temporary.clear();
             ok = platform::SyncFolderOf(target);
         }
-        if (!ok) NoteFailure(ExportPath);
+        if (!ok) NoteFailure(exportPath);
     }
     if (!temporary.empty()) platform::DeleteFile(temporary);
     RefreshStatistics();
-    return ok && UnreadableCount == 0;
+    return ok && ExchangeReport.UnreadableCount == 0;
 }
 
 }  // namespace remnexa

@@ -15,37 +15,29 @@
 
 namespace remnexa {
 
-// Entries skipped by the last import: Q&A lines with an unknown tag, or XML
-// items whose text was too long.
-extern int32_t SkippedCount;
-// The file to import, as chosen by the user (UTF-8 path).
-extern std::string ImportPath;
-// The file to write on export (UTF-8 path).
-extern std::string ExportPath;
-// Items of the last export that could not be loaded (damaged element
-// records): they are left out of the file, the rest is written, and the
-// export reports failure.
-extern int32_t UnreadableCount;
 // The open import or export file while a driver runs.
 extern platform::TextStream ExchangeFile;
 
-// Reads ImportPath into the database DatabasePath. Without `append` the
-// database's element and index files are replaced whole or not at all
-// (replacing_import.h); the new database has no index file afterwards. With
-// `append` (Q&A text only) the items are added to the open database, whose
-// index is saved at the close; a failed write cuts the element file back so
-// that only whole items stay. False when the file or the database cannot be
-// opened or written, or when the file holds something but no item could be
-// read from it (ExchangeReport.NothingRead); the reason is in ExchangeReport.
-bool ImportDatabase(ExchangeFormat format, bool append);
-// Writes the items of the database DatabasePath into ExportPath (the Q&A
-// range comes from the range dialog). The file is written under a name of its
-// own beside ExportPath (beside the target of a symbolic link) and renamed
-// over it only once it is complete and synced; a failed export leaves the old
-// file. False when the database does not exist, ExportPath is one of its own
-// files, it cannot be opened, a write fails or an item cannot be loaded (that
-// item is left out, the others are written, and the file is put in place).
-bool ExportDatabase(ExchangeFormat format);
+// Reads the file `importPath` (UTF-8 path) into the database DatabasePath.
+// Without `append` the database's element and index files are replaced whole
+// or not at all (replacing_import.h); the new database has no index file
+// afterwards. With `append` (Q&A text only) the items are added to the open
+// database, whose index is saved at the close; a failed write cuts the element
+// file back so that only whole items stay. False when the file or the database
+// cannot be opened or written, or when the file holds something but no item
+// could be read from it (ExchangeReport.NothingRead); the reason, and the
+// entries skipped (ExchangeReport.SkippedCount), are in ExchangeReport.
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath);
+// Writes the items of the database DatabasePath into the file `exportPath`
+// (UTF-8 path; the Q&A range comes from the range dialog). The file is written
+// under a name of its own beside `exportPath` (beside the target of a symbolic
+// link) and renamed over it only once it is complete and synced; a failed
+// export leaves the old file. False when the database does not exist,
+// `exportPath` is one of its own files, it cannot be opened, a write fails or
+// an item cannot be loaded (that item is left out and counted in
+// ExchangeReport.UnreadableCount, the others are written, and the file is put
+// in place).
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath);
 
 // Adds the CurrentElement (header fields set by the caller, texts in
 // QuestionText and AnswerText) as one element record after the records written

@@ -30,15 +30,15 @@ std::string Utf16ToUtf8Bytes(const std::string& bytes, bool bigEndian) {
     size_t i = 2;
     for (; i + 1 < bytes.size(); i += 2) {
         const char16_t unit = unitAt(i);
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+        if (platform::IsHighSurrogate(unit) && i + 3 < bytes.size()) {
             const char16_t low = unitAt(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                platform::AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
+            if (platform::IsLowSurrogate(low)) {
+                platform::AppendUtf8(out, platform::CombineSurrogates(unit, low));
                 i += 2;
                 continue;
             }
         }
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
+        if (platform::IsSurrogate(unit)) {
             out += '\xFF';
         } else {
             platform::AppendUtf8(out, unit);

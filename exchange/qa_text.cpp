@@ -17,9 +17,6 @@
 
 namespace remnexa {
 
-uint16_t ExportFrom = 0;
-uint16_t ExportTo = 0;
-
 namespace {
 
 
@@ -123,7 +120,7 @@ bool ReadQaItem() {
             continue;
         }
         if (!known) {
-            ++SkippedCount;
+            ++ExchangeReport.SkippedCount;
             continue;
         }
         if (line[0] == u'A' && current != AnswerText()) {
@@ -204,12 +201,13 @@ bool WriteQaText(char16_t tag) {
     return true;
 }
 
-bool ExportQaRange() {
-    uint16_t index = static_cast<uint16_t>(ExportFrom - 1);
-    uint16_t end = std::min(ExportTo, Db.Index.ItemCount);
+bool ExportQaRange(uint16_t from, uint16_t to) {
+    // Taken in 16 bits, so that a `from` of 0 starts beyond every item.
+    uint16_t index = static_cast<uint16_t>(from - 1);
+    uint16_t end = std::min(to, Db.Index.ItemCount);
     for (; index < end; ++index) {
         if (!LoadElement(static_cast<int16_t>(index))) {
-            ++UnreadableCount;
+            ++ExchangeReport.UnreadableCount;
             continue;
         }
         if (!WriteQaText(u'Q') || !WriteQaText(u'A')) return false;

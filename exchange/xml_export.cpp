@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/screen_seam.h"
 #include "platform/text_stream.h"
+#include "platform/utf.h"
 #include "store/database.h"
 #include "store/text_codec.h"
 
@@ -162,12 +163,12 @@ size_t EscapeText(std::u16string_view source, std::string& destination) {
             out = std::copy_n("&#13;", 5, out);
         } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
             mark(c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && p + 1 != last && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        } else if (platform::IsHighSurrogate(c) && p + 1 != last && platform::IsLowSurrogate(p[1])) {
             // One reference per character: a reference to a surrogate is not
             // a character and would make the file ill-formed.
-            reference(0x10000 + ((static_cast<uint32_t>(c) - 0xD800) << 10) + (p[1] - 0xDC00));
+            reference(platform::CombineSurrogates(c, p[1]));
             ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (platform::IsSurrogate(c)) {
             mark(c);
         } else {
             reference(c);
@@ -208,13 +209,13 @@ bool WriteXmlElement() {
         AppendField(out, "      <Repetitions>"sv, "Repetitions"sv, header.Repetitions);
         AppendField(out, "      <Lapses>"sv, "Lapses"sv, header.Lapses);
         if (header.LastRepetition != 0) {
-            DateFromDay(header.LastRepetition);
+            const DateRecord date = DateFromDay(header.LastRepetition);
             out += "      <LastRepetition>"sv;
-            AppendTwoDigits(out, DateScratch.Day);
+            AppendTwoDigits(out, date.Day);
             out += '.';
-            AppendTwoDigits(out, DateScratch.Month);
+            AppendTwoDigits(out, date.Month);
             out += '.';
-            AppendNumber(out, DateScratch.Year);
+            AppendNumber(out, date.Year);
             out += "</LastRepetition>\n"sv;
         }
         out += "      <AFactor>"sv;

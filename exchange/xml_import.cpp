@@ -15,6 +15,7 @@
 #include "learning/day_numbers.h"
 #include "platform/screen_seam.h"
 #include "platform/text_stream.h"
+#include "platform/utf.h"
 #include "store/database.h"
 #include "store/text_codec.h"
 
@@ -93,9 +94,8 @@ DayNumber LastRepetitionOf(const char16_t* text) {
 bool AppendCode(int64_t code, char16_t*& out) {
     if (code <= 0 || code > 0x10FFFF) return false;
     if (code > 0xFFFF) {
-        code -= 0x10000;
-        *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
-        *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        *out++ = platform::HighSurrogateOf(static_cast<char32_t>(code));
+        *out++ = platform::LowSurrogateOf(static_cast<char32_t>(code));
     } else {
         // Surrogates come from files that wrote one reference per code unit;
         // the two halves join again in the text.
@@ -160,7 +160,7 @@ void ShowXmlProgress() {
     char* p = std::copy_n("XML Passed: ", 12, text);
     p = std::to_chars(p, end, Db.Index.ItemCount).ptr;
     p = std::copy_n("    Skipped: ", 13, p);
-    p = std::to_chars(p, end, SkippedCount).ptr;
+    p = std::to_chars(p, end, ExchangeReport.SkippedCount).ptr;
     SetBusyStatus(std::string(text, p));
 }
 
@@ -222,7 +222,7 @@ int32_t MarkedUnit(const char16_t* tag, int length) {
     }
     // Only the units the export writes so: any other stays text.
     const bool unholdable = (unit > 0 && unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
-                            (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFE || unit == 0xFFFF;
+                            platform::IsSurrogate(static_cast<char32_t>(unit)) || unit == 0xFFFE || unit == 0xFFFF;
     return digits > 0 && unholdable ? unit : -1;
 }
 
@@ -358,7 +358,7 @@ bool ImportXmlItems() {
             tooLong = !decodeInto(question, questionLength, QuestionText()) ||
                       !decodeInto(answer, answerLength, AnswerText());
         if (tooLong) {
-            ++SkippedCount;
+            ++ExchangeReport.SkippedCount;
             ShowXmlProgress();
             continue;
         }

@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t elementSize = std::min<size_t>(data[0] | size_t(data[1]) << 8, size - 2);
     const bool unicode = elementSize & 1;
     fuzz::ResetDatabase();
-    ImportPath = fuzz::FuzzPath("input.txt");
-    fuzz::WriteInput(ImportPath, data + 2 + elementSize, size - 2 - elementSize);
+    const std::string importPath = fuzz::FuzzPath("input.txt");
+    fuzz::WriteInput(importPath, data + 2 + elementSize, size - 2 - elementSize);
 
     // The texts the file holds, from an import into a new database.
     const std::string reference = fuzz::FuzzPath("reference");
     WriteSettings(reference, unicode);
     DatabasePath = reference;
-    const bool readable = ImportDatabase(ExchangeFormat::QaText, false);
+    const bool readable = ImportDatabase(ExchangeFormat::QaText, false, importPath);
     fuzz::Check(readable || ExchangeReport.NothingRead, "the import failed");
     if (readable) OpenAsTheProgramDoes(reference);
     std::vector<std::u16string> texts;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DatabasePath = base;
     OpenAsTheProgramDoes(base);
     const uint16_t before = Db.Index.ItemCount;
-    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true) == readable, "the append failed");
+    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true, importPath) == readable, "the append failed");
     const size_t appended = std::min<size_t>(texts.size(), Capacity - before);
     fuzz::Check(Db.Index.ItemCount == before + appended, "the append counted wrong");
 

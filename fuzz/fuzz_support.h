@@ -8,6 +8,7 @@
 #include <string>
 
 
+
 namespace remnexa::fuzz {
 
 // "<folder>/<name>" in this process's temporary folder, created on first use

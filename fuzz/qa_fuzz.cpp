@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // encoding follows the input.
     const std::string settings = size & 1 ? "UTF8 1\r\n" : "UTF8 0\r\n";
     fuzz::WriteInput(base + ".cfg", reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
-    ImportPath = fuzz::FuzzPath("input.txt");
-    fuzz::WriteInput(ImportPath, data, size);
+    const std::string importPath = fuzz::FuzzPath("input.txt");
+    fuzz::WriteInput(importPath, data, size);
 
     // An old database that a failed import must leave as it was.
     fuzz::WriteInput(base + ".rdb", reinterpret_cast<const uint8_t*>(OldElements), sizeof OldElements - 1);
     DatabasePath = base;
-    if (!ImportDatabase(ExchangeFormat::QaText, false)) {
+    if (!ImportDatabase(ExchangeFormat::QaText, false, importPath)) {
         // Only a file that holds nothing readable fails, and it leaves nothing behind.
         fuzz::Check(ExchangeReport.NothingRead, "the import failed");
         std::string left;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(OpenAndLoadAll(base, false) == imported, "the reopened database lost items");
 
     // Append the same file to the open database; the close saves the index.
-    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true), "the append failed");
+    fuzz::Check(ImportDatabase(ExchangeFormat::QaText, true, importPath), "the append failed");
     const int appended = Db.Index.ItemCount;
     fuzz::Check(appended == std::min(2 * imported, Capacity), "the append counted wrong");
     fuzz::Check(OpenAndLoadAll(base, true) == appended, "the reopened database lost appended items");

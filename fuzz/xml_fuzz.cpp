@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ResetDatabase();
     const std::string settings = size & 1 ? "UTF8 1\r\n" : "UTF8 0\r\n";
     fuzz::WriteInput(base + ".cfg", reinterpret_cast<const uint8_t*>(settings.data()), settings.size());
-    ImportPath = fuzz::FuzzPath("input.xml");
-    fuzz::WriteInput(ImportPath, data, size);
+    const std::string importPath = fuzz::FuzzPath("input.xml");
+    fuzz::WriteInput(importPath, data, size);
 
     // The states of imported items depend on today: keep runs repeatable.
     platform::SetFixedLocalTime({2026, 12, 22, 12, 0, 0});
     // An old database that a failed import must leave as it was.
     fuzz::WriteInput(base + ".rdb", reinterpret_cast<const uint8_t*>(OldElements), sizeof OldElements - 1);
     DatabasePath = base;
-    if (!ImportDatabase(ExchangeFormat::Xml, false)) {
+    if (!ImportDatabase(ExchangeFormat::Xml, false, importPath)) {
         // Only a file that is no export at all fails, and it leaves nothing behind.
         fuzz::Check(ExchangeReport.NothingRead, "the import failed");
         std::string left;

@@ -16,7 +16,7 @@ long CalendarCellDay(DayNumber month, int cell) {
 void CalendarCounts(DayNumber month, int counts[CalendarCells]) {
     std::fill(counts, counts + CalendarCells, 0);
     const long firstCellDay = CalendarCellDay(month, 0);
-    const int itemCount = std::min<int>(Db.Index.ItemCount, Capacity);
+    const int itemCount = ClampedItemCount();
     for (int i = 0; i < itemCount; ++i) {
         const ItemRecord& record = Db.ItemTable[i];
         if (record.Interval == 0) continue;

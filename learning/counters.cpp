@@ -1,10 +1,11 @@
-// The four state counters, recounted from the ItemTable; the only place where a
-// Memorized item becomes due.
+// The recount of the four state counters from the ItemTable: the only place
+// where a Memorized item becomes due.
 #include "learning/counters.h"
 
 #include "learning/day_numbers.h"
 #include "learning/statistics.h"
 #include "store/database.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 
@@ -17,31 +18,11 @@ void RecountItems() {
     if (!Db.DatabaseOpen) return;
     DayNumber today = Today();
     Db.MemorizedCount = Db.ToRepeatCount = Db.DrillCount = Db.DismissedCount = 0;
-    uint16_t count = Db.Index.ItemCount <= Capacity ? Db.Index.ItemCount : uint16_t(Capacity);
+    const uint16_t count = ClampedItemCount();
     for (uint16_t i = 0; i < count; ++i) {
         ItemRecord& item = Db.ItemTable[i];
-        switch (item.State) {
-            case Memorized:
-                ++Db.MemorizedCount;
-                if (IsDue(item.LastRepetition, item.Interval, today)) {
-                    item.State = ToRepeat;
-                    ++Db.ToRepeatCount;
-                }
-                break;
-            case Drill:
-                ++Db.DrillCount;
-                ++Db.MemorizedCount;
-                break;
-            case ToRepeat:
-                ++Db.ToRepeatCount;
-                ++Db.MemorizedCount;
-                break;
-            case Dismissed:
-                ++Db.DismissedCount;
-                break;
-            default:
-                break;
-        }
+        if (item.State == Memorized && IsDue(item.LastRepetition, item.Interval, today)) item.State = ToRepeat;
+        CountState(item.State);
     }
     RefreshStatistics();
 }

@@ -1,4 +1,4 @@
-// The four state counters and the due rule.
+// The recount of the four state counters, and the due rule.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,6 @@
 
 namespace remnexa {
 
-DateRecord DateScratch;
 const uint8_t MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char* const MonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -24,22 +23,17 @@ int MonthLength(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : MonthLengths[month - 1];
 }
 
-void SetScratchDate(int year, int month, int day) {
-    DateScratch.Year = static_cast<uint16_t>(year);
-    DateScratch.Month = static_cast<uint16_t>(month);
-    DateScratch.Day = static_cast<uint16_t>(day);
+DateRecord MakeDate(int year, int month, int day) {
+    return {static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
 }
 
 }  // namespace
 
-void DateFromDay(DayNumber d) {
+DateRecord DateFromDay(DayNumber d) {
     const int q = d / CycleDays;
     int r = d % CycleDays;
-    if (r == 0) {
-        // The last day of the previous cycle.
-        SetScratchDate(FirstYear - 1 + 4 * q, 12, 31);
-        return;
-    }
+    // The last day of the previous cycle.
+    if (r == 0) return MakeDate(FirstYear - 1 + 4 * q, 12, 31);
     int year = FirstYear + 4 * q;
     while (r > (IsLeapYear(year) ? 366 : 365)) {
         r -= IsLeapYear(year) ? 366 : 365;
@@ -50,7 +44,7 @@ void DateFromDay(DayNumber d) {
         r -= MonthLength(year, month);
         ++month;
     }
-    SetScratchDate(year, month, r);
+    return MakeDate(year, month, r);
 }
 
 DayNumber DayFromDate(int year, int month, int day) {
@@ -72,61 +66,52 @@ DayNumber DayFromDate(int year, int month, int day) {
     return static_cast<DayNumber>(n + day);
 }
 
-DayNumber DayFromDate() {
-    return DayFromDate(DateScratch.Year, DateScratch.Month, DateScratch.Day);
-}
+DayNumber DayFromDate(const DateRecord& date) { return DayFromDate(date.Year, date.Month, date.Day); }
 
 DayNumber Today() {
-    DateScratch = DateRecord{};
     const platform::LocalTime now = platform::GetLocalTime();
-    DateScratch.Year = static_cast<uint16_t>(now.year);
-    DateScratch.Month = static_cast<uint16_t>(now.month);
-    DateScratch.Day = static_cast<uint16_t>(now.day);
-    DateScratch.Hour = static_cast<uint16_t>(now.hour);
-    DateScratch.Minute = static_cast<uint16_t>(now.minute);
-    DateScratch.Second = static_cast<uint16_t>(now.second);
-    return DayFromDate();
+    return DayFromDate(MakeDate(now.year, now.month, now.day));
 }
 
 DayNumber FirstDayOfMonth(DayNumber d) {
-    DateFromDay(d);
+    const DateRecord date = DateFromDay(d);
     // Day 0 lies in December 1979, whose first day has no DayNumber; the
     // subtraction would wrap to May 2159, so the span's first day is given.
-    if (d < DateScratch.Day) return 1;
-    return static_cast<DayNumber>(d - DateScratch.Day + 1);
+    if (d < date.Day) return 1;
+    return static_cast<DayNumber>(d - date.Day + 1);
 }
 
 DayNumber NextMonth(DayNumber d) {
-    DateFromDay(d);
-    DateScratch.Day = 1;
-    if (DateScratch.Month == 12) {
-        DateScratch.Month = 1;
-        ++DateScratch.Year;
+    DateRecord date = DateFromDay(d);
+    date.Day = 1;
+    if (date.Month == 12) {
+        date.Month = 1;
+        ++date.Year;
     } else {
-        ++DateScratch.Month;
+        ++date.Month;
     }
-    const DayNumber next = DayFromDate();
+    const DayNumber next = DayFromDate(date);
     // Past June 2159 there is no month to step to: stay on the month of d.
     return next != 0 ? next : FirstDayOfMonth(d);
 }
 
 DayNumber PreviousMonth(DayNumber d) {
-    DateFromDay(d);
-    DateScratch.Day = 1;
-    if (DateScratch.Month == 1) {
-        DateScratch.Month = 12;
-        --DateScratch.Year;
+    DateRecord date = DateFromDay(d);
+    date.Day = 1;
+    if (date.Month == 1) {
+        date.Month = 12;
+        --date.Year;
     } else {
-        --DateScratch.Month;
+        --date.Month;
     }
-    const DayNumber previous = DayFromDate();
+    const DayNumber previous = DayFromDate(date);
     // Before January 1980 there is no month to step to: stay on the month of d.
     return previous != 0 ? previous : FirstDayOfMonth(d);
 }
 
 int DaysInMonth(DayNumber d) {
-    DateFromDay(d);
-    return MonthLength(DateScratch.Year, DateScratch.Month);
+    const DateRecord date = DateFromDay(d);
+    return MonthLength(date.Year, date.Month);
 }
 
 int DayOfWeek(DayNumber d) {
@@ -134,14 +119,13 @@ int DayOfWeek(DayNumber d) {
 }
 
 std::string MonthTitle(DayNumber d) {
-    DateFromDay(d);
-    return std::string(MonthAbbreviations[DateScratch.Month - 1]) + " " +
-           std::to_string(DateScratch.Year);
+    const DateRecord date = DateFromDay(d);
+    return std::string(MonthAbbreviations[date.Month - 1]) + " " + std::to_string(date.Year);
 }
 
 std::string ShortDateText(DayNumber d) {
-    DateFromDay(d);
-    return platform::FormatShortDate(DateScratch.Year, DateScratch.Month, DateScratch.Day);
+    const DateRecord date = DateFromDay(d);
+    return platform::FormatShortDate(date.Year, date.Month, date.Day);
 }
 
 }  // namespace remnexa

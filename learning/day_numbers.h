@@ -9,19 +9,18 @@ namespace remnexa {
 
 using DayNumber = uint16_t;
 
-struct DateRecord {          // the scratch date (year, month, day carry meaning)
-    uint16_t Year = 0, Month = 0, DayOfWeek = 0, Day = 0;
-    uint16_t Hour = 0, Minute = 0, Second = 0, Milliseconds = 0;
+struct DateRecord {  // a calendar date: month 1..12, day 1..31
+    uint16_t Year = 0, Month = 0, Day = 0;
 };
 
-extern DateRecord DateScratch;
 extern const uint8_t MonthLengths[12];
 extern const char* const MonthAbbreviations[12];
 
-void DateFromDay(DayNumber d);          // fills DateScratch
-// From DateScratch, or from the date given. A date before 1 January 1980,
-// after 4 June 2159, or with an impossible month or day gives 0 ("no date").
-DayNumber DayFromDate();
+// The date of day d; day 0 gives 31 December 1979.
+DateRecord DateFromDay(DayNumber d);
+// A date before 1 January 1980, after 4 June 2159, or with an impossible
+// month or day gives 0 ("no date").
+DayNumber DayFromDate(const DateRecord& date);
 DayNumber DayFromDate(int year, int month, int day);
 DayNumber Today();
 // Day 1 of the month that holds d; 1 for day 0, whose month begins before day 1.

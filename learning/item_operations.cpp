@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "learning/counters.h"
 #include "learning/learning_cycle.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -82,13 +83,14 @@ void AddItem() {
         ShowMessage(MessageOwner::MainWindow, "Too many items!", MessageIcon::Error);
         return;
     }
-    Db.CurrentItem = Db.Index.ItemCount;
     if (held) {
-        FlushElement();
-    } else {
-        Db.CurrentElement.ElementDirty = false;
-        Db.CurrentElement.LoadedItem = Db.CurrentItem;
+        // An add whose first store fails here gives its place to this one.
+        const uint16_t shown = Db.CurrentElement.LoadedItem;
+        if (!FlushElement()) TakeBackFailedAdd(shown);
     }
+    Db.CurrentItem = Db.Index.ItemCount;
+    Db.CurrentElement.ElementDirty = false;
+    Db.CurrentElement.LoadedItem = Db.CurrentItem;
     QuestionText()[0] = u'\0';
     AnswerText()[0] = u'\0';
     ElementHeader header;

@@ -119,7 +119,8 @@ bool LastGradedItemBelongsHere() {
 }
 
 uint16_t FindFirstInState(uint8_t state) {
-    for (int i = 0; i < Db.Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (Db.ItemTable[i].State == state) return static_cast<uint16_t>(i);
     }
     return NoItem;
@@ -130,7 +131,8 @@ uint16_t ChooseRandomItem(uint8_t state) {
     if (n == 0) return NoItem;
     long k = n * platform::Random() / 32767;
     if (k > n - 1) k = n - 1;
-    for (int i = 0; i < Db.Index.ItemCount && i < Capacity; ++i) {
+    const int count = ClampedItemCount();
+    for (int i = 0; i < count; ++i) {
         if (Db.ItemTable[i].State != state) continue;
         if (k == 0) return static_cast<uint16_t>(i);
         --k;

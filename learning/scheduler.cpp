@@ -4,8 +4,10 @@
 // gives 2179, not 2180).
 #include "learning/scheduler.h"
 
+#include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
+#include "store/item_counters.h"
 
 namespace remnexa {
 
@@ -24,10 +26,6 @@ uint8_t Increment8(uint8_t value) {
     return value == 255 ? value : static_cast<uint8_t>(value + 1);
 }
 
-void Decrement16(uint16_t& value) {
-    if (value > 0) --value;
-}
-
 }  // namespace
 
 bool ScheduleItem(uint8_t grade) {
@@ -41,14 +39,8 @@ bool ScheduleItem(uint8_t grade) {
     const double e = header.AFactor * 0.001;
     const double q = grade;
 
-    bool wasDue;
-    if (record.State == ToRepeat) {
-        Decrement16(Db.ToRepeatCount);
-        wasDue = true;
-    } else {
-        ++Db.MemorizedCount;
-        wasDue = false;
-    }
+    // Any state but ToRepeat is graded as Pending.
+    const bool wasDue = record.State == ToRepeat;
 
     double next;
     if (grade < LowestPassingGrade) {
@@ -58,7 +50,6 @@ bool ScheduleItem(uint8_t grade) {
         next = (q * 0.28 + (e - 0.8)) - (q * q) * 0.02;
         record.State = Drill;
         header.State = Drill;
-        ++Db.DrillCount;
     } else {
         if (header.Repetitions == 0) {
             record.Interval = static_cast<uint16_t>(grade + 1);  // 4, 5 or 6 days
@@ -78,6 +69,7 @@ bool ScheduleItem(uint8_t grade) {
 
     if (next < MinimumEasiness) next = MinimumEasiness;
     header.AFactor = TruncateTo16(next * 1000.0);
+    MoveCountedState(wasDue ? ToRepeat : Pending, record.State);
     return wasDue;
 }
 

@@ -54,7 +54,7 @@ std::string FormatShortDate(int year, int month, int day) {
     std::string result;
     for (size_t i = 0; i < length; ++i) {
         const auto code = static_cast<char32_t>(text[i]);
-        AppendUtf8(result, (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF ? 0xFFFD : code);
+        AppendUtf8(result, IsSurrogate(code) || code > 0x10FFFF ? ReplacementCharacter : code);
     }
     return result;
 }

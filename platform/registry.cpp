@@ -162,7 +162,7 @@ bool RegistryReadString(const std::string& key, const std::string& name, std::u1
     if (value.size() > room) {
         value.resize(room);
         // Never leave half of a surrogate pair at the cut.
-        if (!value.empty() && value.back() >= 0xD800 && value.back() <= 0xDBFF) value.pop_back();
+        if (!value.empty() && IsHighSurrogate(value.back())) value.pop_back();
     }
     return true;
 }

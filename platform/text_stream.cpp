@@ -21,12 +21,8 @@ namespace remnexa::platform {
 
 namespace {
 
-constexpr char16_t Replacement = 0xFFFD;
 constexpr size_t BlockSize = 1 << 16;
 constexpr uint64_t SyncStep = 1 << 20;
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Reads the next block once the buffer is used up; false at the end of the
 // file or on a read error (then `failed` is set). A UTF-8 byte-order mark at
@@ -51,34 +47,17 @@ bool ReadBlock(TextStream& stream) {
     return stream.next != stream.end;
 }
 
-// One code point from the stream; -1 at the end.
+// One code point from the stream; -1 at the end. A sequence may run on into
+// the next block.
 int32_t ReadCodePoint(TextStream& stream) {
     if (stream.next == stream.end && !ReadBlock(stream)) return -1;
     const unsigned char lead = *stream.next++;
-    const Utf8Lead shape = Utf8LeadOf(lead);
-    if (shape.length == 1) return lead;
-    if (shape.length == 0) {
-        ++stream.invalid;
-        return Replacement;
-    }
-    int32_t code = lead & (0xFF >> (shape.length + 1));
-    for (int i = 1; i < shape.length; ++i) {
-        if (stream.next == stream.end && !ReadBlock(stream)) {
-            ++stream.invalid;
-            return Replacement;
-        }
-        const unsigned char byte = *stream.next;
-        const int low = i == 1 ? shape.low : 0x80;
-        const int high = i == 1 ? shape.high : 0xBF;
-        // The byte that breaks the sequence starts the next character.
-        if (byte < low || byte > high) {
-            ++stream.invalid;
-            return Replacement;
-        }
-        ++stream.next;
-        code = (code << 6) | (byte & 0x3F);
-    }
-    return code;
+    bool invalid = false;
+    const char32_t code = DecodeUtf8(
+        lead, [&]() -> int { return stream.next != stream.end || ReadBlock(stream) ? *stream.next : -1; },
+        [&] { ++stream.next; }, invalid);
+    if (invalid) ++stream.invalid;
+    return static_cast<int32_t>(code);
 }
 
 // The bytes of one WriteText, written with one call per buffer-full.
@@ -118,22 +97,8 @@ bool MakeRoom(TextStream& stream, Encoded& out) {
 
 void PutCodePoint(Encoded& out, char32_t code) {
     char* p = out.bytes + out.size;
-    if (code < 0x80) {
-        if (code == u'\n') *p++ = '\r';
-        *p++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *p++ = static_cast<char>(0xC0 | (code >> 6));
-        *p++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *p++ = static_cast<char>(0xE0 | (code >> 12));
-        *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xF0 | (code >> 18));
-        *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *p++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
+    if (code == u'\n') *p++ = '\r';
+    p = EncodeUtf8(code, p);
     out.size = static_cast<size_t>(p - out.bytes);
 }
 
@@ -142,7 +107,7 @@ bool FlushPendingHigh(TextStream& stream, Encoded& out) {
     if (stream.pendingHigh == 0) return true;
     stream.pendingHigh = 0;
     if (!MakeRoom(stream, out)) return false;
-    PutCodePoint(out, Replacement);
+    PutCodePoint(out, ReplacementCharacter);
     return true;
 }
 
@@ -259,8 +224,8 @@ int32_t ReadTextCharSlowly(TextStream& stream) {
         return u'\n';
     }
     if (code >= 0x10000) {
-        stream.pendingLow = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        return 0xD800 + ((code - 0x10000) >> 10);
+        stream.pendingLow = LowSurrogateOf(static_cast<char32_t>(code));
+        return HighSurrogateOf(static_cast<char32_t>(code));
     }
     return code;
 }
@@ -407,7 +372,7 @@ bool WriteText(TextStream& stream, std::u16string_view text) {
             continue;
         }
         if (stream.pendingHigh != 0 && IsLowSurrogate(unit)) {
-            const char32_t code = 0x10000 + ((char32_t(stream.pendingHigh) - 0xD800) << 10) + (unit - 0xDC00);
+            const char32_t code = CombineSurrogates(stream.pendingHigh, unit);
             stream.pendingHigh = 0;
             PutCodePoint(out, code);
             continue;
@@ -417,7 +382,7 @@ bool WriteText(TextStream& stream, std::u16string_view text) {
             stream.pendingHigh = unit;
         } else {
             if (!MakeRoom(stream, out)) return false;
-            PutCodePoint(out, IsLowSurrogate(unit) ? Replacement : unit);
+            PutCodePoint(out, IsLowSurrogate(unit) ? ReplacementCharacter : unit);
         }
     }
     return WriteEncoded(stream, out);

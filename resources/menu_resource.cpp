@@ -86,13 +86,20 @@ const uint16_t MenuBarResource[] = {
     0xFFFE, 40206, 4, 0x18, 40207, 0, 5,
     0xFFFE, 40208, 4, 0x18, 40209, 0, 6,
 };
-const size_t MenuBarResourceSize = sizeof MenuBarResource / sizeof MenuBarResource[0];
+
+namespace {
+
+struct StringEntry {
+    uint16_t Id;
+    const char* Text;
+};
 
 const StringEntry StringTable[] = {
     {40116, "View"}, {40119, "Edit"}, {40201, "File"}, {40203, "Mode"},
     {40205, "Item"}, {40207, "Msc"},  {40209, "Help"},
 };
-const size_t StringTableSize = sizeof StringTable / sizeof StringTable[0];
+
+}  // namespace
 
 const char* LoadResourceString(uint16_t id) {
     for (const StringEntry& entry : StringTable)

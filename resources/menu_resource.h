@@ -26,16 +26,9 @@ extern const size_t MenuResource1Size;
 // The menu-bar resource: menu id, button count, then seven words per button:
 // image index, command id, state, style, caption string id, 0, popup index.
 extern const uint16_t MenuBarResource[];
-extern const size_t MenuBarResourceSize;
 inline constexpr int MenuBarWordsPerButton = 7;
 
-struct StringEntry {
-    uint16_t Id;
-    const char* Text;
-};
-extern const StringEntry StringTable[];
-extern const size_t StringTableSize;
-// The text of a string table entry; nullptr when there is none.
+// The text of an entry of the string table; nullptr when there is none.
 const char* LoadResourceString(uint16_t id);
 
 // The button captions of the five mode rows; an empty caption ends a row.

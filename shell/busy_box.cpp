@@ -1,9 +1,15 @@
 // The busy box. The work it accompanies runs without an event loop, so the
-// box is painted explicitly: once when it appears and after each status text.
+// box lets the window system paint while it is up: it waits until the window
+// manager has mapped it, and its status texts let the pending paints of the
+// box and of the window behind it through, a few times a second. Only paint
+// and window-system events are handled then: no user input and no socket
+// (a second start, a signal) reaches a command in the middle of the work.
 #include "shell/busy_box.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QWindow>
 
 #include "shell/dialog_builder.h"
 #include "shell/qt_text.h"
@@ -14,6 +20,24 @@ namespace remnexa::shell {
 QDialog* BusyBox = nullptr;
 QLabel* BusyStatus = nullptr;
 
+namespace {
+
+constexpr QEventLoop::ProcessEventsFlags PaintOnly =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+// How often the status texts let paints through, and how long the box waits
+// for the window manager to show it.
+constexpr int PaintInterval = 40;  // ms
+constexpr int ExposeWait = 500;    // ms
+
+QElapsedTimer SincePaint;
+
+void LetPaint() {
+    QApplication::processEvents(PaintOnly);
+    SincePaint.restart();
+}
+
+}  // namespace
+
 void ShowBusyWindow() {
     if (BusyBox) return;
     BusyBox = new QDialog(MainWindow);
@@ -22,8 +46,13 @@ void ShowBusyWindow() {
     BusyBox->setModal(false);
     BusyStatus = DialogControlOf<QLabel>(*BusyBox, BusyStatusId);
     BusyBox->show();
-    // Let the window system map and paint the box; user input waits for the work's end.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A window manager maps the box a moment later; until then nothing drawn shows.
+    QElapsedTimer waited;
+    waited.start();
+    QWindow* window = BusyBox->windowHandle();
+    while (window && !window->isExposed() && waited.elapsed() < ExposeWait)
+        QApplication::processEvents(PaintOnly, PaintInterval);
+    LetPaint();
     BusyBox->repaint();
 }
 
@@ -38,7 +67,7 @@ void HideBusyWindow() {
 void SetBusyWindowStatus(const std::string& text) {
     if (!BusyStatus) return;
     BusyStatus->setText(ToQString(text));
-    BusyStatus->repaint();
+    if (SincePaint.elapsed() >= PaintInterval) LetPaint();
 }
 
 }  // namespace remnexa::shell

@@ -14,7 +14,7 @@ extern QLabel* BusyStatus;
 
 void ShowBusyWindow();
 void HideBusyWindow();
-// Sets the status line and repaints it at once.
+// Sets the status line; it is painted within a few tens of milliseconds.
 void SetBusyWindowStatus(const std::string& text);
 
 }  // namespace remnexa::shell

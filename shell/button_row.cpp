@@ -15,17 +15,9 @@ namespace remnexa::shell {
 namespace {
 
 constexpr int RecentRow = 255;
-constexpr int RecentCaptionLimit = 49;  // characters of a recent-file caption
 
 QPushButton* ButtonTable[6] = {};
 std::vector<int> ButtonCaptionLengths;
-
-// A long database name is cut with an ellipsis; the button's tool tip has it whole.
-QString RecentCaption(const std::string& entry) {
-    QString caption = ToQString(RecentMenuText(entry));
-    if (caption.size() > RecentCaptionLimit) caption = caption.left(RecentCaptionLimit - 1) + QChar(0x2026);
-    return caption;
-}
 
 void CreateButtonRow(int row, int defaultIndex, int firstId) {
     QStringList captions;
@@ -33,7 +25,8 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
     if (row == RecentRow) {
         for (const std::string& entry : RecentFiles) {
             if (entry.empty()) break;
-            captions << RecentCaption(entry);
+            // A long database name is cut as in the Recent menu; the button's tool tip has it whole.
+            captions << ToQString(RecentMenuText(entry));
             tips << ToQString(entry);
         }
     } else {

@@ -126,6 +126,19 @@ void PaintCalendar(QPainter& painter, DayNumber month) {
     painter.restore();
 }
 
+QString CalendarText(DayNumber month) {
+    int counts[CalendarCells] = {};
+    CalendarCounts(month, counts);
+    const int first = DayOfWeek(month);
+    const int days = DaysInMonth(month);
+    QStringList due;
+    for (int day = 1; day <= days; ++day)
+        if (const int count = counts[first + day - 2]; count > 0)
+            due << QStringLiteral("day %1: %2 %3").arg(day).arg(count).arg(count == 1 ? "item" : "items");
+    return ToQString(MonthTitle(month)) + QStringLiteral(". Repetitions due: ") +
+           (due.isEmpty() ? QStringLiteral("none") : due.join(QStringLiteral(", "))) + '.';
+}
+
 CalendarWindow::CalendarWindow(QWidget* owner)
     : QDialog(owner),
       calendarMonth_(FirstDayOfMonth(Today())),
@@ -135,6 +148,8 @@ CalendarWindow::CalendarWindow(QWidget* owner)
     setWindowTitle(QString::fromUtf8(CalendarDialogTemplate.Caption));
     previous_->setObjectName(shell::DialogControlName(PreviousMonthId));
     next_->setObjectName(shell::DialogControlName(NextMonthId));
+    previous_->setAccessibleName(QStringLiteral("Previous month"));
+    next_->setAccessibleName(QStringLiteral("Next month"));
     for (QPushButton* button : {previous_, next_}) button->setAutoDefault(false);
     connect(previous_, &QPushButton::clicked, this, [this] { StepMonth(false); });
     connect(next_, &QPushButton::clicked, this, [this] { StepMonth(true); });
@@ -153,10 +168,16 @@ CalendarWindow::CalendarWindow(QWidget* owner)
                           (room.height() * 0.9 - closeRow - 40) / picture.height()});
     }
     resize((picture * std::max(1.0, scale)).toSize() + QSize(0, closeRow));
+    DescribeMonth();
+}
+
+void CalendarWindow::DescribeMonth() {
+    setAccessibleDescription(CalendarText(calendarMonth_));
 }
 
 void CalendarWindow::StepMonth(bool forward) {
     calendarMonth_ = forward ? NextMonth(calendarMonth_) : PreviousMonth(calendarMonth_);
+    DescribeMonth();
     update();
 }
 

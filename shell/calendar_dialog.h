@@ -22,6 +22,10 @@ void CalendarDialog(QWidget* owner);
 // with the painter's origin at its top left.
 void PaintCalendar(QPainter& painter, DayNumber month);
 
+// What the picture of that month shows, as text for assistive technology:
+// "December 2026. Repetitions due: day 3: 2 items, day 17: 1 item."
+QString CalendarText(DayNumber month);
+
 // The dialog itself; CalendarDialog runs one. The picture and the two buttons
 // scale together to the dialog's size, keeping their proportions; a "Close"
 // button stands below them. It opens at twice the picture's size, or smaller
@@ -29,7 +33,6 @@ void PaintCalendar(QPainter& painter, DayNumber month);
 class CalendarWindow : public QDialog {
 public:
     explicit CalendarWindow(QWidget* owner);
-    DayNumber CalendarMonth() const { return calendarMonth_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,8 @@ protected:
 
 private:
     void StepMonth(bool forward);
+    // The picture's text alternative, the dialog's accessible description.
+    void DescribeMonth();
 
     DayNumber calendarMonth_;
     QPushButton* previous_;

@@ -80,6 +80,25 @@ QWidget* BuildControl(const DialogControl& control, QDialog& dialog, QLineEdit*&
     return nullptr;
 }
 
+// A field's name for assistive technology: the text of the label or the
+// caption of the frame just before it ("Font size:" names the size field),
+// else the dialog's caption.
+QString FieldName(const DialogTemplate& dialogTemplate, size_t index) {
+    QString name;
+    if (index > 0) {
+        const DialogControl& before = dialogTemplate.Controls[index - 1];
+        if (before.Kind == ControlKind::Text || before.Kind == ControlKind::GroupBox)
+            name = QString::fromUtf8(before.Text);
+    }
+    if (name.isEmpty()) name = QString::fromUtf8(dialogTemplate.Caption);
+    if (name.endsWith(':')) name.chop(1);
+    return name;
+}
+
+bool IsField(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::NumberEdit || kind == ControlKind::SortedList;
+}
+
 }  // namespace
 
 QRect DialogUnitsToPixels(const QFont& font, int x, int y, int width, int height) {
@@ -99,11 +118,21 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate) {
     // font keeps the texts readable.
     if (QFontInfo(font).exactMatch()) dialog.setFont(font);
     QLineEdit* lastEdit = nullptr;
+    QWidget* previous = nullptr;
     for (size_t i = 0; i < dialogTemplate.ControlCount; ++i) {
         const DialogControl& control = dialogTemplate.Controls[i];
         QWidget* widget = BuildControl(control, dialog, lastEdit);
         if (!widget) continue;
         if (control.Id != 0) widget->setObjectName(DialogControlName(control.Id));
+        if (IsField(control.Kind)) {
+            widget->setAccessibleName(FieldName(dialogTemplate, i));
+            // The label before a field is its label: its mnemonic and a click go there.
+            if (auto* label = qobject_cast<QLabel*>(previous)) label->setBuddy(widget);
+        }
+        if (control.Kind == ControlKind::UpDown && lastEdit)
+            widget->setAccessibleName(lastEdit->accessibleName() + QStringLiteral(" up and down"));
+        if (control.Kind == ControlKind::Icon) widget->setAccessibleName(QStringLiteral("Remnexa"));
+        previous = widget;
         widget->setGeometry(DialogUnitsToPixels(dialog.font(), control.X, control.Y, control.Width, control.Height));
     }
     const QRect size = DialogUnitsToPixels(dialog.font(), 0, 0, dialogTemplate.Width, dialogTemplate.Height);

@@ -172,6 +172,10 @@ void CreateChildren(QWidget* parent) {
     AnswerBox = NewBox("Answer", parent);
     QuestionEdit->setObjectName(QStringLiteral("QuestionEdit"));
     AnswerEdit->setObjectName(QStringLiteral("AnswerEdit"));
+    for (QWidget* pane : {static_cast<QWidget*>(QuestionEdit), static_cast<QWidget*>(QuestionView)})
+        pane->setAccessibleName(QStringLiteral("Question"));
+    for (QWidget* pane : {static_cast<QWidget*>(AnswerEdit), static_cast<QWidget*>(AnswerView)})
+        pane->setAccessibleName(QStringLiteral("Answer"));
     QuestionView->setObjectName(QStringLiteral("QuestionView"));
     AnswerView->setObjectName(QStringLiteral("AnswerView"));
     for (QPlainTextEdit* pane : {QuestionEdit, AnswerEdit}) pane->setTabChangesFocus(true);
@@ -195,6 +199,9 @@ QMainWindow* CreateMainWindow() {
     window->setMenuBar(MenuBar);
     ClientArea = new Client(window);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    // It holds the focus as "the main window", where the mode keys act.
+    ClientArea->setAccessibleName(QStringLiteral("Remnexa"));
+    ClientArea->setAccessibleDescription(QStringLiteral("The keys of the current mode act here."));
     window->setCentralWidget(ClientArea);
     CreateChildren(ClientArea);
     InstallShellScreen();

@@ -8,9 +8,7 @@
 
 namespace remnexa::shell {
 
-namespace {
-
-QPixmap DrawIcon(int size) {
+QPixmap DrawProgramIcon(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -42,12 +40,10 @@ QPixmap DrawIcon(int size) {
     return pixmap;
 }
 
-}  // namespace
-
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
         QIcon drawn;
-        for (int size : {16, 24, 32, 48, 64, 128}) drawn.addPixmap(DrawIcon(size));
+        for (int size : {16, 24, 32, 48, 64, 128}) drawn.addPixmap(DrawProgramIcon(size));
         return drawn;
     }();
     return icon;

@@ -20,6 +20,7 @@ int RunPromptDialog(const std::string& caption, std::u16string& text) {
     dialog->setObjectName(QStringLiteral("PromptDialog"));
     dialog->setWindowTitle(ToQString(caption));
     auto* field = DialogControlOf<QLineEdit>(*dialog, PromptFieldId);
+    field->setAccessibleName(ToQString(caption));
     auto* ok = DialogControlOf<QPushButton>(*dialog, IdOk);
     auto* cancel = DialogControlOf<QPushButton>(*dialog, IdCancel);
     // The template is narrow; the title bar must show the caption whole.

@@ -1,6 +1,6 @@
 // The single-instance rule. The lock file decides who runs (QLockFile clears
 // a lock left by a crashed process); the local server lets a second start
-// wake the running window.
+// wake the running window and hand it a file to open.
 #include "shell/single_instance.h"
 
 #include <QDir>
@@ -9,8 +9,11 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <unistd.h>
+
+#include "shell/given_files.h"
 
 namespace remnexa::shell {
 
@@ -36,16 +39,28 @@ void BringForward() {
     InstanceWindow->activateWindow();
 }
 
+// What a later start asks: "show\n", or "open\tPATH\n".
+constexpr qint64 MaxLine = 8192;
+
+void Obey(const QByteArray& line) {
+    BringForward();
+    if (!line.startsWith("open\t") || !line.endsWith('\n')) return;
+    const QString path = QString::fromUtf8(line.mid(5, line.size() - 6));
+    // Opened once the peer's event is over, as a menu command would be.
+    QTimer::singleShot(0, InstanceWindow, [path] { OpenGivenFile(path); });
+}
+
 }  // namespace
 
-bool ClaimSingleInstance() {
+bool ClaimSingleInstance(const QString& file) {
     InstanceLock = new QLockFile(RuntimeFolder() + QStringLiteral("/remnexa.lock"));
     InstanceLock->setStaleLockTime(0);
     if (!InstanceLock->tryLock(100)) {
         QLocalSocket socket;
         socket.connectToServer(QDir(RuntimeFolder()).filePath(ServerName()));
         if (socket.waitForConnected(1000)) {
-            socket.write("show\n");
+            // One line: "show", or "open" and the file's path.
+            socket.write(file.isEmpty() ? QByteArray("show\n") : "open\t" + file.toUtf8() + '\n');
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
         }
@@ -61,7 +76,11 @@ bool ClaimSingleInstance() {
     QObject::connect(InstanceServer, &QLocalServer::newConnection, InstanceServer, [] {
         while (QLocalSocket* peer = InstanceServer->nextPendingConnection()) {
             QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            BringForward();
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
+                while (peer->canReadLine()) Obey(peer->readLine(MaxLine));
+                // A peer that sends more than one line's worth without an end is cut off.
+                if (peer->bytesAvailable() > MaxLine) peer->abort();
+            });
         }
     });
     return true;

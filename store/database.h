@@ -57,4 +57,8 @@ extern std::string DatabaseName;
 inline char16_t* QuestionText() { return Db.CurrentElement.QuestionText; }
 inline char16_t* AnswerText() { return Db.CurrentElement.AnswerText; }
 
+// The items of the ItemTable: ItemCount, but never more than the table holds
+// (a damaged header may claim more).
+inline uint16_t ClampedItemCount() { return Db.Index.ItemCount < Capacity ? Db.Index.ItemCount : uint16_t(Capacity); }
+
 }  // namespace remnexa

@@ -389,10 +389,25 @@ bool FinishStoreSync() {
     return false;
 }
 
-void FlushElement() {
-    if (Db.CurrentElement.ElementDirty && !StoreElement(int16_t(Db.CurrentElement.LoadedItem))) ShowStoreError();
+bool FlushElement() {
+    bool stored = true;
+    if (Db.CurrentElement.ElementDirty && !StoreElement(int16_t(Db.CurrentElement.LoadedItem))) {
+        ShowStoreError();
+        stored = false;
+        // An item still current may be loaded again as the empty item it is in
+        // the table: its slot must stay.
+        if (Db.CurrentItem != Db.CurrentElement.LoadedItem) TakeBackFailedAdd(Db.CurrentElement.LoadedItem);
+    }
     Db.CurrentElement.ElementDirty = false;
     Db.CurrentElement.LoadedItem = Db.CurrentItem;
+    return stored;
+}
+
+void TakeBackFailedAdd(uint16_t index) {
+    const ItemRecord& record = Db.ItemTable[index];
+    if (index + 1 != Db.Index.ItemCount || record.Offset != NeverStored || record.State != Pending) return;
+    --Db.Index.ItemCount;
+    if (uint16_t(Db.CurrentElement.Header.Ordinal + 1) == Db.Index.NextOrdinal) --Db.Index.NextOrdinal;
 }
 
 void ShowStoreError() {

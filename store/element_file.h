@@ -40,7 +40,16 @@ void DeferStoreSyncs(bool defer);
 bool FinishStoreSync();
 // Stores the CurrentElement as LoadedItem when ElementDirty (ShowStoreError
 // when that fails); then clears ElementDirty and sets LoadedItem to CurrentItem.
-void FlushElement();
+// When the store of an added item fails and that item is no longer the
+// current one, the add is taken back (TakeBackFailedAdd). False when the
+// store failed.
+bool FlushElement();
+// Takes back the add of ItemTable[index] after its first store failed, the
+// CurrentElement still holding it: an item never stored, Pending and the last
+// of the table leaves it, and its ordinal is given again when it was the last
+// one given, so that the index saved at the close does not list an item the
+// element file never held. Any other item stays.
+void TakeBackFailedAdd(uint16_t index);
 // "Error while storing the item!" (MainWindow, error icon): what the commands
 // show when StoreElement fails.
 void ShowStoreError();

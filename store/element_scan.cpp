@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "platform/file.h"
+#include "platform/utf.h"
 #include "store/damage.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -84,16 +85,16 @@ bool ReadsAsUnicodeText(const uint8_t* bytes) {
     for (int i = 0; i < ElementHeaderSize; i += 2) {
         const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
         if (!TextUnit(unit)) return false;
-        const bool high = unit >= 0xD800 && unit < 0xDC00;
-        const bool low = unit >= 0xDC00 && unit < 0xE000;
+        const bool high = platform::IsHighSurrogate(unit);
+        const bool low = platform::IsLowSurrogate(unit);
         const bool last = i + 2 == ElementHeaderSize;
         if (high && !last) {
             const uint16_t next = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
-            if (next < 0xDC00 || next >= 0xE000) return false;
+            if (!platform::IsLowSurrogate(next)) return false;
         }
         if (low && i > 0) {
             const uint16_t before = uint16_t(bytes[i - 2] | bytes[i - 1] << 8);
-            if (before < 0xD800 || before >= 0xDC00) return false;
+            if (!platform::IsHighSurrogate(before)) return false;
         }
     }
     return true;
@@ -123,12 +124,12 @@ bool IsCleanText(const uint8_t* bytes, uint32_t length) {
         for (uint32_t i = 0; i < length; i += 2) {
             const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
             if (!TextUnit(unit)) return false;
-            if (unit >= 0xD800 && unit < 0xDC00) {
+            if (platform::IsHighSurrogate(unit)) {
                 if (i + 2 >= length) return false;
                 const uint16_t next = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
-                if (next < 0xDC00 || next >= 0xE000) return false;
+                if (!platform::IsLowSurrogate(next)) return false;
                 i += 2;
-            } else if (unit >= 0xDC00 && unit < 0xE000) {
+            } else if (platform::IsLowSurrogate(unit)) {
                 return false;
             }
         }

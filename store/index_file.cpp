@@ -63,8 +63,6 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
            platform::WriteFile(file, buffer, size) == int64_t(size);
 }
 
-uint16_t ClampedItemCount() { return std::min<uint16_t>(Db.Index.ItemCount, Capacity); }
-
 // True when the index file starts with `header` and the first `count` records
 // of TableBytes: a save would write the same bytes again.
 bool IndexFileHolds(const uint8_t* header, uint16_t count) {

@@ -139,7 +139,12 @@ void CloseDatabase() {
         Db.DatabaseOpen = false;
         return;
     }
-    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) FlushElement();
+    if (Db.IndexFile.IsOpen() && Db.ElementFile.IsOpen()) {
+        // An add whose first store fails now is taken back: the index saved
+        // below must not list an item whose record was never written.
+        const uint16_t shown = Db.CurrentElement.LoadedItem;
+        if (!FlushElement()) TakeBackFailedAdd(shown);
+    }
     if (!FinishStoreSync()) ShowStoreError();
     if (Db.IndexFile.IsOpen()) {
         SaveIndex();

@@ -76,7 +76,7 @@ std::string RecentMenuText(const std::string& basePath) {
     // Too long for the item: keep what fits with "..." behind it, never
     // splitting a surrogate pair.
     size_t keep = MenuTextLimit - 3;
-    if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    if (platform::IsHighSurrogate(name[keep - 1])) --keep;
     return platform::Utf16ToUtf8(name.substr(0, keep)) + "...";
 }
 

@@ -72,7 +72,7 @@ void ReadFontLine(std::u16string_view rest, FontRecord& font) {
     if (length > static_cast<size_t>(FaceNameSize - 1)) {
         length = FaceNameSize - 1;
         const char16_t last = rest[start + length - 1];
-        if (last >= 0xD800 && last <= 0xDBFF) --length;
+        if (platform::IsHighSurrogate(last)) --length;
     }
     for (size_t i = 0; i < length; ++i) {
         const char16_t c = rest[start + i];

@@ -2,6 +2,9 @@
 // reading commands never change a file, and nothing makes the program crash.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,34 @@ TEST_F(CliFilesTest, KilledAddsLoseNothingThatWasStored) {
     EXPECT_EQ(more.code, 0) << more.err;
     EXPECT_EQ(Run({"check", "--repair", base}).code, 0);
     EXPECT_NE(Run({"list", base}).out.find("\tafter\tkills\n"), std::string::npos);
+}
+
+// An add that finds the disk full is taken back: the database keeps its
+// files as they were, with no empty item in the place of the new one.
+TEST_F(CliFilesTest, AnAddOnAFullDiskLeavesTheDatabaseAsItWas) {
+    const std::string disk = folder.Path("disk");
+    std::filesystem::create_directory(disk);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no small tmpfs can be mounted here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string base = disk + "/deck";
+    ASSERT_EQ(Run({"new", base}).code, 0);
+    for (const char* text : {"one", "two", "three"}) ASSERT_EQ(Run({"add", base, text, text}).code, 0);
+    // The rest of the disk goes to a file of its own.
+    {
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size())) {}
+    }
+    const auto before = SnapshotFolder(disk);
+    CliResult added = Run({"add", base, std::string(5000, 'q'), "answer"});
+    EXPECT_EQ(added.code, 1);
+    EXPECT_EQ(added.err, "Error while storing the item!\n");
+    EXPECT_EQ(SnapshotFolder(disk), before);
+    EXPECT_NE(Run({"info", base}).out.find("Items: 3\n"), std::string::npos);
 }
 
 }  // namespace

@@ -39,11 +39,10 @@ struct LearningCliTest : ::testing::Test {
     }
     // The calendar line of the month of `day` holds "d:count" for that day.
     void ExpectDue(const std::string& base, DayNumber day, int count) {
-        DateFromDay(day);
+        const DateRecord date = DateFromDay(day);
         char month[8], cell[16];
-        std::snprintf(month, sizeof month, "%04u-%02u", unsigned{DateScratch.Year} % 10000u,
-                      unsigned{DateScratch.Month} % 100u);
-        std::snprintf(cell, sizeof cell, "%2u:%d", unsigned{DateScratch.Day} % 100u, count);
+        std::snprintf(month, sizeof month, "%04u-%02u", unsigned{date.Year} % 10000u, unsigned{date.Month} % 100u);
+        std::snprintf(cell, sizeof cell, "%2u:%d", unsigned{date.Day} % 100u, count);
         const CliResult result = Run({"calendar", base, month});
         EXPECT_EQ(0, result.code) << result.err;
         EXPECT_NE(std::string::npos, result.out.find(cell)) << cell << "\n" << result.out;

@@ -49,8 +49,7 @@ struct ExchangeCrashTest : ::testing::Test {
         WriteBytes(folder.Path("more.txt"), "Q: four\r\nA: fourth\r\n\r\nQ: five\r\nA: fifth\r\n\r\n");
         MakeDatabase(folder.Path("source"), {Item(u"x", u"ex"), Item(u"y", u"why")});
         DatabasePath = folder.Path("source");
-        ExportPath = folder.Path("source.xml");
-        ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
+        ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml, folder.Path("source.xml")));
         WriteBytes(exported, "an export made before\r\n");
         stored = FolderFiles(folder.root);
     }
@@ -84,25 +83,22 @@ struct ExchangeCrashTest : ::testing::Test {
 
 TEST_F(ExchangeCrashTest, AReplacingQaImportLeavesTheOldDatabaseOrTheNew) {
     Walk("Q&A import into a new database", [this] {
-        ImportPath = folder.Path("more.txt");
         screen.ScriptYesNo(true);
-        ImportChosenFile(ExchangeFormat::QaText, false);
+        ImportChosenFile(ExchangeFormat::QaText, false, folder.Path("more.txt"));
     }, true);
 }
 
 TEST_F(ExchangeCrashTest, AReplacingXmlImportLeavesTheOldDatabaseOrTheNew) {
     Walk("XML import", [this] {
-        ImportPath = folder.Path("source.xml");
         screen.ScriptYesNo(true);
-        ImportChosenFile(ExchangeFormat::Xml, false);
+        ImportChosenFile(ExchangeFormat::Xml, false, folder.Path("source.xml"));
     }, true);
 }
 
 TEST_F(ExchangeCrashTest, AnAppendKeepsTheOldItemsAndAddsWholeOnes) {
     Walk("append Q&A import", [this] {
         OpenRecent(base);
-        ImportPath = folder.Path("more.txt");
-        ImportChosenFile(ExchangeFormat::QaText, true);
+        ImportChosenFile(ExchangeFormat::QaText, true, folder.Path("more.txt"));
     }, false);
 }
 
@@ -116,8 +112,7 @@ TEST_F(ExchangeCrashTest, AnExportLeavesTheOldFileOrTheNew) {
             const std::string name = std::string(format == ExchangeFormat::Xml ? "XML export" : "Q&A export") +
                                      (earlier ? " over an earlier one" : " to a new file");
             Walk(name, [this, format] {
-                ExportPath = exported;
-                ExportChosenDatabase(format);
+                ExportChosenDatabase(format, exported);
             }, true);
         }
     }
@@ -150,15 +145,13 @@ TEST_F(ExchangeCrashTest, AFailedSyncIsNeverReportedAsSuccess) {
         {"XML export of a large database",
          [&] {
              DatabasePath = big;
-             ExportPath = exported;
-             ExportChosenDatabase(ExchangeFormat::Xml);
+             ExportChosenDatabase(ExchangeFormat::Xml, exported);
          },
          "Database has been exported"},
         {"append of a large Q&A file",
          [&] {
              OpenRecent(base);
-             ImportPath = folder.Path("big.txt");
-             ImportChosenFile(ExchangeFormat::QaText, true);
+             ImportChosenFile(ExchangeFormat::QaText, true, folder.Path("big.txt"));
          },
          "File has been imported"},
     };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,45 @@ TEST(ImportCommand, AppendAddsItemsAfterTheEditedOne) {
     EXPECT_EQ(items[101].header.Ordinal, 101);
 }
 
+// The path each file dialog starts at, before the recording screen answers it.
+std::vector<std::string> DialogStarts;
+bool (*AnswerFileDialog)(const FileDialogRequest&, std::string&) = nullptr;
+
+bool NoteDialogStart(const FileDialogRequest& request, std::string& path) {
+    DialogStarts.push_back(path);
+    return AnswerFileDialog(request, path);
+}
+
+// A new import's dialog starts at the database; an append's at the file of
+// the import before it, whichever kind that was.
+TEST(ImportCommand, TheAppendDialogStartsAtTheLastImportedFile) {
+    TempFolder folder;
+    RecordingScreen screen;
+    screen.failOnUnscripted = false;
+    ScreenSeam table = InstallScreen(ScreenSeam{});
+    AnswerFileDialog = table.ChooseFile;
+    table.ChooseFile = NoteDialogStart;
+    InstallScreen(table);
+    DialogStarts.clear();
+    WriteBytes(folder.Path("words.txt"), "Q: one\nA: 1\n");
+    WriteBytes(folder.Path("more.txt"), "Q: two\nA: 2\n");
+    DatabasePath = folder.Path("start");
+    screen.ScriptFile(folder.Path("words.txt"));
+    ImportCommand(ExchangeFormat::QaText);
+    // An append, then one whose dialog is cancelled.
+    const std::optional<std::string> appends[] = {folder.Path("more.txt"), std::nullopt};
+    for (const std::optional<std::string>& chosen : appends) {
+        OpenForAppend(folder.Path("words"));
+        screen.ScriptYesNo(true, "Append to currently opened database?\r\n" + folder.Path("words") + ".rdb");
+        screen.ScriptFile(chosen);
+        ImportCommand(ExchangeFormat::QaText);
+    }
+    CloseDatabase();
+    EXPECT_EQ(DialogStarts, (std::vector<std::string>{folder.Path("start"), folder.Path("words.txt"),
+                                                      folder.Path("more.txt")}));
+    EXPECT_EQ(ReadDatabase(folder.Path("words")).size(), 2u);
+}
+
 // The database's files as they stood when the second item of an import had been read.
 std::string CrashBase;
 std::string CrashElements, CrashIndex;
@@ -184,8 +224,7 @@ TEST(ImportDatabase, AnAppendCutShortLeavesAnIndexThatIsRebuilt) {
     InstallScreen(table);
     CrashBase = folder.Path("deck");
     WriteBytes(folder.Path("more.txt"), "Q: new 1\nA: x\n\nQ: new 2\nA: y\n");
-    ImportPath = folder.Path("more.txt");
-    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, true));
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, true, folder.Path("more.txt")));
     ASSERT_FALSE(CrashElements.empty());
 
     WriteBytes(folder.Path("crash.rdb"), CrashElements);
@@ -219,8 +258,7 @@ TEST(ImportDatabase, AFailedWriteKeepsWhatWasStoredReadable) {
         setrlimit(RLIMIT_FSIZE, &size);
         DatabasePath = folder.Path("deck");
         OpenWithRebuild();
-        ImportPath = folder.Path("more.txt");
-        _exit(Db.DatabaseOpen && !ImportDatabase(ExchangeFormat::QaText, true) ? 0 : 1);
+        _exit(Db.DatabaseOpen && !ImportDatabase(ExchangeFormat::QaText, true, folder.Path("more.txt")) ? 0 : 1);
     }
     int status = -1;
     waitpid(child, &status, 0);
@@ -245,9 +283,8 @@ TEST(ImportDatabase, StopsAtTheItemCapacity) {
     std::string file;
     for (int i = 0; i < Capacity + 5; ++i) file += "Q: " + std::to_string(i) + "\nA: a\n\n";
     WriteBytes(folder.Path("many.txt"), file);
-    ImportPath = folder.Path("many.txt");
     DatabasePath = folder.Path("many");
-    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, false));
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, false, folder.Path("many.txt")));
     std::vector<TestItem> items = ReadDatabase(folder.Path("many"));
     ASSERT_EQ(items.size(), size_t(Capacity));
     EXPECT_EQ(items.back().question, u"29999");
@@ -284,8 +321,7 @@ TEST(ExportDatabase, Ranges) {
     for (const RangeCase& c : cases) {
         screen.ScriptExportRange(c.from, c.to);
         DatabasePath = folder.Path("deck");
-        ExportPath = folder.Path("out.txt");
-        EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText));
+        EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText, folder.Path("out.txt")));
         EXPECT_EQ(ReadBytes(folder.Path("out.txt")), Crlf(c.file)) << c.from << ".." << c.to;
     }
 }
@@ -296,8 +332,7 @@ TEST(ExportDatabase, RefusesToWriteOverItsOwnDatabase) {
     MakeDatabase(folder.Path("deck"), Numbered(3));
     for (const char* target : {"deck.rdb", "deck.rbi"}) {
         DatabasePath = folder.Path("deck");
-        ExportPath = folder.Path(target);
-        EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml)) << target;
+        EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml, folder.Path(target))) << target;
         EXPECT_EQ(ReadDatabase(folder.Path("deck")).size(), 3u);
     }
 }
@@ -320,13 +355,11 @@ TEST(ExportDatabase, ADamagedItemIsLeftOutAndReported) {
     WriteBytes(folder.Path("deck.rdb"), elements);
 
     DatabasePath = folder.Path("deck");
-    ExportPath = folder.Path("deck.txt");
-    EXPECT_FALSE(ExportDatabase(ExchangeFormat::QaText));
-    EXPECT_EQ(UnreadableCount, 1);
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::QaText, folder.Path("deck.txt")));
+    EXPECT_EQ(ExchangeReport.UnreadableCount, 1);
     EXPECT_EQ(ReadBytes(folder.Path("deck.txt")), Crlf("Q: q0\nA: a\n\nQ: q2\nA: a\n\n"));
-    ExportPath = folder.Path("deck.xml");
-    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml));
-    EXPECT_EQ(UnreadableCount, 1);
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml, folder.Path("deck.xml")));
+    EXPECT_EQ(ExchangeReport.UnreadableCount, 1);
     EXPECT_NE(ReadBytes(folder.Path("deck.xml")).find("</RemnexaCollection>"), std::string::npos);
 }
 
@@ -334,8 +367,7 @@ TEST(ExportDatabase, AMissingDatabaseFailsAndCreatesNothing) {
     TempFolder folder;
     RecordingScreen screen;
     DatabasePath = folder.Path("nothing");
-    ExportPath = folder.Path("nothing.xml");
-    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml));
+    EXPECT_FALSE(ExportDatabase(ExchangeFormat::Xml, folder.Path("nothing.xml")));
     EXPECT_FALSE(platform::FileExists(folder.Path("nothing.rdb")));
     EXPECT_FALSE(platform::FileExists(folder.Path("nothing.xml")));
 }
@@ -346,8 +378,7 @@ TEST(ExportDatabase, AnEmptyDatabaseGivesAnEmptyQaFile) {
     MakeDatabase(folder.Path("empty"), {});
     screen.ScriptExportRange(1, 0);
     DatabasePath = folder.Path("empty");
-    ExportPath = folder.Path("empty.txt");
-    EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText));
+    EXPECT_TRUE(ExportDatabase(ExchangeFormat::QaText, folder.Path("empty.txt")));
     EXPECT_EQ(ReadBytes(folder.Path("empty.txt")), "");
 }
 
@@ -364,9 +395,8 @@ TEST(ImportDatabase, ArbitraryQaBytes) {
             bytes += choices[(state >> 16) % sizeof choices];
         }
         WriteBytes(folder.Path("junk.txt"), bytes);
-        ImportPath = folder.Path("junk.txt");
         DatabasePath = folder.Path("junk");
-        EXPECT_TRUE(ImportDatabase(ExchangeFormat::QaText, false));
+        EXPECT_TRUE(ImportDatabase(ExchangeFormat::QaText, false, folder.Path("junk.txt")));
         ReadDatabase(folder.Path("junk"));
     }
 }

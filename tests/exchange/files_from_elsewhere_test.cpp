@@ -39,11 +39,10 @@ struct FilesFromElsewhereTest : ::testing::Test {
     // Imports `bytes` as a Q&A file into a new database; the result message.
     std::string Import(const std::string& bytes, bool expectSuccess = true) {
         WriteBytes(folder.Path("in.txt"), bytes);
-        ImportPath = folder.Path("in.txt");
         DatabasePath = folder.Path("deck");
         screen.Clear();
         screen.ScriptYesNo(true);
-        EXPECT_EQ(ImportChosenFile(ExchangeFormat::QaText, false), expectSuccess) << screen.Log();
+        EXPECT_EQ(ImportChosenFile(ExchangeFormat::QaText, false, folder.Path("in.txt")), expectSuccess) << screen.Log();
         screen.yesNoAnswers.clear();
         const std::vector<std::string> dialogs = screen.Dialogs();
         return dialogs.empty() ? std::string() : dialogs.back();
@@ -105,10 +104,9 @@ TEST_F(FilesFromElsewhereTest, AFileWithNothingToReadIsAFailure) {
     std::string noise;
     for (int i = 0; i < 5000; ++i) noise += static_cast<char>((i * 7919) % 251);
     WriteBytes(folder.Path("noise.xml"), noise);
-    ImportPath = folder.Path("noise.xml");
     DatabasePath = folder.Path("deck");
     screen.ScriptYesNo(true);
-    EXPECT_FALSE(ImportChosenFile(ExchangeFormat::Xml, false));
+    EXPECT_FALSE(ImportChosenFile(ExchangeFormat::Xml, false, folder.Path("noise.xml")));
     EXPECT_TRUE(screen.Saw("message MainWindow Error: No item could be read from the file:\r\n" + folder.Path("noise.xml") +
                            "\r\n\r\nIt is not an XML file of Remnexa items.\r\n\r\nThe database was not changed."))
         << screen.Log();
@@ -144,9 +142,8 @@ TEST_F(FilesFromElsewhereTest, TextsThatCompressedUnicodeCannotKeepAreRefused) {
                "<RemnexaCollection><RemnexaElement><Content><Question>&#54620;</Question></Content></RemnexaElement>"
                "<RemnexaElement><Content><Question>ok</Question></Content></RemnexaElement>"
                "<RemnexaElement><Content><Question>&#128512;</Question></Content></RemnexaElement></RemnexaCollection>");
-    ImportPath = folder.Path("in.xml");
     screen.ScriptYesNo(true);
-    EXPECT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false));
+    EXPECT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false, folder.Path("in.xml")));
     EXPECT_EQ(screen.Dialogs().back(), Warned() + refused);
     EXPECT_EQ(Items(), (std::vector<std::pair<std::u16string, std::u16string>>{{u"ok", u""}}));
 }
@@ -155,9 +152,8 @@ TEST_F(FilesFromElsewhereTest, TextsThatCompressedUnicodeCannotKeepAreRefused) {
 TEST_F(FilesFromElsewhereTest, LongLinesGoThroughTheQaFileWhole) {
     MakeDatabase(folder.Path("long"), {Item(std::u16string(9999, u'q'), std::u16string(9997, u'a') + u"\r\n")});
     DatabasePath = folder.Path("long");
-    ExportPath = folder.Path("long.txt");
     screen.ScriptExportRange(1, 1);
-    ASSERT_TRUE(ExportDatabase(ExchangeFormat::QaText));
+    ASSERT_TRUE(ExportDatabase(ExchangeFormat::QaText, folder.Path("long.txt")));
     EXPECT_EQ(Import(ReadBytes(folder.Path("long.txt"))), Imported());
     // The answer's line break becomes the empty tag line, which joins again.
     EXPECT_EQ(Items(), (std::vector<std::pair<std::u16string, std::u16string>>{

@@ -71,9 +71,8 @@ struct ExchangeIoFaultTest : ::testing::Test {
         rbi = ReadBytes(base + ".rbi");
         WriteBytes(folder.Path("more.txt"), "Q: four\r\nA: fourth\r\n\r\nQ: five\r\nA: fifth\r\n\r\n");
         // An XML file of the database, written by the export itself.
-        ExportPath = folder.Path("deck.xml");
         DatabasePath = base;
-        ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml));
+        ASSERT_TRUE(ExportDatabase(ExchangeFormat::Xml, folder.Path("deck.xml")));
         screen.Clear();
     }
     void TearDown() override {
@@ -153,38 +152,33 @@ TEST_F(ExchangeIoFaultTest, EveryFailingCallIsToldOrHarmless) {
          [&] {
              DatabasePath = base;
              OpenWithRebuild();
-             ImportPath = folder.Path("more.txt");
-             ImportChosenFile(ExchangeFormat::QaText, true);
+             ImportChosenFile(ExchangeFormat::QaText, true, folder.Path("more.txt"));
          },
          "File has been imported", true},
         {"Q&A import into a new database",
          [&] {
              DatabasePath = base;
-             ImportPath = folder.Path("more.txt");
              screen.ScriptYesNo(true);
-             ImportChosenFile(ExchangeFormat::QaText, false);
+             ImportChosenFile(ExchangeFormat::QaText, false, folder.Path("more.txt"));
          },
          "File has been imported", false},
         {"XML import",
          [&] {
              DatabasePath = base;
-             ImportPath = folder.Path("deck.xml");
              screen.ScriptYesNo(true);
-             ImportChosenFile(ExchangeFormat::Xml, false);
+             ImportChosenFile(ExchangeFormat::Xml, false, folder.Path("deck.xml"));
          },
          "File has been imported", false},
         {"Q&A export",
          [&] {
              DatabasePath = base;
-             ExportPath = folder.Path("out.txt");
-             ExportChosenDatabase(ExchangeFormat::QaText);
+             ExportChosenDatabase(ExchangeFormat::QaText, folder.Path("out.txt"));
          },
          "Database has been exported", true},
         {"XML export",
          [&] {
              DatabasePath = base;
-             ExportPath = folder.Path("out.txt");
-             ExportChosenDatabase(ExchangeFormat::Xml);
+             ExportChosenDatabase(ExchangeFormat::Xml, folder.Path("out.txt"));
          },
          "Database has been exported", true},
     };

@@ -34,7 +34,7 @@ struct ReadCase {
 
 std::vector<Texts> ReadAll(const std::string& path) {
     std::vector<Texts> items;
-    SkippedCount = 0;
+    ExchangeReport.SkippedCount = 0;
     OpenExchangeFile(path, "rt");
     while (items.size() < 100 && ReadQaItem()) items.emplace_back(QuestionText(), AnswerText());
     CloseExchangeFile();
@@ -75,7 +75,7 @@ TEST(QaTextRead, FilesGiveTheirItems) {
         SCOPED_TRACE(c.name);
         WriteBytes(folder.Path("in.txt"), c.file);
         EXPECT_EQ(ReadAll(folder.Path("in.txt")), c.items);
-        EXPECT_EQ(SkippedCount, c.skipped);
+        EXPECT_EQ(ExchangeReport.SkippedCount, c.skipped);
     }
 }
 

@@ -90,9 +90,8 @@ struct WholeOrNothingTest : ::testing::Test {
     }
     bool ReplaceWith(const std::string& file) {
         DatabasePath = base;
-        ImportPath = file;
         screen.ScriptYesNo(true);
-        return ImportChosenFile(ExchangeFormat::QaText, false);
+        return ImportChosenFile(ExchangeFormat::QaText, false, file);
     }
 };
 
@@ -126,8 +125,7 @@ TEST_F(WholeOrNothingTest, AFailedImportIntoANewDatabaseLeavesNoFile) {
     WriteBytes(folder.Path("notes.txt"), "no tag in this file\n");
     const auto before = Files(folder.root);
     DatabasePath = folder.Path("notes");
-    ImportPath = folder.Path("notes.txt");
-    EXPECT_FALSE(ImportChosenFile(ExchangeFormat::QaText, false));
+    EXPECT_FALSE(ImportChosenFile(ExchangeFormat::QaText, false, folder.Path("notes.txt")));
     EXPECT_EQ(Files(folder.root), before);
 }
 
@@ -203,8 +201,7 @@ TEST_F(WholeOrNothingTest, AFailedAppendLeavesOnlyWholeItems) {
     EXPECT_FALSE(InChildWithFileLimit(limit, [&] {
         DatabasePath = base;
         OpenWithRebuild();
-        ImportPath = file;
-        return Db.DatabaseOpen && ImportChosenFile(ExchangeFormat::QaText, true);
+        return Db.DatabaseOpen && ImportChosenFile(ExchangeFormat::QaText, true, file);
     }));
     auto check = [&](const char* how) {
         SCOPED_TRACE(how);
@@ -235,9 +232,8 @@ struct ExportTest : WholeOrNothingTest {
     }
     bool Export(const std::string& path, ExchangeFormat format = ExchangeFormat::Xml) {
         DatabasePath = base;
-        ExportPath = path;
         if (format == ExchangeFormat::QaText) screen.ScriptExportRange(1, 500);
-        return ExportChosenDatabase(format);
+        return ExportChosenDatabase(format, path);
     }
 };
 

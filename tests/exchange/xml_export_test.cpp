@@ -30,8 +30,7 @@ using testing::TestItem;
 
 bool Export(const std::string& base, const std::string& path) {
     DatabasePath = base;
-    ExportPath = path;
-    return ExportDatabase(ExchangeFormat::Xml);
+    return ExportDatabase(ExchangeFormat::Xml, path);
 }
 
 TEST(XmlExport, WritesTheTwoItemExampleByteForByte) {

@@ -31,9 +31,8 @@ using testing::WriteBytes;
 // Imports `xml` into a new database "<folder>/deck" and returns its items.
 std::vector<TestItem> ImportXml(const TempFolder& folder, const std::string& xml, bool* ok = nullptr) {
     WriteBytes(folder.Path("in.xml"), xml);
-    ImportPath = folder.Path("in.xml");
     DatabasePath = folder.Path("deck");
-    bool result = ImportDatabase(ExchangeFormat::Xml, false);
+    bool result = ImportDatabase(ExchangeFormat::Xml, false, folder.Path("in.xml"));
     if (ok) {
         *ok = result;
     } else {
@@ -184,7 +183,7 @@ TEST(XmlImport, ScannerCases) {
         std::vector<std::pair<std::u16string, std::u16string>> texts;
         for (const TestItem& item : items) texts.emplace_back(item.question, item.answer);
         EXPECT_EQ(texts, c.items);
-        EXPECT_EQ(SkippedCount, c.skipped);
+        EXPECT_EQ(ExchangeReport.SkippedCount, c.skipped);
         for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].header.Ordinal, i);
     }
 }
@@ -210,7 +209,7 @@ TEST(XmlImport, StopsAtTheItemCapacity) {
     std::vector<TestItem> items = ImportXml(folder, Collection(xml));
     ASSERT_EQ(items.size(), size_t(Capacity));
     EXPECT_EQ(items.back().question, u"29999");
-    EXPECT_EQ(SkippedCount, 0);
+    EXPECT_EQ(ExchangeReport.SkippedCount, 0);
 }
 
 // The items written as the database "source", exported to "source.xml",
@@ -218,11 +217,9 @@ TEST(XmlImport, StopsAtTheItemCapacity) {
 std::vector<TestItem> ThroughXml(const TempFolder& folder, const std::vector<TestItem>& items) {
     MakeDatabase(folder.Path("source"), items);
     DatabasePath = folder.Path("source");
-    ExportPath = folder.Path("source.xml");
-    EXPECT_TRUE(ExportDatabase(ExchangeFormat::Xml));
-    ImportPath = ExportPath;
+    EXPECT_TRUE(ExportDatabase(ExchangeFormat::Xml, folder.Path("source.xml")));
     DatabasePath = folder.Path("copy");
-    EXPECT_TRUE(ImportDatabase(ExchangeFormat::Xml, false));
+    EXPECT_TRUE(ImportDatabase(ExchangeFormat::Xml, false, folder.Path("source.xml")));
     return ReadDatabase(folder.Path("copy"));
 }
 
@@ -421,7 +418,7 @@ TEST(XmlRoundTrip, EveryTextComesBackExactly) {
         Item(u"literal &#233; and &amp;#233; and &lt;", u"CR LF\r\nCR\rLF\n\r\n\r\r\n"),
     };
     std::vector<TestItem> copy = ThroughXml(folder, items);
-    EXPECT_EQ(SkippedCount, 0);
+    EXPECT_EQ(ExchangeReport.SkippedCount, 0);
     ASSERT_EQ(copy.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(copy[i].question, items[i].question) << i;

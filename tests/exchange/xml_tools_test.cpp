@@ -88,8 +88,7 @@ struct XmlToolsTest : ::testing::Test {
     void SetUp() override {
         MakeDatabase(folder.Path("deck"), items);
         DatabasePath = folder.Path("deck");
-        ExportPath = xml;
-        ASSERT_TRUE(ExportChosenDatabase(ExchangeFormat::Xml));
+        ASSERT_TRUE(ExportChosenDatabase(ExchangeFormat::Xml, xml));
     }
     // The texts as other tools must read them, as JSON.
     std::string Expected() {
@@ -140,8 +139,7 @@ TEST_F(XmlToolsTest, ElementTreeAndLxmlReadTheStoredTexts) {
 // Every text comes back unit for unit, the marked characters included.
 TEST_F(XmlToolsTest, OurImportGivesBackEveryText) {
     DatabasePath = folder.Path("copy");
-    ImportPath = xml;
-    ASSERT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false)) << screen.Log();
+    ASSERT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false, xml)) << screen.Log();
     std::vector<TestItem> copy = ReadDatabase(folder.Path("copy"));
     ASSERT_EQ(copy.size(), items.size() - 1);  // the item without texts is dropped
     for (size_t i = 0; i + 1 < items.size(); ++i) {
@@ -160,8 +158,7 @@ TEST_F(XmlToolsTest, AFileRewrittenByAnotherToolKeepsItsLineBreaks) {
                                "', encoding='utf-8', xml_declaration=True)";
     ASSERT_EQ(std::system((python + " -c \"" + script + "\"").c_str()), 0);
     DatabasePath = folder.Path("copy");
-    ImportPath = rewritten;
-    ASSERT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false)) << screen.Log();
+    ASSERT_TRUE(ImportChosenFile(ExchangeFormat::Xml, false, rewritten)) << screen.Log();
     std::vector<TestItem> copy = ReadDatabase(folder.Path("copy"));
     ASSERT_GE(copy.size(), 2u);
     EXPECT_EQ(copy[0].question, items[0].question);

@@ -4,6 +4,7 @@
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "store/database.h"
+#include "store/item_counters.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
@@ -18,8 +19,8 @@ using testing::RecordingScreen;
 
 // Pins the clock to the date of `day`.
 FixedClock ClockOn(DayNumber day) {
-    DateFromDay(day);
-    return FixedClock(DateScratch.Year, DateScratch.Month, DateScratch.Day);
+    const DateRecord date = DateFromDay(day);
+    return FixedClock(date.Year, date.Month, date.Day);
 }
 
 TEST(IsDueTest, SumIsTakenWithoutWrap) {
@@ -81,6 +82,35 @@ TEST_F(RecountTest, EmptyDatabaseAndOnlyADeletedRecordCountNothing) {
     Add(Deleted);
     RecountItems();
     EXPECT_EQ(Db.MemorizedCount + Db.ToRepeatCount + Db.DrillCount + Db.DismissedCount, 0);
+}
+
+// Every change of state, adjusted either way, leaves the counters a recount gives.
+TEST_F(RecountTest, EveryChangeOfStateKeepsTheRecountedCounters) {
+    FixedClock today = ClockOn(9922);
+    const uint8_t states[] = {Pending, Memorized, ToRepeat, Drill, Dismissed, Deleted};
+    for (bool move : {false, true}) {
+        for (uint8_t from : states) {
+            for (uint8_t to : states) {
+                Db.Index.ItemCount = 0;
+                for (uint8_t state : states) Add(state, 9920, 10);  // a Memorized item not yet due
+                Add(from, 9920, 10);
+                RecountItems();
+                Db.ItemTable[Db.Index.ItemCount - 1].State = to;
+                if (move) {
+                    MoveCountedState(from, to);
+                } else {
+                    UncountState(from);
+                    CountState(to);
+                }
+                const uint16_t adjusted[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
+                RecountItems();
+                const uint16_t recounted[] = {Db.MemorizedCount, Db.ToRepeatCount, Db.DrillCount, Db.DismissedCount};
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(adjusted[c], recounted[c]) << "counter " << c << " after " << int(from) << " -> "
+                                                         << int(to) << (move ? " (moved)" : "");
+            }
+        }
+    }
 }
 
 TEST_F(RecountTest, NothingHappensWithoutAnOpenDatabase) {

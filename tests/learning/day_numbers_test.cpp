@@ -22,10 +22,10 @@ const DayCase DayCases[] = {
 
 TEST(DayNumbers, KnownDays) {
     for (const DayCase& c : DayCases) {
-        DateFromDay(c.day);
-        EXPECT_EQ(DateScratch.Year, c.year) << c.day;
-        EXPECT_EQ(DateScratch.Month, c.month) << c.day;
-        EXPECT_EQ(DateScratch.Day, c.date) << c.day;
+        const DateRecord date = DateFromDay(c.day);
+        EXPECT_EQ(date.Year, c.year) << c.day;
+        EXPECT_EQ(date.Month, c.month) << c.day;
+        EXPECT_EQ(date.Day, c.date) << c.day;
         EXPECT_EQ(DayOfWeek(c.day), c.dayOfWeek) << c.day;
         if (c.day != 0) {
             EXPECT_EQ(DayFromDate(c.year, c.month, c.date), c.day);
@@ -35,8 +35,7 @@ TEST(DayNumbers, KnownDays) {
 
 TEST(DayNumbers, EveryDayNumberRoundTrips) {
     for (int d = 1; d <= 65535; ++d) {
-        DateFromDay(static_cast<DayNumber>(d));
-        ASSERT_EQ(DayFromDate(), d);
+        ASSERT_EQ(DayFromDate(DateFromDay(static_cast<DayNumber>(d))), d);
     }
 }
 
@@ -49,10 +48,10 @@ TEST(DayNumbers, EveryDateInTheSpanRoundTripsAndCountsOnByOne) {
                 if (year == 2159 && (month > 6 || (month == 6 && day > 4))) continue;
                 const DayNumber n = DayFromDate(year, month, day);
                 ASSERT_EQ(n, expected) << year << "-" << month << "-" << day;
-                DateFromDay(n);
-                ASSERT_EQ(DateScratch.Year, year);
-                ASSERT_EQ(DateScratch.Month, month);
-                ASSERT_EQ(DateScratch.Day, day);
+                const DateRecord date = DateFromDay(n);
+                ASSERT_EQ(date.Year, year);
+                ASSERT_EQ(date.Month, month);
+                ASSERT_EQ(date.Day, day);
                 ++expected;
             }
         }
@@ -113,9 +112,6 @@ TEST(DayNumbers, MonthTitleAndShortDate) {
 TEST(DayNumbers, TodayReadsTheClock) {
     platform::SetFixedLocalTime({2007, 3, 1, 23, 59, 59});
     EXPECT_EQ(Today(), 9922);
-    EXPECT_EQ(DateScratch.Year, 2007);
-    EXPECT_EQ(DateScratch.Month, 3);
-    EXPECT_EQ(DateScratch.Day, 1);
     platform::SetFixedLocalTime({1970, 1, 1, 0, 0, 0});
     EXPECT_EQ(Today(), 0);  // a clock before the span gives "no date"
     platform::SetFixedLocalTime({2200, 1, 1, 0, 0, 0});

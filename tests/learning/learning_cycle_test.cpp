@@ -1,6 +1,7 @@
 // The learning cycle through the screen seam: which item comes next, which
 // questions are asked, and that the counters stay exact.
 #include <gtest/gtest.h>
+#include <string>
 
 #include "learning/counters.h"
 #include "learning/learn_commands.h"
@@ -129,6 +130,8 @@ struct DrillCase {
     int lapses;
 };
 
+void PrintTo(const DrillCase& c, std::ostream* os) { *os << "grade " << int(c.grade); }
+
 class DrillRuleTest : public LearningTest, public ::testing::WithParamInterface<DrillCase> {};
 
 // Only 4 and 5 end a drill; the interval of the failing grade stays.
@@ -155,7 +158,10 @@ TEST_P(DrillRuleTest, GradesADrillItem) {
 
 INSTANTIATE_TEST_SUITE_P(Grades, DrillRuleTest,
                          ::testing::Values(DrillCase{0, Drill, 3}, DrillCase{3, Drill, 3},
-                                           DrillCase{4, Memorized, 2}, DrillCase{5, Memorized, 2}));
+                                           DrillCase{4, Memorized, 2}, DrillCase{5, Memorized, 2}),
+                         [](const ::testing::TestParamInfo<DrillCase>& info) {
+                             return "Grade" + std::to_string(info.param.grade);
+                         });
 
 TEST_F(LearningCycleTest, ForgettingTheLastDueItemAndDecliningNewMaterialKeepsTheScreen) {
     AddDue();

@@ -101,6 +101,8 @@ struct GradeCase {
     int memorized, toRepeat, drill;  // counter changes
 };
 
+void PrintTo(const GradeCase& c, std::ostream* os) { *os << c.name; }
+
 class SchedulerCases : public Scheduler, public ::testing::WithParamInterface<GradeCase> {};
 
 TEST_P(SchedulerCases, GradesTheItem) {

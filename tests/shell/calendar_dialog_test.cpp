@@ -78,6 +78,26 @@ QRect DayText(int k) { return QRect(((k - 1) % 7) * 33 + 4, ((k - 1) / 7) * 15 +
 
 const QColor Red(255, 0, 0), Blue(0, 0, 255), Green(0, 255, 0);
 
+// What the dialog shows between its month buttons and its Close row: the
+// grid of days and the chart, which tell the month shown.
+QImage ShownMonth(CalendarWindow& calendar) {
+    const QImage image = calendar.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    int top = 0;
+    for (uint16_t id : {PreviousMonthId, NextMonthId})
+        top = std::max(top, shell::DialogControlOf<QPushButton>(calendar, id)->geometry().bottom() + 1);
+    const int bottom = calendar.findChild<QPushButton*>(QStringLiteral("CloseButton"))->y();
+    return image.copy(0, static_cast<int>(top * ratio), image.width(), static_cast<int>((bottom - top) * ratio));
+}
+
+// The same part of a dialog of `size` that opens on the month of `year`-`month`.
+QImage OpenedOn(int year, int month, const QSize& size) {
+    platform::SetFixedLocalTime({year, month, 10, 10, 0, 0});
+    CalendarWindow reference(nullptr);
+    reference.resize(size);
+    return ShownMonth(reference);
+}
+
 }  // namespace
 
 class CalendarDialogTest : public QObject {
@@ -115,24 +135,28 @@ private slots:
         AddDue(0, 3, DayFromDate(2007, 12, 20));
         ItemRecord before[3];
         std::memcpy(before, Db.ItemTable, sizeof before);
-        DayNumber opened = 0, afterNext = 0, afterTwoPrevious = 0;
+        QImage opened, afterNext, afterTwoPrevious;
+        QSize size;
         WhenModal([&](QDialog* dialog) {
             auto* calendar = dynamic_cast<CalendarWindow*>(dialog);
             QVERIFY(calendar);
             QCOMPARE(calendar->windowTitle(), QStringLiteral("Repetitions calendar"));
-            opened = calendar->CalendarMonth();
+            size = calendar->size();
+            opened = ShownMonth(*calendar);
             QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, NextMonthId), Qt::LeftButton);
-            afterNext = calendar->CalendarMonth();
+            afterNext = ShownMonth(*calendar);
             QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
             QTest::mouseClick(shell::DialogControlOf<QPushButton>(*calendar, PreviousMonthId), Qt::LeftButton);
-            afterTwoPrevious = calendar->CalendarMonth();
+            afterTwoPrevious = ShownMonth(*calendar);
             QTest::keyClick(calendar, Qt::Key_Escape);
         });
         CalendarDialog(nullptr);
-        QCOMPARE(opened, DayFromDate(2007, 12, 1));
-        QCOMPARE(afterNext, DayFromDate(2008, 1, 1));
-        QCOMPARE(afterTwoPrevious, DayFromDate(2007, 11, 1));
         QCOMPARE(std::memcmp(before, Db.ItemTable, sizeof before), 0);
+        const QImage december = OpenedOn(2007, 12, size);
+        QVERIFY(opened == december);
+        QVERIFY(afterNext == OpenedOn(2008, 1, size));
+        QVERIFY(afterTwoPrevious == OpenedOn(2007, 11, size));
+        QVERIFY(afterNext != december && afterTwoPrevious != december);
     }
 
     void countsShowTheirColoursAndBars() {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
+#include <memory>
 #include <sys/stat.h>
 
 #include "shell/html_limits.h"
@@ -49,8 +50,8 @@ double LargestTableWidth(const QTextFrame* frame) {
 class HtmlViewTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
-    HtmlView* view_ = nullptr;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<HtmlView> view_;
 
     // Shows the item and lays it out and paints it, as the window would.
     void Show(const QString& html) {
@@ -62,14 +63,19 @@ class HtmlViewTest : public QObject {
     bool ShowsMessage() const { return view_->toPlainText() == QString::fromUtf8(TooComplexText); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(folder_.isValid());
-        view_ = new HtmlView(nullptr);
+    // Each test on a new view, with a new folder for its files.
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        view_ = std::make_unique<HtmlView>(nullptr);
         view_->resize(300, 300);
         view_->show();
     }
 
-    void cleanupTestCase() { delete view_; }
+    void cleanup() {
+        view_.reset();
+        folder_.reset();
+    }
 
     void paneFontsApplyToFragmentsAndDocuments_data() {
         QTest::addColumn<QString>("html");
@@ -138,20 +144,20 @@ private slots:
     }
 
     void resourcesComeOnlyFromSmallRegularFiles() {
-        const QString fifo = folder_.filePath(QStringLiteral("fifo"));
+        const QString fifo = folder_->filePath(QStringLiteral("fifo"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const QString huge = folder_.filePath(QStringLiteral("huge.png"));
+        const QString huge = folder_->filePath(QStringLiteral("huge.png"));
         {
             QFile file(huge);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(ResourceSizeLimit + 1));  // sparse: no time, no disk
         }
-        const QString picture = folder_.filePath(QStringLiteral("pic.png"));
+        const QString picture = folder_->filePath(QStringLiteral("pic.png"));
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(picture));
 
-        for (const QString& refused : {QStringLiteral("/dev/zero"), fifo, huge, folder_.path(),
+        for (const QString& refused : {QStringLiteral("/dev/zero"), fifo, huge, folder_->path(),
                                        QStringLiteral("/nonexistent/pic.png"), QString()})
             QVERIFY2(!ReadResourceFile(refused), qPrintable(refused));
         // A file of the kernel's that reports no size gives nothing and does not wait.
@@ -173,7 +179,7 @@ private slots:
 
     // Many large pictures in one item: the decoded ones stay within the item's budget.
     void picturesOfOneItemStayWithinItsBudget() {
-        const QString picture = folder_.filePath(QStringLiteral("large.png"));
+        const QString picture = folder_->filePath(QStringLiteral("large.png"));
         QImage image(1000, 1000, QImage::Format_ARGB32);
         image.fill(Qt::blue);
         QVERIFY(image.save(picture));

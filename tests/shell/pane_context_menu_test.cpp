@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 
 #include "shell/pane_context_menu.h"
 
@@ -21,10 +22,13 @@ void RecordCommand(int id) {
     FocusedAtCommand = QApplication::focusWidget();
 }
 
+// The window of the running test; a poll that has not run ends with it.
+QObject* PollOwner = nullptr;
+
 // Runs `step` on the popup menu as soon as one is open; deleting the returned
 // timer gives up waiting.
 QPointer<QTimer> WhenPopup(std::function<void(QMenu*)> step) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(PollOwner);
     QObject::connect(poll, &QTimer::timeout, [poll, step] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return;
@@ -62,33 +66,32 @@ void RightClick(QPlainTextEdit* pane) {
 class PaneContextMenuTest : public QObject {
     Q_OBJECT
 
-    QWidget window_;
+    std::unique_ptr<QWidget> window_;
     QPlainTextEdit* question_ = nullptr;
     QPlainTextEdit* answer_ = nullptr;
 
 private slots:
-    void initTestCase() {
-        auto* layout = new QVBoxLayout(&window_);
-        question_ = new QPlainTextEdit(&window_);
-        answer_ = new QPlainTextEdit(&window_);
+    // Each test on a new window with two empty panes and no command seen.
+    void init() {
+        Commands.clear();
+        FocusedAtCommand = nullptr;
+        window_ = std::make_unique<QWidget>();
+        PollOwner = window_.get();
+        auto* layout = new QVBoxLayout(window_.get());
+        question_ = new QPlainTextEdit(window_.get());
+        answer_ = new QPlainTextEdit(window_.get());
         layout->addWidget(question_);
         layout->addWidget(answer_);
         InstallPaneEditBehaviour(question_, answer_, RecordCommand);
-        window_.resize(300, 300);
-        window_.show();
-        window_.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window_));
+        window_->resize(300, 300);
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    void init() {
-        Commands.clear();
-        question_->clear();
-        answer_->clear();
-        question_->document()->clearUndoRedoStacks();
-        answer_->document()->clearUndoRedoStacks();
-        // A closed menu may leave no window active on the offscreen platform.
-        window_.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window_));
+    void cleanup() {
+        window_.reset();
+        PollOwner = nullptr;
     }
 
     void noSelectionGreysCutAndCopy() {

@@ -1,7 +1,8 @@
 // The real main window on the offscreen platform, driven as a user drives it:
 // a new database, items typed into the panes, a learning round with buttons
 // and keys, the close, a new start and the Recent submenu. The files are
-// checked through the store.
+// checked through the store. Every test starts a new window in a new folder,
+// so each one runs alone and in any order.
 #include <QGroupBox>
 #include <QImage>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <filesystem>
+#include <memory>
 
 #include "learning/screen_modes.h"
 #include "platform/folders.h"
@@ -30,11 +32,10 @@ using namespace remnexa;
 using namespace remnexa::shell;
 using namespace remnexa::shell::testing;
 
-
 class WindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
+    std::unique_ptr<QTemporaryDir> folder_;
     QMainWindow* window_ = nullptr;
     std::string base_;
 
@@ -50,21 +51,49 @@ class WindowTest : public QObject {
         window_ = nullptr;
     }
 
+    // File > New "deck": the database is open, the window Idle.
+    bool NewDatabase() {
+        Script.Prompts.push_back(u"deck");
+        MenuAction(IdNew)->trigger();
+        return Db.DatabaseOpen;
+    }
+
+    // Two items typed in Edit mode, back to Idle.
+    bool TypeTwoItems() {
+        Click(51);
+        Type(QuestionEdit, QStringLiteral("What is 2+2?"));
+        Type(AnswerEdit, QStringLiteral("4"));
+        Click(74);
+        Type(QuestionEdit, QStringLiteral("Capital of France?"));
+        Type(AnswerEdit, QStringLiteral("Paris"));
+        Click(75);
+        return !QTest::currentTestFailed() && Db.Index.ItemCount == 2 && ScreenState == Idle;
+    }
+
 private slots:
-    void initTestCase() {
-        QVERIFY(folder_.isValid());
-        platform::SetDocumentsFolder(folder_.filePath(QStringLiteral("Documents")).toStdString());
-        platform::SetConfigFolder(folder_.filePath(QStringLiteral("config")).toStdString());
-        std::filesystem::create_directories(folder_.filePath(QStringLiteral("Documents")).toStdString());
-        base_ = folder_.filePath(QStringLiteral("Documents/deck")).toStdString();
+    // A new folder with no database and no recent list, the start settings,
+    // an empty script and a new window.
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
+        std::filesystem::create_directories(documents);
+        platform::SetDocumentsFolder(documents);
+        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
+        base_ = documents + "/deck";
+        for (std::string& entry : RecentFiles) entry.clear();
+        ResetSettingsToStart();
+        Script = ShellScript();
         Script.Enabled = true;
         StartWindow();
     }
 
-    void cleanupTestCase() {
+    void cleanup() {
         if (window_) StopWindow();
+        CloseDatabase();
         platform::SetDocumentsFolder("");
         platform::SetConfigFolder("");
+        folder_.reset();
     }
 
     void StartsIdleWithoutDatabase() {
@@ -112,9 +141,7 @@ private slots:
     }
 
     void NewCreatesTheDatabaseInTheDocumentsFolder() {
-        Script.Prompts.push_back(u"deck");
-        MenuAction(IdNew)->trigger();
-        QVERIFY(Db.DatabaseOpen);
+        QVERIFY(NewDatabase());
         QVERIFY(std::filesystem::exists(base_ + ".rdb"));
         QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
         QVERIFY(Enabled(IdClose));
@@ -122,6 +149,7 @@ private slots:
     }
 
     void ItemsAreTypedInEditMode() {
+        QVERIFY(NewDatabase());
         Click(51);
         QCOMPARE(int(ScreenState), int(Editing));
         QCOMPARE(ButtonCaptions(), (QStringList{"Home", "Prev.", "Next", "End", "Add", "Cancel"}));
@@ -149,12 +177,15 @@ private slots:
     }
 
     void EditMenuGreysWithoutAFocusedPane() {
+        QVERIFY(NewDatabase());
         ClientArea->setFocus();
         UpdateEditMenu();
         for (int id : {IdUndo, IdCut, IdCopy, IdPaste}) QVERIFY(!Enabled(id));
     }
 
     void LearningWithButtonsAndKeys() {
+        QVERIFY(NewDatabase());
+        QVERIFY(TypeTwoItems());
         Click(50);
         QCOMPARE(int(ScreenState), int(LearnQuestion));
         QCOMPARE(ButtonCaptions(), (QStringList{"Show answer", "Cancel", "Last"}));
@@ -193,17 +224,25 @@ private slots:
     }
 
     void TextTypedBeforeLearnFromTheMenuIsKept() {
+        QVERIFY(NewDatabase());
+        QVERIFY(TypeTwoItems());
         Click(51);
         Click(70);
         Type(QuestionEdit, QStringLiteral(" (sum)"));
-        Script.Answers.push_back(true);  // "Final drill?" for the item in the drill
         MenuAction(IdLearn)->trigger();
         QVERIFY(ScreenState & LearningBit);
         Click(81);
         QCOMPARE(int(ScreenState), int(Idle));
+        QCOMPARE(Script.Unanswered, 0);
+        StopWindow();
+        QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));
+        QVERIFY(LoadIndex());
+        QVERIFY(LoadElement(0));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2? (sum)"));
     }
 
     void QaSizesHideTheStatistics() {
+        QVERIFY(NewDatabase());
         const int statisticsHeight = QuestionBox->height();
         MenuAction(IdStatistics + 1)->trigger();
         QVERIFY(MenuAction(IdStatistics + 1)->isChecked());
@@ -220,6 +259,8 @@ private slots:
     }
 
     void HtmlModeRendersAndLoadsNothingRemote() {
+        QVERIFY(NewDatabase());
+        QVERIFY(TypeTwoItems());
         MenuAction(IdHtml)->trigger();
         QVERIFY(MenuAction(IdHtml)->isChecked());
         QVERIFY(QuestionView->isVisible() && !QuestionEdit->isVisible());
@@ -248,6 +289,8 @@ private slots:
     }
 
     void CloseStoresEverything() {
+        QVERIFY(NewDatabase());
+        QVERIFY(TypeTwoItems());
         StopWindow();
         QVERIFY(!Db.DatabaseOpen);
         QCOMPARE(RecentFiles[0], base_);
@@ -255,16 +298,18 @@ private slots:
         QVERIFY(LoadIndex());
         QCOMPARE(int(Db.Index.ItemCount), 2);
         QVERIFY(LoadElement(0));
-        QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2? (sum)"));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("What is 2+2?"));
         QCOMPARE(Stored(AnswerText()), QStringLiteral("4"));
         QVERIFY(LoadElement(1));
         QCOMPARE(Stored(QuestionText()), QStringLiteral("Capital of France?"));
         QCOMPARE(Stored(AnswerText()), QStringLiteral("Paris"));
-        CloseDatabase();
     }
 
     void StartAgainAndOpenFromTheRecentMenu() {
-        RecentFiles[0].clear();
+        QVERIFY(NewDatabase());
+        QVERIFY(TypeTwoItems());
+        StopWindow();
+        RecentFiles[0].clear();  // the new window reads the stored list
         StartWindow();
         QCOMPARE(ButtonCaptions(), (QStringList{"deck"}));
         QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));

@@ -5,6 +5,9 @@
 // families, and the real program closed by SIGTERM while a question waits.
 // Run by run_under_xvfb.sh, which skips it when Xvfb is missing.
 //
+// Every test starts a new window in a new folder, on a new database in Edit
+// mode, so each one runs alone and in any order.
+//
 // With REMNEXA_SCREENSHOTS set, pictures of the whole screen (title bars
 // included) go into that folder.
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/folders.h"
 #include "platform/screen_seam.h"
@@ -38,6 +42,7 @@
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
+#include "store/recent_files.h"
 #include "store/settings_file.h"
 #include "window_driver.h"
 
@@ -60,9 +65,13 @@ void XClick(const QPoint& global, int button) {
     Xdo({"click", QString::number(button)});
 }
 
+// The owner of the polls of When; each test's cleanup ends those that have
+// not run, so that none acts on the dialogs of a later test.
+QObject* Polls = nullptr;
+
 // Runs `step` once `ready` holds, inside whatever modal loop is running then.
 void When(std::function<bool()> ready, std::function<void()> step) {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(Polls);
     QObject::connect(poll, &QTimer::timeout, [poll, ready, step] {
         if (!ready()) return;
         poll->stop();
@@ -102,9 +111,10 @@ void SaveScreen(const QString& name) {
 class WindowXvfbTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder_;
+    std::unique_ptr<QTemporaryDir> folder_;
     QMainWindow* window_ = nullptr;
     std::string documents_;
+    QString style_;  // the application's style at the start
 
     // Right-clicks `pane` for real and runs `choose` on the menu once it is open.
     void RightClick(QPlainTextEdit* pane, std::function<void(QMenu*)> choose) {
@@ -119,13 +129,23 @@ class WindowXvfbTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(folder_.isValid());
-        documents_ = folder_.filePath(QStringLiteral("Documents")).toStdString();
+    void initTestCase() { style_ = QApplication::style()->name(); }
+
+    // A new folder, the start settings and style, an empty script, and a new
+    // window on a new database "deck" in Edit mode (its first item added).
+    void init() {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder_->isValid());
+        documents_ = folder_->filePath(QStringLiteral("Documents")).toStdString();
         std::filesystem::create_directories(documents_);
         platform::SetDocumentsFolder(documents_);
-        platform::SetConfigFolder(folder_.filePath(QStringLiteral("config")).toStdString());
+        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
+        for (std::string& entry : RecentFiles) entry.clear();
+        ResetSettingsToStart();
+        if (QApplication::style()->name() != style_) QApplication::setStyle(QStyleFactory::create(style_));
+        Script = ShellScript();
         Script.Enabled = true;
+        Polls = new QObject;
         window_ = CreateMainWindow();
         window_->show();
         QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -135,11 +155,18 @@ private slots:
         Click(51);
     }
 
-    void cleanupTestCase() {
-        window_->close();
-        delete window_;
+    void cleanup() {
+        if (window_) {
+            window_->close();
+            delete window_;
+            window_ = nullptr;
+        }
+        delete Polls;
+        Polls = nullptr;
+        CloseDatabase();
         platform::SetDocumentsFolder("");
         platform::SetConfigFolder("");
+        folder_.reset();
     }
 
     // Edit on an empty database: the first keystrokes reach the question pane.
@@ -150,6 +177,9 @@ private slots:
     }
 
     void ContextMenuActsOnTheClickedPaneAndKeepsTheFocus() {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        XType(QStringLiteral("hello"));
+        QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("hello"));
         QApplication::clipboard()->clear();
         QuestionEdit->selectAll();
         // Cut by mouse: the pane loses its text and keeps the keyboard.
@@ -305,7 +335,7 @@ private slots:
         request.defaultExtension = "rdb";
         request.mustExist = true;
         std::string path = documents_ + "/" + start.toStdString();
-        QTimer::singleShot(15000, [] {
+        QTimer::singleShot(15000, Polls, [] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
         });
         const bool chosen = ChooseFile(request, path);
@@ -371,7 +401,6 @@ private slots:
         const QString listed = QString::fromUtf8(cli.readAllStandardOutput());
         QCOMPARE(listed.count(u'\n'), 2);  // the heading and the one item
         QVERIFY2(listed.contains(QStringLiteral("typed before the signal")), qPrintable(listed));
-        window_->show();
     }
 };
 

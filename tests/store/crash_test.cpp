@@ -285,9 +285,19 @@ const Operation Operations[] = {
 
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
+// "edit that grows, then shrinks" gives "EditThatGrowsThenShrinks".
 std::string TestName(const char* text) {
     std::string name;
-    for (const char* c = text; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    bool wordStart = true;
+    for (const char* c = text; *c; ++c) {
+        const unsigned char letter = static_cast<unsigned char>(*c);
+        if (!std::isalnum(letter)) {
+            wordStart = true;
+        } else {
+            name += wordStart ? static_cast<char>(std::toupper(letter)) : *c;
+            wordStart = false;
+        }
+    }
     return name;
 }
 

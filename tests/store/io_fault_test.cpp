@@ -289,6 +289,48 @@ TEST_F(IoFaultTest, AFailedAppendLeavesNothingBehind) {
     }
 }
 
+// An added item whose first store fails is taken back, as the CLI's add
+// takes it back: the database closes as it was before the add.
+TEST_F(IoFaultTest, AnAddWhoseStoreFailsIsTakenBack) {
+    for (const char* storedBy : {"First", "the next Add", "the close"}) {
+        SCOPED_TRACE(std::string("stored by ") + storedBy);
+        const bool byNextAdd = storedBy == std::string("the next Add");
+        const bool byClose = storedBy == std::string("the close");
+        RestoreFiles();
+        screen.Clear();
+        OpenRecent(base);
+        EnterEditing();
+        LastItem();
+        const uint16_t count = Db.Index.ItemCount, ordinal = Db.Index.NextOrdinal;
+        AddItem();
+        CommitPaneText(Pane::Question, u"four");
+        CommitPaneText(Pane::Answer, u"answer four");
+        platform::SetFileFault(FileFault::Write, 1);
+        if (byClose) {
+            CloseCurrent();
+        } else if (byNextAdd) {
+            AddItem();
+        } else {
+            FirstItem();
+        }
+        EXPECT_TRUE(platform::FileFaultFired());
+        platform::ClearFileFault();
+        EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
+        if (byClose) {
+            EXPECT_EQ(ReadItems("after the close"), stored);
+            continue;
+        }
+        // The next Add takes the place and the ordinal of the one taken back.
+        EXPECT_EQ(Db.Index.ItemCount, count + (byNextAdd ? 1 : 0));
+        EXPECT_EQ(Db.Index.NextOrdinal, ordinal + (byNextAdd ? 1 : 0));
+        EXPECT_EQ(Db.CurrentItem, byNextAdd ? count : 0);
+        CloseCurrent();
+        if (!byNextAdd) {
+            EXPECT_EQ(ReadItems("after the close"), stored);
+        }
+    }
+}
+
 // Two grades in the window, each sync failing in turn: a grade taken back
 // (its own store failed, or the deferred sync of the one before) leaves the
 // counters as the table has it.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/utf.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -97,6 +98,25 @@ TEST(RecentMenuTextTest, IsTheLastComponentCutToFitTheMenu) {
         {"/a/" + std::string(45, 'k') + "\xF0\x9F\x98\x80" + name49, std::string(45, 'k') + "..."},
     };
     for (const Case& c : cases) EXPECT_EQ(RecentMenuText(c.path), c.text) << c.path;
+}
+
+// The recent-file buttons show the menu text as it is: it is valid UTF-8 of at
+// most 49 UTF-16 units whatever bytes the path holds, so that no second cut is
+// needed.
+TEST(RecentMenuTextTest, IsValidUtf8OfAtMost49Units) {
+    const std::string names[] = {
+        std::string(60, '\xFF'),                      // bytes that are no UTF-8
+        std::string(20, '\xC3') + std::string(40, 'x'),
+        "\xED\xA0\x80\xED\xB0\x80" + std::string(50, 'y'),  // surrogates written as UTF-8
+        std::string(46, 'k') + "\xF0\x9F\x98\x80" + "zz",   // a pair across the cut
+        std::string(47, 'k') + "\xF0\x9F\x98\x80",          // 49 units that are not cut
+        std::string(30, '\0') + std::string(30, 'n'),
+    };
+    for (const std::string& name : names) {
+        const std::string text = RecentMenuText("/a/" + name);
+        EXPECT_LE(platform::Utf16Length(text), 49u) << text;
+        EXPECT_EQ(platform::Utf16ToUtf8(platform::Utf8ToUtf16(text)), text);
+    }
 }
 
 }  // namespace

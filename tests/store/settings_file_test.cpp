@@ -41,6 +41,8 @@ struct ReadCase {
     int utf8, html, ratio;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsFileRead : public SettingsFile, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsFileRead, ReadsTheLines) {

@@ -20,6 +20,8 @@ struct CodecCase {
     Bytes bytes;
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
+
 class TextCodecTable : public ::testing::TestWithParam<CodecCase> {
 protected:
     void TearDown() override { ResetSettingsToStart(); }

@@ -1,0 +1,31 @@
+# bash completion for remnexa-cli
+_remnexa_cli() {
+    local cur prev commands
+    COMPREPLY=()
+    cur="${COMP_WORDS[COMP_CWORD]}"
+    prev="${COMP_WORDS[COMP_CWORD-1]}"
+    commands="new add info list check learn calendar find delete forget remember dismiss reset
+              swap-all import-qa import-xml export-qa export-xml"
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+    case "$cur" in
+    -*)
+        # The command's own options, read from its help.
+        local options
+        options=$(remnexa-cli "${COMP_WORDS[1]}" --help 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)
+        COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
+        return
+        ;;
+    esac
+    # Databases, and the exchange files of the import and export commands.
+    case "${COMP_WORDS[1]}" in
+    import-qa|export-qa) COMPREPLY=($(compgen -f -X '!*.@(rdb|txt)' -- "$cur")) ;;
+    import-xml|export-xml) COMPREPLY=($(compgen -f -X '!*.@(rdb|xml)' -- "$cur")) ;;
+    *) COMPREPLY=($(compgen -f -X '!*.rdb' -- "$cur")) ;;
+    esac
+    # Folders too, to walk into.
+    COMPREPLY+=($(compgen -d -- "$cur"))
+}
+complete -o filenames -o bashdefault -F _remnexa_cli remnexa-cli

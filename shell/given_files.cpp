@@ -1,0 +1,93 @@
+// Files given to the program from outside the File menu.
+#include "shell/given_files.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+#include "app/open_commands.h"
+#include "learning/item_operations.h"
+#include "learning/screen_modes.h"
+#include "learning/statistics.h"
+#include "platform/screen_seam.h"
+#include "shell/display.h"
+#include "shell/qt_text.h"
+#include "shell/windows.h"
+#include "store/database.h"
+
+namespace remnexa::shell {
+
+namespace {
+
+bool IsDatabaseFile(const QString& path) {
+    return QFileInfo(path).suffix().compare(QStringLiteral("rdb"), Qt::CaseInsensitive) == 0;
+}
+
+// The one local database file among dropped URLs, or an empty string.
+QString DroppedDatabase(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() && IsDatabaseFile(url.toLocalFile()) ? url.toLocalFile() : QString();
+}
+
+// Takes drops of database files before the widget it watches (an edit pane
+// would insert the file's name as text).
+class FileDrops : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DroppedDatabase(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = DroppedDatabase(drop->mimeData());
+            if (path.isEmpty()) return QObject::eventFilter(watched, event);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            OpenGivenFile(path);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void OpenGivenFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        ShowMessage(MessageOwner::MainWindow, "The file does not exist:\r\n" + ToUtf8(path), MessageIcon::Error);
+        return;
+    }
+    if (!IsDatabaseFile(path)) {
+        ShowMessage(MessageOwner::MainWindow, "This is not a Remnexa database (.rdb):\r\n" + ToUtf8(path),
+                    MessageIcon::Error);
+        return;
+    }
+    // As before any command: the text being typed is stored first.
+    CommitEditedPanes();
+    DatabasePath = ToUtf8(file.absoluteFilePath());
+    OpenWithRebuild();
+    FirstItem();
+    EnterIdle();
+    RefreshStatistics();
+}
+
+void AcceptFileDrops(QWidget* window) {
+    auto* drops = new FileDrops(window);
+    window->setAcceptDrops(true);
+    window->installEventFilter(drops);
+    for (QPlainTextEdit* pane : window->findChildren<QPlainTextEdit*>()) pane->viewport()->installEventFilter(drops);
+}
+
+}  // namespace remnexa::shell

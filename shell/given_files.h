@@ -1,0 +1,19 @@
+// Files given to the program: on its command line, by a second start that
+// hands its file to the running window, or dropped onto the window.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace remnexa::shell {
+
+// Opens the database file `path` (".rdb") as "Open..." does, after the
+// text being typed is stored. A missing file or one of another type is
+// refused with a message; nothing is created.
+void OpenGivenFile(const QString& path);
+
+// Lets `window` and its edit panes take database files dropped onto them.
+void AcceptFileDrops(QWidget* window);
+
+}  // namespace remnexa::shell
