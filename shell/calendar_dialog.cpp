@@ -15,7 +15,7 @@
 #include "shell/dialog_builder.h"
 #include "shell/qt_text.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -146,8 +146,8 @@ CalendarWindow::CalendarWindow(QWidget* owner)
       next_(new QPushButton(QString::fromUtf8(TemplateControl(NextMonthId).Text), this)),
       close_(new QPushButton(QStringLiteral("Close"), this)) {
     setWindowTitle(QString::fromUtf8(CalendarDialogTemplate.Caption));
-    previous_->setObjectName(shell::DialogControlName(PreviousMonthId));
-    next_->setObjectName(shell::DialogControlName(NextMonthId));
+    previous_->setObjectName(DialogControlName(PreviousMonthId));
+    next_->setObjectName(DialogControlName(NextMonthId));
     previous_->setAccessibleName(QStringLiteral("Previous month"));
     next_->setAccessibleName(QStringLiteral("Next month"));
     for (QPushButton* button : {previous_, next_}) button->setAutoDefault(false);
@@ -222,4 +222,4 @@ void CalendarDialog(QWidget* owner) {
     dialog.exec();
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

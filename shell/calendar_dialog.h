@@ -11,7 +11,7 @@
 class QPainter;
 class QPushButton;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 // Runs the dialog modally over `owner`, opening on the month of Today(). It
 // reads the ItemTable and changes nothing.
@@ -50,4 +50,4 @@ private:
     QPushButton* close_;
 };
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

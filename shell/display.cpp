@@ -144,7 +144,7 @@ void ShowStatistics(const StatisticsTexts& texts) {
     FitStatisticsText();
 }
 
-void ApplyFonts() { remnexa::ApplyFonts(QuestionEdit, AnswerEdit); }
+void ApplyFonts() { ApplyFonts(QuestionEdit, AnswerEdit); }
 
 void EnablePanes(bool enabled) {
     if (!enabled) FocusMainWindow();

@@ -7,7 +7,7 @@
 #include "shell/dialog_builder.h"
 #include "shell/number_field.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -27,21 +27,21 @@ uint16_t Field16(const QLineEdit* field) {
 
 void ExportRangeDialog(QWidget* owner, uint16_t itemCount, uint16_t& from, uint16_t& to) {
     StartOnlyDialog dialog(owner);
-    shell::BuildDialog(dialog, ExportQaDialogTemplate);
-    auto* fromField = shell::DialogControlOf<QLineEdit>(dialog, ExportFromId);
-    auto* toField = shell::DialogControlOf<QLineEdit>(dialog, ExportToId);
-    shell::DialogControlOf<UpDownControl>(dialog, ExportFromSpinId)->SetRange(1, itemCount);
-    shell::DialogControlOf<UpDownControl>(dialog, ExportToSpinId)->SetRange(1, itemCount);
+    BuildDialog(dialog, ExportQaDialogTemplate);
+    auto* fromField = DialogControlOf<QLineEdit>(dialog, ExportFromId);
+    auto* toField = DialogControlOf<QLineEdit>(dialog, ExportToId);
+    DialogControlOf<UpDownControl>(dialog, ExportFromSpinId)->SetRange(1, itemCount);
+    DialogControlOf<UpDownControl>(dialog, ExportToSpinId)->SetRange(1, itemCount);
     SetFieldNumber(fromField, 1);
     SetFieldNumber(toField, itemCount);
     fromField->setFocus();
     fromField->selectAll();
 
-    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+    QObject::connect(DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
                      &QDialog::accept);
     dialog.exec();
     from = Field16(fromField);
     to = Field16(toField);
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

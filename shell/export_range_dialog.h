@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 // Runs the dialog modally over `owner`. The arrows range from 1 to itemCount;
 // "From:" starts at 1 and "To:" at itemCount. "Start" is the only way out:
@@ -18,4 +18,4 @@ namespace remnexa {
 // reads as 65535 (so a large "To:" still means "to the last item").
 void ExportRangeDialog(QWidget* owner, uint16_t itemCount, uint16_t& from, uint16_t& to);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

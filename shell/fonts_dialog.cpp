@@ -24,7 +24,7 @@
 #include "shell/qt_text.h"
 #include "store/settings_file.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -159,19 +159,19 @@ void ApplyFont(QPlainTextEdit* pane, const FontRecord& record) {
 
 int FontsDialog(QWidget* owner, const QStringList& faces) {
     QDialog dialog(owner);
-    shell::BuildDialog(dialog, FontsDialogTemplate);
+    BuildDialog(dialog, FontsDialogTemplate);
     auto* note = new QLabel(&dialog);
     note->setObjectName(QStringLiteral("FontNote"));
-    FontsForm form{shell::DialogControlOf<QListWidget>(dialog, FontListId),
-                   shell::DialogControlOf<QLineEdit>(dialog, FontSizeId),
-                   shell::DialogControlOf<QCheckBox>(dialog, FontBoldId),
-                   shell::DialogControlOf<QRadioButton>(dialog, FontQuestionId),
+    FontsForm form{DialogControlOf<QListWidget>(dialog, FontListId),
+                   DialogControlOf<QLineEdit>(dialog, FontSizeId),
+                   DialogControlOf<QCheckBox>(dialog, FontBoldId),
+                   DialogControlOf<QRadioButton>(dialog, FontQuestionId),
                    note,
                    {QuestionFont, AnswerFont}};
-    auto* answer = shell::DialogControlOf<QRadioButton>(dialog, FontAnswerId);
+    auto* answer = DialogControlOf<QRadioButton>(dialog, FontAnswerId);
 
     form.question->setChecked(true);
-    shell::DialogControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
+    DialogControlOf<UpDownControl>(dialog, FontSizeSpinId)->SetRange(6, 120);
     form.list->addItems(SortedFaces(UniqueFamilies(faces)));
     FitToFaces(dialog, form.list, dialog.findChild<QGroupBox*>(), note);
     ShowCopy(form, 0);
@@ -183,9 +183,9 @@ int FontsDialog(QWidget* owner, const QStringList& faces) {
             ShowCopy(form, form.question->isChecked() ? 0 : 1);
         });
     }
-    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+    QObject::connect(DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
                      &QDialog::accept);
-    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
+    QObject::connect(DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
                      &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return 0;
 
@@ -211,4 +211,4 @@ void ApplyFonts(QPlainTextEdit* questionEdit, QPlainTextEdit* answerEdit) {
     BuildFontStyles();
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

@@ -12,7 +12,7 @@
 class QPlainTextEdit;
 class QWidget;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 // Runs the dialog modally over `owner` on working copies of QuestionFont and
 // AnswerFont, with `faces` (the display's font families when not given) in a
@@ -41,4 +41,4 @@ void FontsCommand(QWidget* owner);
 // rebuilds QuestionStyle and AnswerStyle. Either pane may be null.
 void ApplyFonts(QPlainTextEdit* questionEdit, QPlainTextEdit* answerEdit);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

@@ -7,23 +7,23 @@
 #include "shell/dialog_builder.h"
 #include "shell/number_field.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 long GoToDialog(QWidget* owner, unsigned initial) {
     QDialog dialog(owner);
-    shell::BuildDialog(dialog, GoToDialogTemplate);
-    shell::WidenForCaption(dialog);
-    auto* field = shell::DialogControlOf<QLineEdit>(dialog, GoToFieldId);
+    BuildDialog(dialog, GoToDialogTemplate);
+    WidenForCaption(dialog);
+    auto* field = DialogControlOf<QLineEdit>(dialog, GoToFieldId);
     SetFieldNumber(field, initial);
     field->selectAll();
     field->setFocus();
 
-    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
+    QObject::connect(DialogControlOf<QPushButton>(dialog, IdOk), &QPushButton::clicked, &dialog,
                      &QDialog::accept);
-    QObject::connect(shell::DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
+    QObject::connect(DialogControlOf<QPushButton>(dialog, IdCancel), &QPushButton::clicked, &dialog,
                      &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted) return -1;
     return static_cast<long>(FieldNumber(field));
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

@@ -6,11 +6,11 @@
 
 class QWidget;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 // Runs the dialog modally over `owner` with `initial` in the field. Returns
 // the field's number on OK (0 when the field holds none, the largest 32-bit
 // value when it holds more), or -1 on Cancel, Escape or close.
 long GoToDialog(QWidget* owner, unsigned initial);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

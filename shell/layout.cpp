@@ -2,7 +2,7 @@
 // fractional products are taken in double precision and truncated.
 #include "shell/layout.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::vector<Rect> ButtonRowGeometry(const Rect& row, const std::vector<int>& cap
     return buttons;
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

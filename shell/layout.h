@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace remnexa {
+namespace remnexa::shell {
 
 struct Rect {
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -57,4 +57,4 @@ PaneGeometry RatioGeometry(const ScreenMetrics& metrics, const ChildGeometry& ba
 // pixel between them, the last one ending one pixel beyond the row's width.
 std::vector<Rect> ButtonRowGeometry(const Rect& row, const std::vector<int>& captionLengths);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

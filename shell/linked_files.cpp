@@ -5,7 +5,7 @@
 #include "platform/screen_seam.h"
 #include "shell/qt_text.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -60,4 +60,4 @@ ViewerLauncher SetViewerLauncher(ViewerLauncher launcher) {
     return previous;
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

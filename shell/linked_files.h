@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace remnexa {
+namespace remnexa::shell {
 
 struct ViewerCommand {
     QString program;
@@ -37,4 +37,4 @@ void OpenLinkedFile(const QString& target);
 using ViewerLauncher = void (*)(const ViewerCommand& command);
 ViewerLauncher SetViewerLauncher(ViewerLauncher launcher);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace remnexa {
+namespace remnexa::shell {
 
 uint32_t FieldNumber(const QLineEdit* field) {
     uint64_t value = 0;
@@ -68,4 +68,4 @@ void UpDownControl::resizeEvent(QResizeEvent*) {
     down_->setGeometry(0, half, width(), height() - half);
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

@@ -8,7 +8,7 @@
 
 class QToolButton;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 // The number in a digits-only field read as unsigned: 0 when it holds no
 // number; a number beyond 32 bits reads as the largest 32-bit value.
@@ -38,4 +38,4 @@ private:
     uint32_t upper_ = 100;
 };
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

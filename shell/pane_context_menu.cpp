@@ -11,7 +11,7 @@
 
 #include "resources/menu_resource.h"
 
-namespace remnexa {
+namespace remnexa::shell {
 
 namespace {
 
@@ -146,4 +146,4 @@ void InstallPaneEditBehaviour(QPlainTextEdit* questionEdit, QPlainTextEdit* answ
     new PaneFilter(answerEdit, questionEdit, command);
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

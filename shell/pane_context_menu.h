@@ -13,7 +13,7 @@
 
 class QPlainTextEdit;
 
-namespace remnexa {
+namespace remnexa::shell {
 
 using PaneCommand = void (*)(int id);
 
@@ -25,4 +25,4 @@ using PaneCommand = void (*)(int id);
 void InstallPaneEditBehaviour(QPlainTextEdit* questionEdit, QPlainTextEdit* answerEdit,
                               PaneCommand command);
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

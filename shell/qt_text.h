@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace remnexa {
+namespace remnexa::shell {
 
 inline QString ToQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -24,4 +24,4 @@ inline std::u16string ToUtf16(const QString& text) {
     return text.toStdU16String();
 }
 
-}  // namespace remnexa
+}  // namespace remnexa::shell

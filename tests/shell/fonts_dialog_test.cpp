@@ -20,6 +20,7 @@
 #include "tests/support/font_record.h"
 
 using namespace remnexa;
+using namespace remnexa::shell;
 using remnexa::testing::Font;
 using remnexa::testing::WhenModal;
 

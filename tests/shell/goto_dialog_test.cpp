@@ -7,6 +7,7 @@
 #include "tests/shell/modal_helpers.h"
 
 using namespace remnexa;
+using namespace remnexa::shell;
 using remnexa::testing::WhenModal;
 
 class GoToDialogTest : public QObject {

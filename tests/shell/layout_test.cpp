@@ -4,8 +4,9 @@
 #include "shell/layout.h"
 
 using namespace remnexa;
+using namespace remnexa::shell;
 
-Q_DECLARE_METATYPE(remnexa::Rect)
+Q_DECLARE_METATYPE(remnexa::shell::Rect)
 
 class LayoutTest : public QObject {
     Q_OBJECT

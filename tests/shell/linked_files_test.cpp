@@ -4,6 +4,7 @@
 #include "shell/linked_files.h"
 
 using namespace remnexa;
+using namespace remnexa::shell;
 
 namespace {
 

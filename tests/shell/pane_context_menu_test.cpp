@@ -12,6 +12,7 @@
 #include "shell/pane_context_menu.h"
 
 using namespace remnexa;
+using namespace remnexa::shell;
 
 namespace {
 
