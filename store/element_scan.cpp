@@ -240,7 +240,8 @@ public:
                 // over the end of slack and the start of that record.
                 // (Looked for only behind a header unlike a learned item's.)
                 const bool chains = end <= bound && Chains(end, bound) &&
-                                    (LooksLearned(header) || !StrongHeaderWithin(position, bound));
+                                    (LooksLearned(header) ||
+                                     !StrongHeaderWithin(position, bound, ChainsExactly(end, bound)));
                 const bool strict = !chains && UnnamedRecordAt(position, header, Test::Searching);
                 // Cut off by the end of the file: an append a kill interrupted,
                 // unless a record follows inside it (then it was no header).
@@ -336,15 +337,29 @@ private:
                (header.Ordinal == AbandonedOrdinal || header.Ordinal < fileSize_ / ElementHeaderSize);
     }
 
+    // True when a record ending at `end` is followed by exactly the end of the
+    // file, the anchor `bound` or a whole record: not merely by fewer bytes
+    // than a header, which Chains also takes (a torn header).
+    bool ChainsExactly(uint64_t end, uint64_t bound) {
+        if (end == fileSize_ || end == bound) return true;
+        ElementHeader next;
+        return end < bound && UnnamedRecordAt(end, next, Test::Chained) &&
+               RecordEnd(end, next) <= (bound < limit_ ? bound : fileSize_);
+    }
+
     // True when a header that a search would take (it passes every test and
     // chains, or is followed by slack) starts within the 18 bytes behind `offset`.
-    bool StrongHeaderWithin(uint64_t offset, uint64_t bound) {
+    // Behind a header that chains exactly (`exact`), only one that chains
+    // exactly as well counts: a window that merely ends a few bytes before
+    // the end of the file is no reason to doubt a record that ends at it.
+    bool StrongHeaderWithin(uint64_t offset, uint64_t bound, bool exact) {
         for (uint64_t inner = offset + 2; inner < offset + ElementHeaderSize && inner + ElementHeaderSize <= bound;
              inner += 2) {
             ElementHeader header;
             if (!UnnamedRecordAt(inner, header, Test::Searching)) continue;
             const uint64_t end = RecordEnd(inner, header);
-            if (end <= bound && (Chains(end, bound) || FollowedBySlack(end, bound))) return true;
+            if (end > bound) continue;
+            if (exact ? ChainsExactly(end, bound) : Chains(end, bound) || FollowedBySlack(end, bound)) return true;
         }
         return false;
     }

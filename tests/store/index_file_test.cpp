@@ -115,6 +115,33 @@ TEST_F(IndexFileTest, RebuildPlacesRecordsByOrdinal) {
     }
 }
 
+// A record appended last, whose Ordinal runs ahead of the records the file
+// holds (after many deletes and duplicates), is taken where it starts: not a
+// window two bytes into it whose fields happen to read as a record (its
+// LastRepetition the real AFactor, its question the real one without 'q').
+// Found by killing remnexa-cli at random while it added items.
+TEST_F(IndexFileTest, RebuildTakesALastRecordWhereItStartsEvenWithAnOrdinalAheadOfTheFile) {
+    std::string file;
+    ElementHeader header;
+    header.AFactor = NewItemAFactor;
+    for (uint16_t i = 0; i < 3; ++i) {
+        header.Ordinal = i;
+        const std::string n = std::to_string(295 + i);
+        file += ElementRecordBytes(header, Utf16Bytes("q" + n), Utf16Bytes("a" + n));
+    }
+    const uint32_t last = uint32_t(file.size());
+    header.Ordinal = 1084;
+    file += ElementRecordBytes(header, Utf16Bytes("q298"), Utf16Bytes("a298"));
+    WriteBytes(base + ".rdb", file);
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    ASSERT_TRUE(RebuildIndex());
+    ASSERT_EQ(Db.Index.ItemCount, 4);
+    EXPECT_EQ(Db.ItemTable[3].Offset, last);
+    ASSERT_TRUE(LoadElement(3));
+    EXPECT_EQ(std::u16string(QuestionText()), u"q298");
+    EXPECT_EQ(std::u16string(AnswerText()), u"a298");
+}
+
 // Files written elsewhere may hold slack: the old text bytes behind an element
 // that was rewritten in place with shorter texts, described by no header.
 TEST_F(IndexFileTest, RebuildStepsOverSlackOfAShrinkInPlace) {
