@@ -2,7 +2,7 @@
 # packages the build needs when they are missing, then configure and build.
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
+            qt6-base-dev qt6-wayland libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 ninja-build \
             xvfb openbox xdotool x11-utils desktop-file-utils groff-base
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
