@@ -15,9 +15,10 @@ namespace {
 
 const CommandSyntax Syntax = {
     "calendar BASE [YYYY-MM]",
-    "Shows the month (default: the current one) as a grid, Monday first, with the number\n"
-    "of items due on each day written \"day:count\" (no count: nothing due). An item is\n"
-    "counted on the day its interval ends, whatever its state. Changes no file.",
+    "Shows the month (default: the current one) as a grid, Monday first, with the\n"
+    "number of items due on each day written \"day:count\" (no count: nothing due). An\n"
+    "item is counted on the day its interval ends, whatever its state. Changes no\n"
+    "file.",
     {},
     1,
     2,

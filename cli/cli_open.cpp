@@ -15,14 +15,11 @@
 
 namespace remnexa::cli {
 
-namespace {
-
-void FailOpen() {
+void ReportOpenFailure() {
     ReportFileError();
     ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
+    PrintFailureReason(DatabasePath);
 }
-
-}  // namespace
 
 std::string BasePathOf(const std::string& base) {
     std::string path = ElementFilePath(base);
@@ -43,7 +40,7 @@ bool OpenFilesForReading(const std::string& base) {
         PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return false;
     }
-    FailOpen();
+    ReportOpenFailure();
     return false;
 }
 
@@ -69,7 +66,11 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
         return false;
     }
     DatabasePath = ElementFilePath(base);
+    platform::SetLastError(platform::ErrorNone);
     OpenWithRebuild();
+    // The open has told what failed; the system's reason follows, unless the
+    // open was refused before any file was touched (a path too long).
+    if (!Db.DatabaseOpen) PrintFailureReason(DatabasePath);
     return Db.DatabaseOpen;
 }
 

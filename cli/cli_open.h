@@ -31,6 +31,10 @@ bool OpenForChange(const std::string& base);
 // Closes the database, storing the current element, the index and changed settings.
 void CloseAfterWriting();
 
+// Tells why the open of DatabasePath failed, as the "Open..." command does,
+// with the system's reason after it.
+void ReportOpenFailure();
+
 // The base path BASE names (the path without ".rdb").
 std::string BasePathOf(const std::string& base);
 

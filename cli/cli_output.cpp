@@ -54,6 +54,10 @@ const char* StateName(uint8_t state) {
     }
 }
 
+std::string Counted(long long count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string OneLine(std::string_view text) {
     std::string out;
     for (char c : text) {

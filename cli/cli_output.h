@@ -16,6 +16,8 @@ std::string JsonDate(uint16_t day);
 // The name of an ItemState: "Pending", "Drill", "Memorized", "ToRepeat",
 // "Dismissed", "Deleted"; "Unknown" for a value no state has.
 const char* StateName(uint8_t state);
+// A count with its noun, in the singular for one: "1 item", "3 items".
+std::string Counted(long long count, const std::string& noun);
 // A text on one line of tab-separated output: backslash, tab, CR and LF
 // written as \\, \t, \r and \n.
 std::string OneLine(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/file.h"
 #include "platform/screen_seam.h"
 
 namespace remnexa::cli {
@@ -31,6 +32,14 @@ void CliShowMessage(MessageOwner, const std::string& text, MessageIcon icon) {
     PrintMessage(text);
 }
 
+// The detail (the reason of a failure) gets a line of its own, so that it
+// reads as the message after the text.
+void CliShowDetailedMessage(MessageOwner owner, const std::string& text, const std::string& detail,
+                            MessageIcon icon) {
+    CliShowMessage(owner, text, icon);
+    PrintMessage(detail);
+}
+
 bool CliAskYesNo(MessageOwner, const std::string& text) {
     if (AnswerYes) return true;
     LastDeclined = WithLineFeeds(text);
@@ -45,6 +54,7 @@ ScreenSeam CliScreen(bool answerYes) {
     LastDeclined.clear();
     ScreenSeam table;
     table.ShowMessage = CliShowMessage;
+    table.ShowDetailedMessage = CliShowDetailedMessage;
     table.AskYesNo = CliAskYesNo;
     return table;
 }
@@ -57,7 +67,11 @@ const std::string& DeclinedQuestion() { return LastDeclined; }
 
 void PrintMessage(const std::string& text) {
     std::string out = WithLineFeeds(text);
-    std::fprintf(stderr, "%s\n", out.c_str());
+    std::fprintf(stderr, "remnexa-cli: %s\n", out.c_str());
+}
+
+void PrintFailureReason(const std::string& path) {
+    if (platform::LastError() != platform::ErrorNone) PrintMessage(path + ": " + platform::LastErrorText());
 }
 
 }  // namespace remnexa::cli

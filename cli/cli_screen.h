@@ -1,7 +1,8 @@
 // The screen seam as remnexa-cli installs it.
 //
-// Messages go to stderr, one per line, with the program's own text (CR LF
-// and CR become line feeds). Yes/No questions are answered Yes only when the
+// Messages go to stderr, each beginning with "remnexa-cli: ", with the
+// program's own text (CR LF and CR become line feeds); the detail of a
+// message (the reason of a failure) follows as a message of its own. Yes/No questions are answered Yes only when the
 // command was given --yes; otherwise No, and the question is remembered so the
 // command can tell the user what it declined. Change notifications, the busy
 // box and dialogs do nothing (dialogs are cancelled).
@@ -25,5 +26,9 @@ const std::string& DeclinedQuestion();
 
 // Writes a message of the command itself to stderr in the same form.
 void PrintMessage(const std::string& text);
+// The reason of the last failed file operation, "PATH: <the system's text>",
+// as a message; nothing when platform::LastError() is ErrorNone (the caller
+// clears it before the operation, so that no older error is named).
+void PrintFailureReason(const std::string& path);
 
 }  // namespace remnexa::cli

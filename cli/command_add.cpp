@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/database_command.h"
 #include "learning/item_operations.h"
+#include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
@@ -17,8 +18,8 @@ namespace {
 
 const CommandSyntax Syntax = {
     "add BASE QUESTION ANSWER",
-    "Appends an item with the given question and answer to the database, as Edit mode's\n"
-    "\"Add\" does, and stores it. Use -- before a text that begins with \"-\".",
+    "Appends an item with the given question and answer to the database, as Edit\n"
+    "mode's \"Add\" does, and stores it. Use -- before a text that begins with \"-\".",
     {},
     3,
     3,
@@ -49,9 +50,11 @@ int AppendItem(const std::string& question, const std::string& answer) {
     QuestionText()[questionUnits.size()] = u'\0';
     answerUnits.copy(AnswerText(), answerUnits.size());
     AnswerText()[answerUnits.size()] = u'\0';
+    platform::SetLastError(platform::ErrorNone);
     if (!StoreElement(static_cast<int16_t>(Db.CurrentItem))) {
         TakeBackFailedAdd(Db.CurrentItem);
         PrintMessage("Error while storing the item!");
+        PrintFailureReason(DatabasePath + ".rdb");
         return 1;
     }
     // Items are numbered from 1, as the item information and the item commands count them.

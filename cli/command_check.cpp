@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/file_errors.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
 #include "cli/cli_output.h"
@@ -33,8 +32,10 @@ namespace {
 
 const CommandSyntax Syntax = {
     "check [--repair] BASE",
-    "Reports, one line each, what is inconsistent between the index file and the element\n"
-    "file; exits with 1 when anything is wrong. Changes no file.\n"
+    "Reports, one line each, what is inconsistent between the index file and the\n"
+    "element file; exits with 1 when anything is wrong. A database without an index\n"
+    "file (a new or imported one) is not wrong: its index is rebuilt when it is\n"
+    "opened. Changes no file.\n"
     "With --repair, rebuilds the index from the element file and saves it.",
     {{"--repair", nullptr, "rebuild the index from the element file"}},
     1,
@@ -97,6 +98,14 @@ bool InsideClaimedRecord(const Check& check, uint64_t offset) {
     return claimed->first == offset || offset < claimed->second;
 }
 
+// The zero-filled stretches the last rebuild stepped over.
+void CheckZeroBytes(Check& check) {
+    const uint64_t zeroBytes = LastRebuild.zeroBytes;
+    if (zeroBytes == 0) return;
+    check.Problem("the element file holds " + Counted(static_cast<long long>(zeroBytes), "zero byte") + " that belong" +
+                  (zeroBytes == 1 ? "s" : "") + " to no record");
+}
+
 // The live records a rebuild finds that the stored index does not reach.
 void CheckReach(Check& check) {
     // Records whose end is unknown claim the room up to the next record.
@@ -107,9 +116,7 @@ void CheckReach(Check& check) {
         check.Problem("the element file cannot be read to the end");
         return;
     }
-    if (LastRebuild.zeroBytes > 0)
-        check.Problem("the element file holds " + std::to_string(LastRebuild.zeroBytes) +
-                      " zero bytes that belong to no record");
+    CheckZeroBytes(check);
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         uint64_t offset = Db.ItemTable[i].Offset;
         if (offset == NeverStored || InsideClaimedRecord(check, offset)) continue;
@@ -123,13 +130,27 @@ void CheckReach(Check& check) {
     }
 }
 
+// A database without an index file, as a new or imported one is until it is
+// first opened: what the rebuild at the next open will find. Nothing is wrong
+// unless the element file itself is.
+void CheckWithoutIndex(Check& check) {
+    if (!platform::SeekFile(Db.ElementFile, 0) || !RebuildIndex()) {
+        check.Problem("the element file cannot be read to the end");
+        return;
+    }
+    CheckZeroBytes(check);
+    if (check.problems == 0)
+        std::printf("%s; no index file yet: %s.rbi will be rebuilt when the database is opened\n",
+                    Counted(Db.Index.ItemCount, "item").c_str(), DatabasePath.c_str());
+}
+
 int RunCheckOnly(const std::string& base) {
     if (!OpenFilesForReading(base)) return 1;
     Check check;
     if (!platform::FileSize(Db.ElementFile, check.elementSize)) {
         check.Problem("the element file cannot be read");
     } else if (!Db.IndexFile.IsOpen()) {
-        check.Problem("the index file " + DatabasePath + ".rbi is missing");
+        CheckWithoutIndex(check);
     } else {
         const IndexLoad load = LoadIndexTable();
         const uint16_t itemCount = Db.Index.ItemCount;
@@ -138,7 +159,7 @@ int RunCheckOnly(const std::string& base) {
             for (uint16_t i = 0; i < itemCount; ++i) CheckItem(check, i);
             CheckReach(check);
             if (check.problems == 0)
-                std::printf("%u items; the index and the element file agree\n", unsigned{itemCount});
+                std::printf("%s; the index and the element file agree\n", Counted(itemCount, "item").c_str());
         }
     }
     CloseAfterReading();
@@ -157,8 +178,7 @@ int RunRepair(const std::string& base) {
         return 1;
     }
     if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
-        ReportFileError();
-        ShowMessage(MessageOwner::None, "Error while opening database!", MessageIcon::Error);
+        ReportOpenFailure();
         return 1;
     }
     // FirstLearningDay and NextOrdinal live only in the index: the rebuild
@@ -171,7 +191,7 @@ int RunRepair(const std::string& base) {
         return 1;
     }
     CloseDatabase();
-    std::printf("Rebuilt the index: %u items\n", unsigned{Db.Index.ItemCount});
+    std::printf("Rebuilt the index: %s\n", Counted(Db.Index.ItemCount, "item").c_str());
     return 0;
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 const CommandSyntax Syntax = {
     "info BASE [--json]",
-    "Shows the number of items, the state counters, FirstLearningDay and NextOrdinal, the\n"
-    "settings, and whether the index was loaded or rebuilt. Changes no file.",
+    "Shows the number of items, the state counters, FirstLearningDay and\n"
+    "NextOrdinal, the settings, and whether the index was loaded or rebuilt. Changes\n"
+    "no file.",
     {{"--json", nullptr, "print one JSON object"}},
     1,
     1,

@@ -16,9 +16,9 @@ namespace {
 
 const CommandSyntax Syntax = {
     "list BASE [--json]",
-    "Lists the items in table order: index, ElementId, state, interval, last and next\n"
-    "repetition, AFactor, repetitions, lapses, ordinal, question and answer, separated by\n"
-    "tabs (backslash, tab and line ends escaped). Changes no file.",
+    "Lists the items in table order: index, ElementId, state, interval, last and\n"
+    "next repetition, AFactor, repetitions, lapses, ordinal, question and answer,\n"
+    "separated by tabs (backslash, tab and line ends escaped). Changes no file.",
     {{"--json", nullptr, "one JSON object per line"}},
     1,
     1,

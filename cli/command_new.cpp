@@ -6,6 +6,7 @@
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
+#include "platform/file.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
 
@@ -25,10 +26,16 @@ const CommandSyntax Syntax = {
 // Creates BASE (asking before it overwrites one) and closes it.
 int CreateAndClose(const Args& args) {
     DatabasePath = ElementFilePath(args.positional[0]);
+    platform::SetLastError(platform::ErrorNone);
     CreateDatabase();
     if (!Db.DatabaseOpen) {
-        if (!DeclinedQuestion().empty())
-            PrintMessage(DeclinedQuestion() + "\nNo: the database was left as it is (--yes overwrites it).");
+        if (!DeclinedQuestion().empty()) {
+            PrintMessage(DeclinedQuestion());
+            PrintMessage("No: the database was left as it is (--yes overwrites it).");
+        } else {
+            // A refused open has told what failed; the system's reason follows.
+            PrintFailureReason(DatabasePath);
+        }
         return 1;
     }
     CloseDatabase();

@@ -1,12 +1,18 @@
 // remnexa-cli import-qa, import-xml, export-qa and export-xml: the import and
 // export commands of the program, with the files named on the command line in
 // place of the file dialogs.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/exchange_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
+#include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
@@ -22,12 +28,12 @@ namespace {
 
 const CommandSyntax ImportQaSyntax = {
     "import-qa FILE BASE [--append] [--yes]",
-    "Imports the Q&A text file FILE ('Q: ' and 'A: ' lines, an empty line after each item)\n"
-    "into a new database BASE, or adds its items to the existing BASE with --append.\n"
-    "An existing database is only replaced with --yes, and only once the new one is complete:\n"
-    "a failed import leaves it as it was. FILE may be UTF-8 or UTF-16 with a byte-order mark,\n"
-    "with any line ends. Exit code 3 when the import finished but left part of FILE out\n"
-    "(the message says what and where).",
+    "Imports the Q&A text file FILE ('Q: ' and 'A: ' lines, an empty line after each\n"
+    "item) into a new database BASE, or adds its items to the existing BASE with\n"
+    "--append. An existing database is only replaced with --yes, and only once the\n"
+    "new one is complete: a failed import leaves it as it was. FILE may be UTF-8 or\n"
+    "UTF-16 with a byte-order mark, with any line ends. Exit code 3 when the import\n"
+    "finished but left part of FILE out (the message says what and where).",
     {{"--append", nullptr, "add the items to the existing database BASE"},
      {"--yes", nullptr, "replace an existing database"}},
     2,
@@ -37,9 +43,9 @@ const CommandSyntax ImportQaSyntax = {
 const CommandSyntax ImportXmlSyntax = {
     "import-xml FILE BASE [--yes]",
     "Imports the XML file FILE, texts and learning data, into a new database BASE.\n"
-    "An existing database is only replaced with --yes, and only once the new one is complete:\n"
-    "a failed import leaves it as it was. Exit code 3 when the import finished but left items\n"
-    "of FILE out (the message says how many and why).",
+    "An existing database is only replaced with --yes, and only once the new one is\n"
+    "complete: a failed import leaves it as it was. Exit code 3 when the import\n"
+    "finished but left items of FILE out (the message says how many and why).",
     {{"--yes", nullptr, "replace an existing database"}},
     2,
     2,
@@ -47,9 +53,9 @@ const CommandSyntax ImportXmlSyntax = {
 
 const CommandSyntax ExportQaSyntax = {
     "export-qa BASE FILE [--from N] [--to M] [--yes]",
-    "Writes the items N to M (counted from 1; default all) of the database BASE into the\n"
-    "Q&A text file FILE. An existing FILE is only replaced with --yes, and only once the new\n"
-    "one is complete: a failed export leaves it as it was.",
+    "Writes the items N to M (counted from 1; default all) of the database BASE into\n"
+    "the Q&A text file FILE. An existing FILE is only replaced with --yes, and only\n"
+    "once the new one is complete: a failed export leaves it as it was.",
     {{"--from", "N", "first item, counted from 1"},
      {"--to", "M", "last item"},
      {"--yes", nullptr, "replace an existing FILE"}},
@@ -59,9 +65,10 @@ const CommandSyntax ExportQaSyntax = {
 
 const CommandSyntax ExportXmlSyntax = {
     "export-xml BASE FILE [--yes]",
-    "Writes every item of the database BASE, texts and learning data, into the XML file FILE\n"
-    "(well-formed XML 1.0 that any XML parser reads). An existing FILE is only replaced with\n"
-    "--yes, and only once the new one is complete: a failed export leaves it as it was.",
+    "Writes every item of the database BASE, texts and learning data, into the XML\n"
+    "file FILE (well-formed XML 1.0 that any XML parser reads). An existing FILE is\n"
+    "only replaced with --yes, and only once the new one is complete: a failed\n"
+    "export leaves it as it was.",
     {{"--yes", nullptr, "replace an existing FILE"}},
     2,
     2,
@@ -85,8 +92,49 @@ bool ParseRangeValue(const std::string& text, uint16_t& value) {
 }
 
 int Declined(const std::string& what) {
-    PrintMessage(DeclinedQuestion() + "\nNo: " + what + " (--yes answers Yes).");
+    PrintMessage(DeclinedQuestion());
+    PrintMessage("No: " + what + " (--yes answers Yes).");
     return 1;
+}
+
+// The messages of one import or export, held until it is known whether it
+// succeeded: the report of a success is its result, for stdout.
+struct HeldMessage {
+    std::string text, detail;
+};
+std::vector<HeldMessage> Held;
+
+void HoldMessage(MessageOwner, const std::string& text, MessageIcon) { Held.push_back({text, ""}); }
+
+void HoldDetailedMessage(MessageOwner, const std::string& text, const std::string& detail, MessageIcon) {
+    Held.push_back({text, detail});
+}
+
+// Runs the import or export with the messages held, then writes them: the
+// report of a success to stdout up to its first empty line (what was
+// written where), the rest as messages.
+bool RunWithReport(const std::function<bool()>& run) {
+    const ScreenSeam table = InstallScreen(ScreenSeam());
+    ScreenSeam holding = table;
+    holding.ShowMessage = HoldMessage;
+    holding.ShowDetailedMessage = HoldDetailedMessage;
+    InstallScreen(holding);
+    Held.clear();
+    const bool ok = run();
+    InstallScreen(table);
+    for (size_t i = 0; i < Held.size(); ++i) {
+        std::string text = Held[i].text;
+        if (ok && i + 1 == Held.size()) {
+            const size_t notes = text.find("\r\n\r\n");
+            std::string result = text.substr(0, notes);
+            for (size_t crlf; (crlf = result.find("\r\n")) != std::string::npos;) result.replace(crlf, 2, "\n");
+            std::printf("%s\n", result.c_str());
+            text = notes == std::string::npos ? "" : text.substr(notes + 4);
+        }
+        if (!text.empty()) PrintMessage(text);
+        if (!Held[i].detail.empty()) PrintMessage(Held[i].detail);
+    }
+    return ok;
 }
 
 // FILE into BASE; the import creates or opens the database itself.
@@ -95,7 +143,9 @@ int Import(const Args& args, ExchangeFormat format) {
     const std::string& base = args.positional[1];
     bool append = args.Has("--append");
     if (!platform::FileExists(file)) {
-        PrintMessage("remnexa-cli: cannot read " + file);
+        std::error_code error;
+        const bool folder = std::filesystem::is_directory(file, error);
+        PrintMessage("Cannot read " + file + ": " + std::strerror(folder ? EISDIR : ENOENT));
         return 1;
     }
     if (append) {
@@ -103,7 +153,7 @@ int Import(const Args& args, ExchangeFormat format) {
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (ImportChosenFile(format, append, file)) {
+    if (RunWithReport([&] { return ImportChosenFile(format, append, file); })) {
         // XML items skipped as too long are items of the file that are not in the database.
         const bool leftOut =
             ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && ExchangeReport.SkippedCount > 0);
@@ -132,7 +182,7 @@ int Export(const Args& args, ExchangeFormat format) {
     InstallScreen(table);
     DatabasePath = BasePathOf(base);
     if (!platform::FileExists(DatabasePath + ".rdb")) {
-        PrintMessage("remnexa-cli: no database " + DatabasePath + ".rdb");
+        PrintMessage("No database: " + DatabasePath + ".rdb does not exist.");
         return 1;
     }
     // The save dialog asks before replacing a file.
@@ -140,9 +190,9 @@ int Export(const Args& args, ExchangeFormat format) {
         !AskYesNo(MessageOwner::MainWindow, file + " already exists.\r\nDo you want to replace it?")) {
         return Declined("nothing was exported");
     }
-    if (ExportChosenDatabase(format, file)) return 0;
-    if (ExchangeReport.UnreadableCount > 0)
-        PrintMessage(std::to_string(ExchangeReport.UnreadableCount) + " damaged item(s) could not be read; the others are in " + file + ".");
+    if (RunWithReport([&] { return ExportChosenDatabase(format, file); })) return 0;
+    if (const int unreadable = ExchangeReport.UnreadableCount; unreadable > 0)
+        PrintMessage(Counted(unreadable, "damaged item") + " could not be read; the others are in " + file + ".");
     return 1;
 }
 

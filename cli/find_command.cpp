@@ -19,9 +19,9 @@ namespace {
 const CommandSyntax Syntax = {
     "find BASE TEXT",
     "Prints the number (1 is the first) of every item whose question or answer holds\n"
-    "TEXT, one per line. The search is exact and case-sensitive, as \"Find...\" searches;\n"
-    "TEXT may hold at most 255 characters. Exit code 1 when no item holds it. Changes no\n"
-    "file. Use -- before a TEXT that begins with \"-\".",
+    "TEXT, one per line. The search is exact and case-sensitive, as \"Find...\"\n"
+    "searches; TEXT may hold at most 255 characters. Exit code 1 when no item holds\n"
+    "it. Changes no file. Use -- before a TEXT that begins with \"-\".",
     {},
     2,
     2,

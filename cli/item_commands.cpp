@@ -23,15 +23,15 @@ namespace remnexa::cli {
 namespace {
 
 constexpr const char* AnswerHelp =
-    "\n\nThe program's question is answered Yes only with --yes. Without it the answer is No:\n"
-    "the question is shown, nothing changes, and the exit code is 1.";
+    "\n\nThe program's question is answered Yes only with --yes. Without it the answer\n"
+    "is No: the question is shown, nothing changes, and the exit code is 1.";
 
 const OptionSyntax YesOption = {"--yes", nullptr, "answer the program's question Yes"};
 
 const CommandSyntax DeleteSyntax = {
     "delete BASE NUMBER [--yes]",
-    "Deletes item NUMBER (1 is the first) as the Item menu's \"Delete\" does; the items\n"
-    "after it move up by one.",
+    "Deletes item NUMBER (1 is the first) as the Item menu's \"Delete\" does; the\n"
+    "items after it move up by one.",
     {YesOption}, 2, 2,
 };
 const CommandSyntax ForgetSyntax = {
@@ -56,8 +56,8 @@ const CommandSyntax ResetSyntax = {
 };
 const CommandSyntax SwapAllSyntax = {
     "swap-all BASE [--yes]",
-    "Exchanges question and answer of every item, as \"Swap all Q-A...\" does; learning\n"
-    "data are kept.",
+    "Exchanges question and answer of every item, as \"Swap all Q-A...\" does;\n"
+    "learning data are kept.",
     {YesOption}, 1, 1,
 };
 
@@ -78,7 +78,7 @@ int Declined() {
 int ChangeItem(unsigned long number, void (*operation)()) {
     if (number > Db.Index.ItemCount) {
         PrintMessage("No item " + std::to_string(number) + ": the database holds " +
-                     std::to_string(Db.Index.ItemCount) + (Db.Index.ItemCount == 1 ? " item." : " items."));
+                     Counted(Db.Index.ItemCount, "item") + ".");
         return 1;
     }
     Db.CurrentItem = static_cast<uint16_t>(number - 1);
@@ -134,14 +134,14 @@ int RunOnAllItems(int argc, char** argv, const CommandSyntax& baseSyntax, int (*
 int ResetAll() {
     ResetCommand();
     if (!DeclinedQuestion().empty()) return Declined();
-    std::printf("Reset %u items\n", unsigned{Db.Index.ItemCount});
+    std::printf("Reset %s\n", Counted(Db.Index.ItemCount, "item").c_str());
     return 0;
 }
 
 int SwapAll() {
     const int unreadable = SwapAllCommand();
     if (unreadable < 0) return Declined();
-    std::printf("Swapped question and answer of %d items\n", Db.Index.ItemCount - unreadable);
+    std::printf("Swapped question and answer of %s\n", Counted(Db.Index.ItemCount - unreadable, "item").c_str());
     // SwapAllItems has told how many items it could not read.
     return unreadable > 0 ? 1 : 0;
 }

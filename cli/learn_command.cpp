@@ -22,10 +22,10 @@ namespace {
 
 const CommandSyntax Syntax = {
     "learn BASE",
-    "Learns the database in the terminal as the window's Learn mode does, reading one\n"
-    "answer per line from standard input:\n"
+    "Learns the database in the terminal as the window's Learn mode does, reading\n"
+    "one answer per line from standard input:\n"
     "  (empty line)  show the answer\n"
-    "  0 to 5        grade the answer: 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright\n"
+    "  0 to 5        grade: 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright\n"
     "  c             cancel learning (offers the final drill, as \"Cancel\" does)\n"
     "  l             show the item graded last again (\"Last\")\n"
     "  n             go on after that (\"Next repetition\")\n"

@@ -47,6 +47,7 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
+        std::fprintf(stderr, "remnexa-cli: no command given\n");
         PrintUsage(stderr);
         return 2;
     }

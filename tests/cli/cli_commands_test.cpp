@@ -27,9 +27,9 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST_F(CliTest, UsageErrorsAndHelp) {
     struct Case { std::vector<std::string> args; int code; const char* out; const char* err; };
     const Case cases[] = {
-        {{}, 2, "", "usage: remnexa-cli COMMAND"},
+        {{}, 2, "", "remnexa-cli: no command given\nusage: remnexa-cli COMMAND"},
         {{"--help"}, 0, "usage: remnexa-cli COMMAND", ""},
-        {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+        {{"frobnicate"}, 2, "", "remnexa-cli: unknown command 'frobnicate'"},
         {{"new"}, 2, "", "missing arguments"},
         {{"new", "a", "b"}, 2, "", "too many arguments"},
         {{"new", "a", "--force"}, 2, "", "unknown option '--force'"},
@@ -92,7 +92,8 @@ TEST_F(CliTest, NewRefusesAnExistingDatabaseUnlessYes) {
 
     CliResult refused = Run({"new", base});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_NE(refused.err.find("Overwrite old data files?\n" + base + ".rdb"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err, "remnexa-cli: Overwrite old data files?\n" + base +
+                               ".rdb\nremnexa-cli: No: the database was left as it is (--yes overwrites it).\n");
     EXPECT_EQ(ReadBytes(base + ".rdb"), elementBytes);
 
     CliResult overwritten = Run({"new", base, "--yes"});
@@ -103,7 +104,7 @@ TEST_F(CliTest, NewRefusesAnExistingDatabaseUnlessYes) {
 TEST_F(CliTest, AddNeedsAnExistingDatabase) {
     CliResult result = Run({"add", Base(), "q", "a"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("does not exist"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "remnexa-cli: No database: " + Base() + ".rdb does not exist.\n");
     EXPECT_FALSE(std::filesystem::exists(Base() + ".rdb"));
 }
 
@@ -114,7 +115,7 @@ TEST_F(CliTest, AddRefusesATextOverTheItemLimit) {
     EXPECT_EQ(Run({"add", base, longest, "a"}).code, 0);
     CliResult result = Run({"add", base, longest + "q", "a"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_NE(result.err.find("Item is too long!"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "remnexa-cli: Item is too long!\n");
     CliResult listed = Run({"list", base});
     EXPECT_EQ(Lines(listed.out).size(), 2u);
     EXPECT_NE(listed.out.find("\t" + longest + "\ta\n"), std::string::npos);
@@ -142,7 +143,7 @@ TEST_F(CliTest, AddRefusesAFullDatabase) {
     WriteBytes(base + ".rbi", index);
     CliResult result = Run({"add", base, "q", "a"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Too many items!\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Too many items!\n");
     EXPECT_EQ(ReadBytes(base + ".rdb"), "");
 }
 
@@ -173,6 +174,55 @@ TEST_F(CliTest, InfoJsonShowsCountersAndSettings) {
               "\"next_ordinal\":1,\"question_font\":{\"face\":\"Courier New\",\"size\":12,\"weight\":0},"
               "\"answer_font\":{\"face\":\"Tahoma\",\"size\":13,\"weight\":700},\"utf8\":0,\"html\":1,"
               "\"ratio\":4,\"index\":\"loaded\"}\n");
+}
+
+}  // namespace
+}  // namespace remnexa::testing
+
+namespace remnexa::testing {
+namespace {
+
+// Every help, the program's and each command's, fits a terminal of 80 columns.
+TEST_F(CliTest, EveryHelpLineFitsEightyColumns) {
+    CliResult help = Run({"--help"});
+    ASSERT_EQ(help.code, 0);
+    std::vector<std::vector<std::string>> runs = {{"--help"}};
+    for (const std::string& line : Lines(help.out))
+        if (line.rfind("  ", 0) == 0) runs.push_back({line.substr(2, line.find(' ', 2) - 2), "--help"});
+    ASSERT_GT(runs.size(), 15u) << help.out;
+    for (const auto& args : runs) {
+        CliResult result = Run(args);
+        EXPECT_EQ(result.code, 0) << args[0] << "\n" << result.err;
+        EXPECT_EQ(result.err, "") << args[0];
+        EXPECT_EQ(result.out.rfind("usage: remnexa-cli ", 0), 0u) << args[0] << "\n" << result.out;
+        for (const std::string& line : Lines(result.out))
+            EXPECT_LE(line.size(), 80u) << args[0] << ": " << line;
+    }
+}
+
+// A database that cannot be opened: the program's message, then the
+// system's reason, each as a line of remnexa-cli.
+TEST_F(CliTest, AFailedOpenNamesTheSystemsReason) {
+    const std::string base = Base();
+    std::filesystem::create_directory(base + ".rdb");
+    const std::string failed = "remnexa-cli: Error while opening database!\nremnexa-cli: " + base + ": ";
+    const std::string none = "remnexa-cli: No database: " + base + ".rdb does not exist.\n";
+    struct Case { std::vector<std::string> args; std::string err; };
+    const Case cases[] = {
+        {{"list", base}, failed + "Is a directory\n"},
+        {{"check", base}, failed + "Is a directory\n"},
+        {{"add", base + ".rdb", "q", "a"}, none},
+        {{"check", "--repair", base}, none},
+        {{"new", base}, failed},
+    };
+    for (const Case& c : cases) {
+        CliResult result = Run(c.args);
+        EXPECT_EQ(result.code, 1) << c.args[0];
+        EXPECT_EQ(result.out, "") << c.args[0];
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.args[0];
+        for (const std::string& line : Lines(result.err))
+            EXPECT_EQ(line.rfind("remnexa-cli: ", 0), 0u) << c.args[0] << ": " << line;
+    }
 }
 
 }  // namespace

@@ -112,10 +112,10 @@ TEST_F(CliFilesTest, CheckReportsWhatTheIndexGetsWrongAndRepairMendsIt) {
         {"record not reached", missing, "(ordinal 2) is not reached by the index"},
         {"state differs", stateDiffers, "item 2: state Dismissed in the index, Pending in the element file"},
         {"shared record", shared, "item 1: shares its element record with item 0 (offset 0)"},
-        {"missing index", "", "is missing"},
+        {"empty index", std::string(), "the index file is shorter than its header (0 bytes)"},
     };
     for (const Case& c : cases) {
-        if (c.rbi.empty()) std::filesystem::remove(base + ".rbi"); else WriteBytes(base + ".rbi", c.rbi);
+        WriteBytes(base + ".rbi", c.rbi);
         CliResult result = Run({"check", base});
         EXPECT_EQ(result.code, 1) << c.name;
         EXPECT_NE(result.out.find(c.finding), std::string::npos) << c.name << "\n" << result.out;
@@ -127,13 +127,46 @@ TEST_F(CliFilesTest, CheckReportsWhatTheIndexGetsWrongAndRepairMendsIt) {
     }
 }
 
+// No index file is the state of a database right after an import: not a
+// fault, and the check writes none. Counts of one are in the singular.
+TEST_F(CliFilesTest, CheckWithoutAnIndexFileSaysItWillBeRebuilt) {
+    WriteBytes(folder.Path("one.txt"), "Q: q\nA: a\n");
+    ASSERT_EQ(Run({"import-qa", folder.Path("one.txt"), folder.Path("one")}).code, 0);
+    ASSERT_FALSE(std::filesystem::exists(folder.Path("one.rbi")));
+    const std::string base = MakeDeck();
+    std::filesystem::remove(base + ".rbi");
+    const auto before = SnapshotFolder(folder.root);
+    struct Case { std::string base, out; };
+    const Case cases[] = {
+        {folder.Path("one"), "1 item; no index file yet: " + folder.Path("one") +
+                                 ".rbi will be rebuilt when the database is opened\n"},
+        {base, "3 items; no index file yet: " + base + ".rbi will be rebuilt when the database is opened\n"},
+    };
+    for (const Case& c : cases) {
+        CliResult checked = Run({"check", c.base});
+        EXPECT_EQ(checked.code, 0) << checked.out << checked.err;
+        EXPECT_EQ(checked.out, c.out);
+        EXPECT_EQ(checked.err, "");
+    }
+    EXPECT_EQ(SnapshotFolder(folder.root), before);
+    // A damaged element file is still a finding without the index.
+    WriteBytes(base + ".rdb", ReadBytes(base + ".rdb") + std::string(64, '\0'));
+    CliResult damaged = Run({"check", base});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_NE(damaged.out.find("zero bytes that belong to no record\n"), std::string::npos) << damaged.out;
+    EXPECT_EQ(Run({"check", "--repair", folder.Path("one")}).out, "Rebuilt the index: 1 item\n");
+    EXPECT_EQ(Run({"check", folder.Path("one")}).out, "1 item; the index and the element file agree\n");
+}
+
 TEST_F(CliFilesTest, ADatabaseInUseElsewhereIsLeftAlone) {
     std::string base = MakeDeck();
     auto before = SnapshotFolder(folder.root);
     platform::File holder;
     ASSERT_TRUE(platform::OpenFile(holder, base + ".rbi", platform::OpenMode::OpenAlways));
-    const char* expected =
-        "Cannot access the file because\nit is being used by another process!\nError while opening database!\n";
+    const std::string expected =
+        "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
+        "remnexa-cli: Error while opening database!\n"
+        "remnexa-cli: " + base + ": The file is being used by another process\n";
     for (std::vector<std::string> args : {std::vector<std::string>{"add", base, "q", "a"}, {"info", base},
                                           {"list", base}, {"check", "--repair", base}, {"new", base, "--yes"}}) {
         CliResult result = Run(args);
@@ -189,7 +222,8 @@ TEST_F(CliFilesTest, AnAddOnAFullDiskLeavesTheDatabaseAsItWas) {
     const auto before = SnapshotFolder(disk);
     CliResult added = Run({"add", base, std::string(5000, 'q'), "answer"});
     EXPECT_EQ(added.code, 1);
-    EXPECT_EQ(added.err, "Error while storing the item!\n");
+    EXPECT_EQ(added.err, "remnexa-cli: Error while storing the item!\nremnexa-cli: " + base +
+                             ".rdb: No space left on device\n");
     EXPECT_EQ(SnapshotFolder(disk), before);
     EXPECT_NE(Run({"info", base}).out.find("Items: 3\n"), std::string::npos);
 }

@@ -40,7 +40,8 @@ TEST_F(ExchangeCliTest, BothFormatsCarryADatabaseIntoNewOnes) {
 
     CliResult result = Run({"export-xml", Path("deck"), Path("deck.xml")});
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.err, "Database has been exported into:\n" + Path("deck.xml") + "\n");
+    EXPECT_EQ(result.out, "Database has been exported into:\n" + Path("deck.xml") + "\n");
+    EXPECT_EQ(result.err, "");
     result = Run({"export-qa", Path("deck"), Path("deck.txt")});
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(ReadBytes(Path("deck.txt")),
@@ -49,7 +50,8 @@ TEST_F(ExchangeCliTest, BothFormatsCarryADatabaseIntoNewOnes) {
 
     result = Run({"import-xml", Path("deck.xml"), Path("from_xml")});
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.err, "File has been imported into:\n" + Path("from_xml") + ".rdb\n");
+    EXPECT_EQ(result.out, "File has been imported into:\n" + Path("from_xml") + ".rdb\n");
+    EXPECT_EQ(result.err, "");
     MustRun({"import-qa", Path("deck.txt"), Path("from_qa")});
     EXPECT_EQ(Items("from_xml"), Items("deck"));
     EXPECT_EQ(Items("from_qa"), Items("deck"));
@@ -62,8 +64,8 @@ TEST_F(ExchangeCliTest, AppendsAHandWrittenFileWithCrLfAndNonAscii) {
                                  "Q: two\r\nQ: lines\r\nx: odd\r\nA: ok\r\n");
     CliResult result = Run({"import-qa", Path("hand.txt"), Path("deck"), "--append"});
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.err, "File has been imported into:\n" + Path("deck") +
-                              ".rdb\n\n1 item(s) was skipped because the Q&A file has included unknown tags.\n");
+    EXPECT_EQ(result.out, "File has been imported into:\n" + Path("deck") + ".rdb\n");
+    EXPECT_EQ(result.err, "remnexa-cli: 1 item(s) was skipped because the Q&A file has included unknown tags.\n");
     std::string items = Items("deck");
     EXPECT_NE(items.find("\told\titem\n"), std::string::npos) << items;
     EXPECT_NE(items.find("\t1\t\xc3\x87" "a va?\tTr\xc3\xa8s bien \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac\n"), std::string::npos) << items;
@@ -78,7 +80,8 @@ TEST_F(ExchangeCliTest, QuestionsAreAnsweredYesOnlyWithYes) {
 
     CliResult result = Run({"import-qa", Path("in.txt"), Path("deck")});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Overwrite old data files?\n" + Path("deck") + ".rdb\nNo: nothing was imported (--yes answers Yes).\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Overwrite old data files?\n" + Path("deck") +
+                              ".rdb\nremnexa-cli: No: nothing was imported (--yes answers Yes).\n");
     result = Run({"export-qa", Path("deck"), Path("out.txt")});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(ReadBytes(Path("out.txt")), "keep me");
@@ -99,8 +102,11 @@ TEST_F(ExchangeCliTest, ExportRangeAndFailures) {
     struct Case { std::vector<std::string> args; int code; std::string err; };
     const Case cases[] = {
         {{"export-qa", Path("deck"), Path("x.txt"), "--from", "abc"}, 2, "--from takes a number"},
-        {{"export-xml", Path("missing"), Path("x.xml")}, 1, "no database " + Path("missing") + ".rdb"},
-        {{"import-xml", Path("missing.xml"), Path("x")}, 1, "cannot read " + Path("missing.xml")},
+        {{"export-xml", Path("missing"), Path("x.xml")}, 1,
+         "remnexa-cli: No database: " + Path("missing") + ".rdb does not exist.\n"},
+        {{"import-xml", Path("missing.xml"), Path("x")}, 1,
+         "remnexa-cli: Cannot read " + Path("missing.xml") + ": No such file or directory\n"},
+        {{"import-xml", folder.root, Path("x")}, 1, "remnexa-cli: Cannot read " + folder.root + ": Is a directory\n"},
         {{"import-qa", Path("part.txt"), Path("missing"), "--append"}, 1, ""},
         {{"export-xml", Path("deck"), Path("deck.rdb"), "--yes"}, 1, "Error while exporting database!"},
         {{"import-xml", Path("part.txt"), Path("x"), "--append"}, 2, "unknown option '--append'"},
@@ -154,7 +160,8 @@ TEST_F(ExchangeCliTest, QaFilesOfOtherEditorsImportWhole) {
         SCOPED_TRACE(name);
         CliResult result = Run({"import-qa", Path(std::string(name) + ".txt"), Path(name)});
         EXPECT_EQ(result.code, 0) << result.err;
-        EXPECT_EQ(result.err, "File has been imported into:\n" + Path(name) + ".rdb\n");
+        EXPECT_EQ(result.out, "File has been imported into:\n" + Path(name) + ".rdb\n");
+        EXPECT_EQ(result.err, "");
         const std::string items = Items(name);
         EXPECT_NE(items.find("\tone\t1\n"), std::string::npos) << items;
         EXPECT_NE(items.find("\ttwo\t2\n"), std::string::npos) << items;
@@ -178,7 +185,8 @@ TEST_F(ExchangeCliTest, FailuresSayWhyAndKeepWhatWasThere) {
     MustRun({"add", Path("deck"), "keep", "me"});
     CliResult result = Run({"export-xml", Path("deck"), Path("no/such/folder.xml")});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Error while exporting database!\n" + Path("no/such/folder.xml") + ": No such file or directory\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Error while exporting database!\nremnexa-cli: " + Path("no/such/folder.xml") +
+                              ": No such file or directory\n");
 
     const std::string before = Items("deck");
     std::string noise;
@@ -198,12 +206,14 @@ TEST_F(ExchangeCliTest, FailuresSayWhyAndKeepWhatWasThere) {
     ASSERT_TRUE(platform::OpenFile(holder, Path("deck.rdb"), platform::OpenMode::OpenExisting));
     result = Run({"export-xml", Path("deck"), Path("deck.txt"), "--yes"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Cannot access the file because\nit is being used by another process!\n"
-                          "Error while exporting database!\n" + Path("deck.rdb") + ": The file is being used by another process\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
+                          "remnexa-cli: Error while exporting database!\nremnexa-cli: " +
+                              Path("deck.rdb") + ": The file is being used by another process\n");
     result = Run({"import-qa", Path("deck.txt"), Path("deck"), "--yes"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Cannot access the file because\nit is being used by another process!\n"
-                          "Error while importing database!\n" + Path("deck.rdb") + ": The file is being used by another process\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
+                          "remnexa-cli: Error while importing database!\nremnexa-cli: " +
+                              Path("deck.rdb") + ": The file is being used by another process\n");
     platform::CloseFile(holder);
     EXPECT_EQ(ReadBytes(Path("deck.txt")), exported);
     EXPECT_EQ(ReadBytes(Path("deck.rbi")), index);
@@ -231,7 +241,8 @@ TEST_F(ExchangeCliTest, AFullDiskDuringAnImportKeepsTheOldDatabase) {
     const std::string items = Items("disk/deck");
     CliResult result = Run({"import-qa", Path("big.txt"), disk + "/deck", "--yes"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "Error while importing database!\n" + disk + "/deck.rdb: No space left on device\n");
+    EXPECT_EQ(result.err, "remnexa-cli: Error while importing database!\nremnexa-cli: " + disk +
+                              "/deck.rdb: No space left on device\n");
     EXPECT_EQ(SnapshotFolder(disk), before);
     EXPECT_EQ(Items("disk/deck"), items);
     // Appending on the full disk keeps only whole items.
@@ -266,10 +277,9 @@ TEST_F(ExchangeCliTest, AKilledImportLeavesTheOldOrTheNewDatabase) {
         WaitForCli(pid);
         const std::string items = Items("deck");
         EXPECT_TRUE(items == oldItems || items == newItems) << items.size();
-        // A new database has no index file until it is first opened.
+        // A new database has no index file until it is first opened: the check says so and passes.
         CliResult check = Run({"check", Path("deck")});
-        EXPECT_TRUE(check.code == 0 || check.out + check.err == "the index file " + Path("deck.rbi") + " is missing\n")
-            << check.out << check.err;
+        EXPECT_EQ(check.code, 0) << check.out << check.err;
     }
     // The next import deletes what the killed ones left behind.
     MustRun({"import-qa", Path("small.txt"), Path("deck"), "--yes"});

@@ -58,7 +58,7 @@ TEST_F(LearningCliTest, APipedSessionEndsWithTheFinalDrill) {
     EXPECT_NE(std::string::npos, result.out.find("Question (item 1):\ndog\n")) << result.out;
     EXPECT_NE(std::string::npos, result.out.find("Answer:\ndog-answer\n"));
     EXPECT_NE(std::string::npos, result.out.find("Final drill? [y/n]"));
-    EXPECT_EQ("No more items!\n", result.err);
+    EXPECT_EQ("remnexa-cli: No more items!\n", result.err);
     EXPECT_EQ((std::vector<std::string>{"Memorized", "Memorized", "Memorized"}), States(base));
     // Grade 1 on a new item gives 2 days (kept through the drill); grade 5 gives 6.
     const DayNumber today = Today();
