@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
 #include "learning/item_operations.h"
@@ -136,7 +137,8 @@ int Learn(const Args&) {
             break;
         }
         while (!Act(line)) {
-            std::printf("Not an answer here.\n");
+            std::fflush(stdout);
+            PrintMessage("Not an answer here.");
             PrintPrompt();
             if (!ReadLine(line)) break;
         }

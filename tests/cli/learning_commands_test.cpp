@@ -82,6 +82,11 @@ TEST_F(LearningCliTest, OtherAnswersAreRefusedUntilOneFits) {
     const CliResult result = Run({"learn", base}, "x\n\n9\nc\n4\nl\nn\nc\n");
     EXPECT_EQ(0, result.code) << result.err;
     EXPECT_NE(std::string::npos, result.out.find("Last graded (item 1):\ndog\n")) << result.out;
+    // "x", then "9" and "c" at the grade, are refused: a message each, the session on stdout goes on.
+    std::string refusals;
+    for (int i = 0; i < 3; ++i) refusals += "remnexa-cli: Not an answer here.\n";
+    EXPECT_EQ(refusals, result.err);
+    EXPECT_EQ(std::string::npos, result.out.find("Not an answer")) << result.out;
     EXPECT_EQ(States(base)[0], "Memorized");
 }
 
