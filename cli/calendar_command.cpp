@@ -16,9 +16,9 @@ namespace {
 const CommandSyntax Syntax = {
     "calendar BASE [YYYY-MM]",
     "Shows the month (default: the current one) as a grid, Monday first, with the\n"
-    "number of items due on each day written \"day:count\" (no count: nothing due). An\n"
-    "item is counted on the day its interval ends, whatever its state. Changes no\n"
-    "file.",
+    "number of items due on each day written \"day:count\" (no count: nothing due).\n"
+    "An item is counted on the day its interval ends, whatever its state. Changes\n"
+    "no file.",
     {},
     1,
     2,

@@ -2,9 +2,10 @@
 //
 // Messages go to stderr, each beginning with "remnexa-cli: ", with the
 // program's own text (CR LF and CR become line feeds); the detail of a
-// message (the reason of a failure) follows as a message of its own. Yes/No questions are answered Yes only when the
-// command was given --yes; otherwise No, and the question is remembered so the
-// command can tell the user what it declined. Change notifications, the busy
+// message (the reason of a failure) follows as a message of its own. Yes/No
+// questions are answered Yes only when the command was given --yes;
+// otherwise No, and the question is remembered so the command can tell the
+// user what it declined. Change notifications, the busy
 // box and dialogs do nothing (dialogs are cancelled).
 #pragma once
 
