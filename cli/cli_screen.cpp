@@ -34,8 +34,7 @@ void CliShowMessage(MessageOwner, const std::string& text, MessageIcon icon) {
 
 // The detail (the reason of a failure) gets a line of its own, so that it
 // reads as the message after the text.
-void CliShowDetailedMessage(MessageOwner owner, const std::string& text, const std::string& detail,
-                            MessageIcon icon) {
+void CliShowDetailedMessage(MessageOwner owner, const std::string& text, const std::string& detail, MessageIcon icon) {
     CliShowMessage(owner, text, icon);
     PrintMessage(detail);
 }

@@ -138,7 +138,10 @@ int OpenRegularFile(const std::string& path, int flags) {
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         // ErrorOther either way; a folder keeps its own reason for the message.
-        if (S_ISDIR(status.st_mode)) SetSystemError(EISDIR); else SetLastError(ErrorOther);
+        if (S_ISDIR(status.st_mode))
+            SetSystemError(EISDIR);
+        else
+            SetLastError(ErrorOther);
         return -1;
     }
     if ((flags & O_NONBLOCK) == 0) {

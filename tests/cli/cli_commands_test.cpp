@@ -195,8 +195,7 @@ TEST_F(CliTest, EveryHelpLineFitsEightyColumns) {
         EXPECT_EQ(result.code, 0) << args[0] << "\n" << result.err;
         EXPECT_EQ(result.err, "") << args[0];
         EXPECT_EQ(result.out.rfind("usage: remnexa-cli ", 0), 0u) << args[0] << "\n" << result.out;
-        for (const std::string& line : Lines(result.out))
-            EXPECT_LE(line.size(), 80u) << args[0] << ": " << line;
+        for (const std::string& line : Lines(result.out)) EXPECT_LE(line.size(), 80u) << args[0] << ": " << line;
     }
 }
 
@@ -207,7 +206,10 @@ TEST_F(CliTest, AFailedOpenNamesTheSystemsReason) {
     std::filesystem::create_directory(base + ".rdb");
     const std::string failed = "remnexa-cli: Error while opening database!\nremnexa-cli: " + base + ": ";
     const std::string none = "remnexa-cli: No database: " + base + ".rdb does not exist.\n";
-    struct Case { std::vector<std::string> args; std::string err; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
     const Case cases[] = {
         {{"list", base}, failed + "Is a directory\n"},
         {{"check", base}, failed + "Is a directory\n"},

@@ -136,10 +136,12 @@ TEST_F(CliFilesTest, CheckWithoutAnIndexFileSaysItWillBeRebuilt) {
     const std::string base = MakeDeck();
     std::filesystem::remove(base + ".rbi");
     const auto before = SnapshotFolder(folder.root);
-    struct Case { std::string base, out; };
+    struct Case {
+        std::string base, out;
+    };
     const Case cases[] = {
-        {folder.Path("one"), "1 item; no index file yet: " + folder.Path("one") +
-                                 ".rbi will be rebuilt when the database is opened\n"},
+        {folder.Path("one"),
+         "1 item; no index file yet: " + folder.Path("one") + ".rbi will be rebuilt when the database is opened\n"},
         {base, "3 items; no index file yet: " + base + ".rbi will be rebuilt when the database is opened\n"},
     };
     for (const Case& c : cases) {
@@ -163,10 +165,10 @@ TEST_F(CliFilesTest, ADatabaseInUseElsewhereIsLeftAlone) {
     auto before = SnapshotFolder(folder.root);
     platform::File holder;
     ASSERT_TRUE(platform::OpenFile(holder, base + ".rbi", platform::OpenMode::OpenAlways));
-    const std::string expected =
-        "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
-        "remnexa-cli: Error while opening database!\n"
-        "remnexa-cli: " + base + ": The file is being used by another process\n";
+    const std::string expected = std::string("remnexa-cli: Cannot access the file because\n") +
+                                 "it is being used by another process!\n" +
+                                 "remnexa-cli: Error while opening database!\n" + "remnexa-cli: " + base +
+                                 ": The file is being used by another process\n";
     for (std::vector<std::string> args : {std::vector<std::string>{"add", base, "q", "a"}, {"info", base},
                                           {"list", base}, {"check", "--repair", base}, {"new", base, "--yes"}}) {
         CliResult result = Run(args);
@@ -222,8 +224,8 @@ TEST_F(CliFilesTest, AnAddOnAFullDiskLeavesTheDatabaseAsItWas) {
     const auto before = SnapshotFolder(disk);
     CliResult added = Run({"add", base, std::string(5000, 'q'), "answer"});
     EXPECT_EQ(added.code, 1);
-    EXPECT_EQ(added.err, "remnexa-cli: Error while storing the item!\nremnexa-cli: " + base +
-                             ".rdb: No space left on device\n");
+    EXPECT_EQ(added.err,
+              "remnexa-cli: Error while storing the item!\nremnexa-cli: " + base + ".rdb: No space left on device\n");
     EXPECT_EQ(SnapshotFolder(disk), before);
     EXPECT_NE(Run({"info", base}).out.find("Items: 3\n"), std::string::npos);
 }

@@ -102,9 +102,11 @@ TEST_F(ExchangeCliTest, ExportRangeAndFailures) {
     struct Case { std::vector<std::string> args; int code; std::string err; };
     const Case cases[] = {
         {{"export-qa", Path("deck"), Path("x.txt"), "--from", "abc"}, 2, "--from takes a number"},
-        {{"export-xml", Path("missing"), Path("x.xml")}, 1,
+        {{"export-xml", Path("missing"), Path("x.xml")},
+         1,
          "remnexa-cli: No database: " + Path("missing") + ".rdb does not exist.\n"},
-        {{"import-xml", Path("missing.xml"), Path("x")}, 1,
+        {{"import-xml", Path("missing.xml"), Path("x")},
+         1,
          "remnexa-cli: Cannot read " + Path("missing.xml") + ": No such file or directory\n"},
         {{"import-xml", folder.root, Path("x")}, 1, "remnexa-cli: Cannot read " + folder.root + ": Is a directory\n"},
         {{"import-qa", Path("part.txt"), Path("missing"), "--append"}, 1, ""},
@@ -206,14 +208,16 @@ TEST_F(ExchangeCliTest, FailuresSayWhyAndKeepWhatWasThere) {
     ASSERT_TRUE(platform::OpenFile(holder, Path("deck.rdb"), platform::OpenMode::OpenExisting));
     result = Run({"export-xml", Path("deck"), Path("deck.txt"), "--yes"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
-                          "remnexa-cli: Error while exporting database!\nremnexa-cli: " +
-                              Path("deck.rdb") + ": The file is being used by another process\n");
+    EXPECT_EQ(result.err,
+              "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
+              "remnexa-cli: Error while exporting database!\nremnexa-cli: " +
+                  Path("deck.rdb") + ": The file is being used by another process\n");
     result = Run({"import-qa", Path("deck.txt"), Path("deck"), "--yes"});
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
-                          "remnexa-cli: Error while importing database!\nremnexa-cli: " +
-                              Path("deck.rdb") + ": The file is being used by another process\n");
+    EXPECT_EQ(result.err,
+              "remnexa-cli: Cannot access the file because\nit is being used by another process!\n"
+              "remnexa-cli: Error while importing database!\nremnexa-cli: " +
+                  Path("deck.rdb") + ": The file is being used by another process\n");
     platform::CloseFile(holder);
     EXPECT_EQ(ReadBytes(Path("deck.txt")), exported);
     EXPECT_EQ(ReadBytes(Path("deck.rbi")), index);
