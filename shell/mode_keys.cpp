@@ -28,8 +28,8 @@ constexpr ModeKey EditingKeys[] = {
     {71, "Left", "Previous item"},
     {72, "Right", "Next item"},
     {73, "End", "Last item"},
-    {0, "Up, Down", "Ten items on, back"},
-    {0, "PgUp, PgDn", "Hundred items on, back"},
+    {0, "Up, Down", "Ten items forward, back"},
+    {0, "PgUp, PgDn", "Hundred forward, back"},
 };
 constexpr ModeKey QuestionKeys[] = {
     {80, "Enter, Space", "Show answer"},
@@ -73,12 +73,15 @@ constexpr Mode Modes[] = {
 
 QString Escaped(const char* text) { return QString::fromUtf8(text).toHtmlEscaped(); }
 
+// One heading row and a row for each key; all sections share the table's
+// columns, so the actions line up.
 QString Section(const char* name, const ModeKey* keys, int count) {
-    QString html = QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"1\">").arg(Escaped(name));
+    QString html = QStringLiteral("<tr><td colspan=\"2\" style=\"padding-top: 6px\"><b>%1</b></td></tr>")
+                       .arg(Escaped(name));
     for (int k = 0; k < count; ++k)
         html += QStringLiteral("<tr><td>%1&nbsp;&nbsp;</td><td>%2</td></tr>").arg(Escaped(keys[k].Keys),
                                                                               Escaped(keys[k].Action));
-    return html + QStringLiteral("</table>");
+    return html;
 }
 
 }  // namespace
@@ -93,8 +96,9 @@ QString ButtonKeys(int buttonId) {
 QString KeysHelpText() {
     QString html = QStringLiteral("<p>The keys of a mode act while no pane or button has the focus "
                                   "(click between the panes). The digits may be typed on the keypad.</p>");
+    html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
     for (const Mode& mode : Modes) html += Section(mode.Name, mode.Keys, mode.Count);
-    return html + Section("Menus", MenuKeys, static_cast<int>(std::size(MenuKeys)));
+    return html + Section("Menus", MenuKeys, static_cast<int>(std::size(MenuKeys))) + QStringLiteral("</table>");
 }
 
 }  // namespace remnexa::shell
