@@ -98,7 +98,7 @@ QString KeysHelpText() {
                                   "(click between the panes). The digits may be typed on the keypad.</p>");
     html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">");
     for (const Mode& mode : Modes) html += Section(mode.Name, mode.Keys, mode.Count);
-    return html + Section("Menus", MenuKeys, static_cast<int>(std::size(MenuKeys))) + QStringLiteral("</table>");
+    return html + Section("Anywhere", MenuKeys, static_cast<int>(std::size(MenuKeys))) + QStringLiteral("</table>");
 }
 
 }  // namespace remnexa::shell

@@ -11,8 +11,8 @@ namespace remnexa::shell {
 // text when no key does.
 QString ButtonKeys(int buttonId);
 
-// The keys window's text (rich text): the keys of each mode and the
-// shortcuts of the menus.
+// The keys window's text (rich text): the keys of each mode, then the menu
+// shortcuts and the other keys that act in any mode.
 QString KeysHelpText();
 
 }  // namespace remnexa::shell
