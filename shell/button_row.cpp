@@ -5,6 +5,7 @@
 #include "resources/menu_resource.h"
 #include "shell/display.h"
 #include "shell/menus.h"
+#include "shell/mode_keys.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -43,7 +44,11 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
         const int id = firstId + j;
         button->setObjectName(QStringLiteral("Button%1").arg(id));
         button->setProperty("remnexaCommand", id);
-        if (j < tips.size()) button->setToolTip(tips[j]);
+        if (j < tips.size()) {
+            button->setToolTip(tips[j]);
+        } else if (const QString keys = ButtonKeys(id); !keys.isEmpty()) {
+            button->setToolTip((keys.contains(',') ? QStringLiteral("Keys: ") : QStringLiteral("Key: ")) + keys);
+        }
         button->setAutoDefault(false);
         button->setDefault(j == defaultIndex);
         const Rect& r = places[static_cast<size_t>(j)];
@@ -86,6 +91,14 @@ void RebuildButtonRow(bool refresh) {
         CreateButtonRow(3, 0, 80);
     else if (ScreenState & LearnReviewBit)
         CreateButtonRow(4, 0, 90);
+}
+
+void PressDefaultButton() {
+    for (QPushButton* button : ButtonTable)
+        if (button && button->isDefault() && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
 }
 
 void ForgetButtonRow() {

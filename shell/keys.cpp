@@ -14,14 +14,16 @@ namespace {
 
 void LearnQuestionKey(int key) {
     switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: ShowAnswer(); break;
+    // Space as well: the widest key, easy to find without looking.
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Space: ShowAnswer(); break;
     case Qt::Key_Right: CancelLearning(); break;
     case Qt::Key_Down: ReviewLastItem(); break;
     default: break;
     }
 }
 
-void LearnGradeKey(int key, bool keypad) {
+// The digits grade from the top row and from the keypad alike.
+void LearnGradeKey(int key) {
     switch (key) {
     case Qt::Key_Return: case Qt::Key_Enter: GradeCurrentItem(3); break;
     case Qt::Key_Left: GradeCurrentItem(4); break;
@@ -29,7 +31,7 @@ void LearnGradeKey(int key, bool keypad) {
     case Qt::Key_Right: GradeCurrentItem(2); break;
     case Qt::Key_Down: GradeCurrentItem(1); break;
     default:
-        if (!keypad && key >= Qt::Key_0 && key <= Qt::Key_5) GradeCurrentItem(static_cast<uint8_t>(key - Qt::Key_0));
+        if (key >= Qt::Key_0 && key <= Qt::Key_5) GradeCurrentItem(static_cast<uint8_t>(key - Qt::Key_0));
         break;
     }
 }
@@ -58,16 +60,17 @@ void EditingKey(int key) {
 
 }  // namespace
 
-void HandleKey(int key, bool keypad) {
+void HandleKey(int key) {
     CommitEditedPanes();
     if (!Db.DatabaseOpen) return;
     switch (ScreenState) {
     case LearnQuestion: LearnQuestionKey(key); break;
-    case LearnGrade: LearnGradeKey(key, keypad); break;
+    case LearnGrade: LearnGradeKey(key); break;
     case LearnReview: LearnReviewKey(key); break;
     case Editing: EditingKey(key); break;
     case Idle:
         if (key == Qt::Key_Home) FirstItem();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) PressDefaultButton();
         break;
     default: break;
     }

@@ -21,7 +21,9 @@
 #include "shell/menus.h"
 #include "shell/pane_context_menu.h"
 #include "shell/program_icon.h"
+#include "shell/qt_text.h"
 #include "shell/seam_install.h"
+#include "shell/window_geometry.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -85,7 +87,7 @@ protected:
     // only the window's own focus takes them.
     void keyPressEvent(QKeyEvent* event) override {
         if (hasFocus())
-            HandleKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+            HandleKey(event->key());
         else
             QWidget::keyPressEvent(event);
     }
@@ -134,6 +136,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        SaveWindowPlacement(this);
         CloseMainWindow();
         if (auto* recount = findChild<QTimer*>(QStringLiteral("RecountTimer"))) recount->stop();
         event->accept();
@@ -193,7 +196,6 @@ QMainWindow* CreateMainWindow() {
     auto* window = new Window;
     MainWindow = window;
     window->setObjectName(QStringLiteral("MainWindow"));
-    window->setWindowTitle(QStringLiteral("Remnexa"));
     window->setWindowIcon(ProgramIcon());
     MenuBar = BuildMenuBar(window);
     window->setMenuBar(MenuBar);
@@ -219,15 +221,22 @@ QMainWindow* CreateMainWindow() {
     PromptText.clear();
 
     window->setMinimumSize(240, 320);
-    window->resize(PreferredWindowSize());
+    if (!RestoreWindowPlacement(window)) window->resize(PreferredWindowSize());
     LayoutWindow();
     ApplyRatio(false);
     ApplyHtmlMode();
     ShowEncodingChecks();
     UpdateMenus();
+    ShowWindowTitle();
     EnterIdle();
     ClientArea->setFocus(Qt::OtherFocusReason);
     return window;
+}
+
+void ShowWindowTitle() {
+    if (!MainWindow) return;
+    const QString title = QStringLiteral("Remnexa");
+    MainWindow->setWindowTitle(Db.DatabaseOpen ? ToQString(DatabaseName) + QStringLiteral(" \u2014 ") + title : title);
 }
 
 void CloseMainWindow() {

@@ -2,6 +2,7 @@
 // menu-bar resource, the Recent submenu, and the enable/grey/tick rules.
 #include "shell/menus.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "learning/screen_modes.h"
 #include "resources/menu_resource.h"
+#include "shell/keys_help.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -23,6 +25,32 @@ namespace {
 
 std::map<int, QAction*> Actions;
 QMenu* RecentMenu = nullptr;
+
+constexpr int HelpPopupButton = 40208;
+
+// The desktop's usual shortcuts for the commands that have one. They live on
+// the menu actions, so the menus show them and they act wherever the focus
+// is in the main window; a greyed item's shortcut does nothing.
+QKeySequence StandardShortcut(int id) {
+    switch (id) {
+    case IdNew: return QKeySequence(Qt::CTRL | Qt::Key_N);
+    case IdOpen: return QKeySequence(Qt::CTRL | Qt::Key_O);
+    case IdExit: return QKeySequence(Qt::CTRL | Qt::Key_Q);
+    case IdFind: return QKeySequence(Qt::CTRL | Qt::Key_F);
+    case IdFindNext: return QKeySequence(Qt::Key_F3);
+    case IdGoTo: return QKeySequence(Qt::CTRL | Qt::Key_G);
+    default: return {};
+    }
+}
+
+// "Keys..." (F1) at the head of the Help popup: the keys window.
+void AddKeysHelpItem(QMenu* help, QMainWindow* window) {
+    auto* action = new QAction(QStringLiteral("&Keys..."), help);
+    action->setObjectName(QStringLiteral("KeysHelpAction"));
+    action->setShortcut(QKeySequence(Qt::Key_F1));
+    QObject::connect(action, &QAction::triggered, window, [window] { RunKeysHelp(window); });
+    help->insertAction(help->actions().value(0), action);
+}
 
 bool IsCheckable(int id) {
     return id == IdLearn || id == IdEdit || id == IdUnicode || id == IdCompressedUnicode || id == IdHtml ||
@@ -73,6 +101,7 @@ size_t BuildEntries(QMenu* menu, size_t at, uint8_t level) {
         action->setData(id);
         action->setEnabled(!entry.Grayed);
         action->setCheckable(IsCheckable(id));
+        action->setShortcut(StandardShortcut(id));
         // A tick is set by the command's own rules, not by Qt's toggle.
         QObject::connect(action, &QAction::triggered, action, [action, id](bool checked) {
             if (action->isCheckable()) action->setChecked(!checked);
@@ -147,6 +176,7 @@ QMenuBar* BuildMenuBar(QMainWindow* window) {
         menu->setObjectName(QStringLiteral("Popup%1").arg(words[1]));
         BuildEntries(menu, starts[popup] + 1, 1);
         if (words[1] == IdEditPopupButton) QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
+        if (words[1] == HelpPopupButton) AddKeysHelpItem(menu, window);
     }
     return bar;
 }
@@ -215,7 +245,9 @@ void RefreshRecentMenu() {
         if (RecentFiles[k].empty()) continue;
         any = true;
         const int id = IdRecent1 + k;
-        QAction* action = RecentMenu->addAction(EscapeAmpersands(ToQString(RecentMenuText(RecentFiles[k]))));
+        // Numbered as desktop programs number their recent files: "&1 name".
+        const QString text = QStringLiteral("&%1 ").arg(k + 1) + EscapeAmpersands(ToQString(RecentMenuText(RecentFiles[k])));
+        QAction* action = RecentMenu->addAction(text);
         action->setData(id);
         QObject::connect(action, &QAction::triggered, action, [id] { RunCommand(id); });
         Actions[id] = action;

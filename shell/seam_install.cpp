@@ -138,7 +138,10 @@ void ShowChanges(ChangeMask changes) {
         CheckModeItem();
         EnablePanes(ScreenState != Idle);
     }
-    if (changes & MenusChanged) UpdateMenus();
+    if (changes & MenusChanged) {
+        UpdateMenus();
+        ShowWindowTitle();
+    }
     if (changes & ItemMenuChanged) UpdateItemMenu();
     if (changes & StatisticsChanged) ShowStatistics(ComputeStatisticsTexts());
 }

@@ -49,8 +49,8 @@ QMainWindow* CreateMainWindow();
 // Carries out a command id of the menus and buttons; unknown ids do nothing.
 void RunCommand(int id);
 // A key pressed while the main window itself has the focus (a Qt::Key
-// value; `keypad` for the numeric keypad, whose digits are not handled).
-void HandleKey(int key, bool keypad);
+// value; the keypad's digits arrive as the same keys as the top row's).
+void HandleKey(int key);
 
 // Measures the client area and places every child and the mode buttons
 // (after every resize). Changes nothing shown in the panes.
@@ -64,6 +64,8 @@ QSize PreferredWindowSize();
 void FitStatisticsText();
 // Moves the existing mode buttons into ButtonRow.
 void PlaceButtons();
+// Clicks the default button of the mode buttons, if one is.
+void PressDefaultButton();
 // Forgets the mode buttons (their window is going away).
 void ForgetButtonRow();
 // The mode buttons for the current ScreenState; with refresh the panes are
@@ -76,6 +78,11 @@ void ApplyRatio(bool rebuildButtons);
 // ScreenState and shows the current item); on losing the focus and before
 // every command.
 void CommitPaneFocus(QPlainTextEdit* pane);
+
+// "NAME — Remnexa" for the open database (its DatabaseName), "Remnexa"
+// without one. After every change of the menus, which follow the open and
+// the close.
+void ShowWindowTitle();
 
 // The close flow: commit the edited panes, close the database, save the
 // recent list. Called by the window's close event.

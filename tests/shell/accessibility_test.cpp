@@ -20,6 +20,7 @@
 #include "shell/export_range_dialog.h"
 #include "shell/fonts_dialog.h"
 #include "shell/goto_dialog.h"
+#include "shell/keys_help.h"
 #include "shell/prompt_dialog.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
@@ -128,6 +129,7 @@ private slots:
             QCOMPARE(AccessibleName(dialog->findChild<QListWidget*>()), QStringLiteral("Font name"));
         });
         WithDialog([] { RunAboutBox(); }, check);
+        WithDialog([] { RunKeysHelp(MainWindow); }, check);
         WithDialog([] { CalendarDialog(MainWindow); }, check);
     }
 

@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(int(Db.CurrentItem), learned);
         Key(Qt::Key_Return);
         QCOMPARE(int(ScreenState), int(LearnGrade));
-        Key(Qt::Key_4, Qt::KeypadModifier);  // the numeric keypad does not grade
+        Key(Qt::Key_6);  // no grade
         QCOMPARE(int(ScreenState), int(LearnGrade));
         QCOMPARE(int(LastGradedItem), int(NoItem));
         Key(Qt::Key_4);

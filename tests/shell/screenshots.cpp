@@ -15,6 +15,7 @@
 #include "shell/about_box.h"
 #include "shell/busy_box.h"
 #include "shell/html_view.h"
+#include "shell/keys_help.h"
 #include "shell/prompt_dialog.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     Save("16-minimum-editing");
     RunCommand(75);
     Save("17-minimum-idle");
+    SaveDialog("18-minimum-keys", [] { RunKeysHelp(Window); });
     Window->resize(PreferredWindowSize());
     RunCommand(IdClose);
     Save("12-idle-recent");

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(std::filesystem::exists(base_ + ".rdb"));
         QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
         QVERIFY(Enabled(IdClose));
-        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));
+        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("&1 deck"));
     }
 
     void ItemsAreTypedInEditMode() {
@@ -312,7 +312,7 @@ private slots:
         RecentFiles[0].clear();  // the new window reads the stored list
         StartWindow();
         QCOMPARE(ButtonCaptions(), (QStringList{"deck"}));
-        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("deck"));
+        QCOMPARE(MenuAction(IdRecent1)->text(), QStringLiteral("&1 deck"));
         MenuAction(IdRecent1)->trigger();
         QVERIFY(Db.DatabaseOpen);
         QCOMPARE(int(Db.Index.ItemCount), 2);

@@ -2,7 +2,9 @@
 // input (xdotool): the pane context menu, the default button of questions
 // under every style, the Open dialog with a name typed without extension,
 // dialog widths for their captions, the fonts dialog with the display's own
-// families, and the real program closed by SIGTERM while a question waits.
+// families, the real program closed by SIGTERM while a question waits, the
+// menus' shortcuts, F1 and Space typed for real, and the window's place
+// restored under the window manager.
 // Run by run_under_xvfb.sh, which skips it when Xvfb is missing.
 //
 // Every test starts a new window in a new folder, on a new database in Edit
@@ -30,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+#include "learning/learning_cycle.h"
+#include "learning/screen_modes.h"
 #include "platform/folders.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
@@ -401,6 +405,60 @@ private slots:
         const QString listed = QString::fromUtf8(cli.readAllStandardOutput());
         QCOMPARE(listed.count(u'\n'), 2);  // the heading and the one item
         QVERIFY2(listed.contains(QStringLiteral("typed before the signal")), qPrintable(listed));
+    }
+
+    // Real keys with the question pane focused: Ctrl+G reaches Go to, F1 the
+    // keys window, whose Escape closes it without reaching the pane.
+    void ShortcutsAndF1ActFromAPane() {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        Script.Messages.clear();
+        Script.GoTo.push_back(1);
+        XKey(QStringLiteral("ctrl+g"));
+        QTRY_VERIFY(!Script.Messages.empty());
+        QCOMPARE(Script.Messages.front(), std::string("Go to"));
+        bool shown = false;
+        When([] { return ActiveModal<QDialog>() && ActiveModal<QDialog>()->objectName() == "KeysHelp"; },
+             [&shown] {
+                 shown = true;
+                 SaveScreen(QStringLiteral("xvfb-keys-help"));
+                 XKey(QStringLiteral("Escape"));
+             });
+        QuestionEdit->setFocus();
+        XKey(QStringLiteral("F1"));
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
+        QCOMPARE(QuestionEdit->toPlainText(), QString());
+    }
+
+    // Space typed for real shows the answer; a keypad digit grades.
+    void SpaceAndTheKeypadWhileLearning() {
+        Type(QuestionEdit, QStringLiteral("one"));
+        Type(AnswerEdit, QStringLiteral("uno"));
+        Click(75);
+        Click(50);
+        QCOMPARE(int(ScreenState), int(LearnQuestion));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ClientArea));
+        XKey(QStringLiteral("space"));
+        QTRY_COMPARE(int(ScreenState), int(LearnGrade));
+        XKey(QStringLiteral("KP_4"));
+        QTRY_COMPARE(int(LastGradedItem), 0);
+    }
+
+    // The place and size come back at the next start, frame and all.
+    void PlacementComesBackUnderTheWindowManager() {
+        window_->resize(300, 420);
+        window_->move(120, 90);
+        QTRY_COMPARE(window_->pos(), QPoint(120, 90));
+        QTRY_COMPARE(window_->size(), QSize(300, 420));
+        window_->close();
+        delete window_;
+        window_ = CreateMainWindow();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QTRY_COMPARE(window_->pos(), QPoint(120, 90));
+        QCOMPARE(window_->size(), QSize(300, 420));
+        SaveScreen(QStringLiteral("xvfb-placement"));
     }
 };
 
