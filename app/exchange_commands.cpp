@@ -96,7 +96,7 @@ bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath) 
     return true;
 }
 
-void ImportCommand(ExchangeFormat format) {
+void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
     bool xml = format == ExchangeFormat::Xml;
     bool append = !xml && Db.DatabaseOpen &&
                   AskYesNo(MessageOwner::MainWindow,
@@ -111,13 +111,16 @@ void ImportCommand(ExchangeFormat format) {
             CloseCurrent();
         }
     }
-    FileDialogRequest request;
-    request.title = xml ? "Open XML file..." : "Open Q&A file...";
-    request.filter = xml ? XmlFilter : QaFilter;
-    request.defaultExtension = xml ? "xml" : "txt";
-    request.mustExist = true;
-    std::string path = append ? LastImportPath : DatabasePath;
-    if (!ChooseFile(request, path)) return;
+    std::string path = chosenFile;
+    if (path.empty()) {
+        FileDialogRequest request;
+        request.title = xml ? "Open XML file..." : "Open Q&A file...";
+        request.filter = xml ? XmlFilter : QaFilter;
+        request.defaultExtension = xml ? "xml" : "txt";
+        request.mustExist = true;
+        path = append ? LastImportPath : DatabasePath;
+        if (!ChooseFile(request, path)) return;
+    }
     LastImportPath = path;
     if (!append) {
         // The new database is named after the file chosen.

@@ -10,8 +10,9 @@ namespace remnexa {
 
 // The menu commands "Import Q&A...", "Import XML...", "Export Q&A..." and
 // "Export XML...": questions and file dialogs through the screen seam, then the
-// driver, then the result message.
-void ImportCommand(ExchangeFormat format);
+// driver, then the result message. With `chosenFile` (a file dropped onto the
+// window) the import asks the same questions but shows no file dialog.
+void ImportCommand(ExchangeFormat format, const std::string& chosenFile = {});
 void ExportCommand(ExchangeFormat format);
 
 // The second half of ImportCommand, once the file to import, `importPath`

@@ -3,7 +3,9 @@
 
 #include "learning/screen_modes.h"
 #include "resources/menu_resource.h"
+#include "resources/sample_database.h"
 #include "shell/display.h"
+#include "shell/first_start.h"
 #include "shell/menus.h"
 #include "shell/mode_keys.h"
 #include "shell/qt_text.h"
@@ -16,6 +18,8 @@ namespace remnexa::shell {
 namespace {
 
 constexpr int RecentRow = 255;
+// The recent-file row of the first start, while the recent list is empty.
+constexpr int FirstStartRow = 254;
 
 QPushButton* ButtonTable[6] = {};
 std::vector<int> ButtonCaptionLengths;
@@ -30,6 +34,10 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
             captions << ToQString(RecentMenuText(entry));
             tips << ToQString(entry);
         }
+    } else if (row == FirstStartRow) {
+        captions << QString::fromUtf8(TrySampleCaption);
+        tips << QStringLiteral("Copies the sample database \"%1\" into your documents folder and opens it")
+                    .arg(QString::fromUtf8(SampleDatabaseName));
     } else {
         for (const char* label : ButtonLabels[row]) {
             if (!*label) break;
@@ -77,7 +85,10 @@ void RebuildButtonRow(bool refresh) {
     // The keys of the window keep working after a click on a mode button.
     if (hadFocus && ClientArea) ClientArea->setFocus(Qt::OtherFocusReason);
     if (!ClientArea) return;
-    if (!Db.DatabaseOpen)
+    ShowFirstStartHint();
+    if (IsFirstStart())
+        CreateButtonRow(FirstStartRow, -1, IdTrySample);
+    else if (!Db.DatabaseOpen)
         CreateButtonRow(RecentRow, -1, 100);
     else if (ScreenState == Idle)
         CreateButtonRow(0, 0, 50);

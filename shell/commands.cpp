@@ -19,6 +19,7 @@
 #include "shell/about_box.h"
 #include "shell/calendar_dialog.h"
 #include "shell/display.h"
+#include "shell/first_start.h"
 #include "shell/fonts_dialog.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"
@@ -124,6 +125,7 @@ void RunCommand(int id) {
     case 82: ReviewLastItem(); break;
     case 90: NextRepetition(); break;
     case 100: case 101: case 102: OpenRecentEntry(id - 100); break;
+    case IdTrySample: TrySampleDatabase(); break;
     case IdRecent1: case IdRecent2: case IdRecent3: OpenRecentEntry(id - IdRecent1); break;
     case IdNew: NewDatabase(); break;
     case IdOpen: OpenDatabaseCommand(); break;

@@ -7,7 +7,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QUrl>
+#include <optional>
+#include <string>
 
+#include "app/exchange_commands.h"
 #include "app/open_commands.h"
 #include "learning/item_operations.h"
 #include "learning/screen_modes.h"
@@ -22,19 +25,39 @@ namespace remnexa::shell {
 
 namespace {
 
-bool IsDatabaseFile(const QString& path) {
-    return QFileInfo(path).suffix().compare(QStringLiteral("rdb"), Qt::CaseInsensitive) == 0;
+bool HasSuffix(const QString& path, const char* suffix) {
+    return QFileInfo(path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
 }
 
-// The one local database file among dropped URLs, or an empty string.
-QString DroppedDatabase(const QMimeData* data) {
+bool IsDatabaseFile(const QString& path) { return HasSuffix(path, "rdb"); }
+
+// The format of an exchange file by its extension: ".txt" Q&A text, ".xml" XML.
+std::optional<ExchangeFormat> ExchangeFormatOf(const QString& path) {
+    if (HasSuffix(path, "txt")) return ExchangeFormat::QaText;
+    if (HasSuffix(path, "xml")) return ExchangeFormat::Xml;
+    return std::nullopt;
+}
+
+// The one local database or exchange file among dropped URLs, or an empty string.
+QString DroppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
     const QUrl url = data->urls().front();
-    return url.isLocalFile() && IsDatabaseFile(url.toLocalFile()) ? url.toLocalFile() : QString();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    return IsDatabaseFile(path) || ExchangeFormatOf(path) ? path : QString();
 }
 
-// Takes drops of database files before the widget it watches (an edit pane
-// would insert the file's name as text).
+// A dropped exchange file: asks whether to import it, then imports it as the
+// File menu's import does, without its file dialog.
+void OfferImport(const QString& path, ExchangeFormat format) {
+    CommitEditedPanes();
+    const std::string question = format == ExchangeFormat::Xml ? "Import this XML file?" : "Import this Q&A file?";
+    if (!AskYesNo(MessageOwner::MainWindow, question + "\r\n" + ToUtf8(path))) return;
+    ImportCommand(format, ToUtf8(QFileInfo(path).absoluteFilePath()));
+}
+
+// Takes drops of database and exchange files before the widget it watches
+// (an edit pane would insert the file's name as text).
 class FileDrops : public QObject {
 public:
     using QObject::QObject;
@@ -43,18 +66,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DroppedDatabase(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
+            if (DroppedFile(drag->mimeData()).isEmpty()) return QObject::eventFilter(watched, event);
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
         }
         if (event->type() == QEvent::Drop) {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QString path = DroppedDatabase(drop->mimeData());
+            const QString path = DroppedFile(drop->mimeData());
             if (path.isEmpty()) return QObject::eventFilter(watched, event);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            OpenGivenFile(path);
+            if (const std::optional<ExchangeFormat> format = ExchangeFormatOf(path))
+                OfferImport(path, *format);
+            else
+                OpenGivenFile(path);
             return true;
         }
         return QObject::eventFilter(watched, event);

@@ -13,7 +13,10 @@ namespace remnexa::shell {
 // refused with a message; nothing is created.
 void OpenGivenFile(const QString& path);
 
-// Lets `window` and its edit panes take database files dropped onto them.
+// Lets `window` and its edit panes take files dropped onto them: a database
+// opens as with OpenGivenFile; a Q&A (".txt") or XML (".xml") file is offered
+// for import ("Import this Q&A file?"), which then asks and reports as the File
+// menu's import does.
 void AcceptFileDrops(QWidget* window);
 
 }  // namespace remnexa::shell

@@ -16,6 +16,7 @@
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/display.h"
+#include "shell/first_start.h"
 #include "shell/html_view.h"
 #include "shell/linked_files.h"
 #include "shell/menus.h"
@@ -186,6 +187,7 @@ void CreateChildren(QWidget* parent) {
     HtmlView::LinkHandler = [](const QString& target) { OpenLinkedFile(target); };
     QuestionView->hide();
     AnswerView->hide();
+    CreateFirstStartHint(parent);
     // The group boxes are frames behind their contents.
     for (QGroupBox* box : {StatisticsBox, ItemBox, QuestionBox, AnswerBox}) box->lower();
 }

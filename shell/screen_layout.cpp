@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "resources/menu_resource.h"
+#include "shell/first_start.h"
 #include "shell/html_view.h"
 #include "shell/menus.h"
 #include "shell/windows.h"
@@ -33,6 +34,7 @@ void PlacePanes() {
     Place(AnswerBox, Panes.AnswerBox);
     Place(AnswerEdit, Panes.AnswerPane);
     Place(AnswerView, Panes.AnswerPane);
+    PlaceFirstStartHint(Panes.QuestionPane);
 }
 
 void PlaceStatistics() {

@@ -70,6 +70,24 @@ TEST(ImportCommand, ReadsTheChosenFileIntoADatabaseNamedAfterIt) {
     EXPECT_EQ(items[1].header.State, Pending);
 }
 
+// A file chosen already (dropped onto the window): the same questions, no file dialog.
+TEST(ImportCommand, AChosenFileIsImportedWithoutTheFileDialog) {
+    TempFolder folder;
+    RecordingScreen screen;
+    MakeDatabase(folder.Path("open"), Numbered(3));
+    OpenForAppend(folder.Path("open"));
+    WriteBytes(folder.Path("new.txt"), "Q: one\nA: 1\n");
+    screen.Clear();
+    screen.ScriptYesNo(false, "Append to currently opened database?\r\n" + folder.Path("open") + ".rdb");
+    ImportCommand(ExchangeFormat::QaText, folder.Path("new.txt"));
+    EXPECT_EQ(screen.Count("choose file: "), 0);
+    EXPECT_TRUE(
+        screen.Saw("message MainWindow Information: File has been imported into:\r\n" + folder.Path("new") + ".rdb"))
+        << screen.Log();
+    EXPECT_EQ(ReadDatabase(folder.Path("new")).size(), 1u);
+    EXPECT_EQ(ReadDatabase(folder.Path("open")).size(), 3u);
+}
+
 TEST(ImportCommand, AMissingFileLeavesTheOldDatabase) {
     TempFolder folder;
     RecordingScreen screen;

@@ -1,6 +1,6 @@
 // Every text of the main window reads against its background at a contrast
-// of at least 4.5:1, under a light and a dark palette, in the Idle, Edit,
-// Learn and HTML screens. The contrast is measured on the painted pixels:
+// of at least 4.5:1, under a light and a dark palette, in the first start,
+// Idle, Edit, Learn and HTML screens. The contrast is measured on the painted pixels:
 // the background is a widget's most frequent colour, the text its pixel
 // that stands out most from it.
 #include <QApplication>
@@ -139,9 +139,12 @@ private slots:
         QFETCH(QString, name);
         const QPalette before = QApplication::palette();
         QApplication::setPalette(palette);
+        // A recent list of its own: the window starts as on the first start.
+        platform::SetConfigFolder(folder_.filePath(QStringLiteral("config-") + name).toStdString());
         QMainWindow* window = CreateMainWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        CheckScreen(QStringLiteral("first start"));
         Script.Prompts.push_back(u"contrast " + name.toStdU16String());
         RunCommand(IdNew);
         CheckScreen(QStringLiteral("idle"));

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "app/open_commands.h"
 #include "platform/folders.h"
 #include "shell/given_files.h"
 #include "shell/test_script.h"
@@ -54,6 +55,7 @@ private slots:
 
     void init() {
         Script.Messages.clear();
+        Script.Unanswered = 0;
         CloseDatabase();
     }
 
@@ -75,6 +77,82 @@ private slots:
         QVERIFY(Drop(QuestionEdit->viewport(), path));
         QVERIFY(Db.DatabaseOpen);
         QCOMPARE(QString::fromStdString(DatabasePath + ".rdb"), path);
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The items of the database `base`, opened as "Open..." does.
+    static int ItemCountOf(const QString& base) {
+        DatabasePath = base.toStdString();
+        OpenWithRebuild();
+        const int count = Db.DatabaseOpen ? Db.Index.ItemCount : -1;
+        CloseDatabase();
+        return count;
+    }
+
+    // Yes to the offer imports into a database named after the file, with the
+    // result message of the File menu's import and no file dialog.
+    void ADroppedExchangeFileIsOfferedAndImported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Q&A") << QStringLiteral("capitals.txt")
+                             << QByteArray("Q: France\nA: Paris\n\nQ: Italy\nA: Rome\n")
+                             << QStringLiteral("Import this Q&A file?");
+        QTest::newRow("XML, upper-case extension")
+            << QStringLiteral("countries.XML")
+            << QByteArray(
+                   "<RemnexaElement><Content><Question>France</Question><Answer>Paris</Answer></Content>"
+                   "</RemnexaElement><RemnexaElement><Content><Question>Italy</Question><Answer>Rome"
+                   "</Answer></Content></RemnexaElement>")
+            << QStringLiteral("Import this XML file?");
+    }
+
+    void ADroppedExchangeFileIsOfferedAndImported() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, question);
+        const QString path = folder_.filePath(name);
+        WriteFile(path, content);
+        const QString base = folder_.filePath(QFileInfo(name).completeBaseName());
+        Script.Answers = {true};
+        QVERIFY(Drop(QuestionEdit->viewport(), path));
+        const std::vector<std::string> expected = {(question + "\r\n" + path).toStdString(),
+                                                   "File has been imported into:\r\n" + base.toStdString() + ".rdb"};
+        QCOMPARE(Script.Messages, expected);
+        QCOMPARE(Script.Unanswered, 0);
+        QCOMPARE(ItemCountOf(base), 2);
+    }
+
+    // No to the offer changes nothing, not even the open database; Yes with a
+    // database open asks the import's own question (append) next.
+    void TheOfferAsksTheImportsQuestions() {
+        QVERIFY(!MakeDatabase(QStringLiteral("open")).isEmpty());
+        const QString text = folder_.filePath(QStringLiteral("more.txt"));
+        WriteFile(text, "Q: one\nA: 1\n\nQ: two\nA: 2\n");
+        const std::string base = folder_.filePath(QStringLiteral("open")).toStdString();
+        DatabasePath = base;
+        OpenWithRebuild();
+        QVERIFY(Db.DatabaseOpen);
+        Script.Answers = {false};
+        QVERIFY(Drop(window_, text));
+        QVERIFY(Db.DatabaseOpen);
+        QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("more.rdb"))));
+
+        Script.Messages.clear();
+        Script.Answers = {true, true};
+        QVERIFY(Drop(window_, text));
+        const std::vector<std::string> expected = {"Import this Q&A file?\r\n" + text.toStdString(),
+                                                   "Append to currently opened database?\r\n" + base + ".rdb",
+                                                   "File has been imported into:\r\n" + base + ".rdb"};
+        QCOMPARE(Script.Messages, expected);
+        QCOMPARE(Script.Unanswered, 0);
+        QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("more.rdb"))));
+        QCOMPARE(ItemCountOf(QString::fromStdString(base)), 2);
     }
 
     void OtherFilesAreNotTaken() {

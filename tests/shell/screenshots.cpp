@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
     Window = CreateMainWindow();
     Window->show();
     Save("01-idle-no-database");
+    // The first start in the smallest window.
+    Window->resize(Window->minimumSize());
+    Save("01-first-start-minimum");
+    Window->resize(PreferredWindowSize());
 
     Script.Prompts.push_back(u"French vocabulary");
     RunCommand(IdNew);

@@ -17,7 +17,7 @@ inline QPushButton* VisibleButton(int id) {
 
 inline QStringList ButtonCaptions() {
     QStringList captions;
-    for (int id : {50, 51, 60, 61, 62, 63, 64, 65, 70, 71, 72, 73, 74, 75, 80, 81, 82, 90, 91, 100, 101, 102})
+    for (int id : {50, 51, 60, 61, 62, 63, 64, 65, 70, 71, 72, 73, 74, 75, 80, 81, 82, 90, 91, 100, 101, 102, 103})
         if (QPushButton* button = VisibleButton(id)) captions << button->text();
     return captions;
 }

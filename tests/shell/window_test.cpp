@@ -5,6 +5,7 @@
 // so each one runs alone and in any order.
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(window_->windowTitle(), QStringLiteral("Remnexa"));
         QVERIFY(!window_->windowIcon().isNull());
         QCOMPARE(int(ScreenState), int(Idle));
-        QVERIFY(ButtonCaptions().isEmpty());  // no recent file yet
+        QCOMPARE(ButtonCaptions(), (QStringList{"Try the sample"}));  // no recent file yet
         for (int id : {IdNew, IdOpen, IdExit, IdUnicode, IdHtml, IdStatistics, IdAbout, IdImportXml})
             QVERIFY2(Enabled(id), qPrintable(QString::number(id)));
         for (int id : {IdClose, IdReset, IdLearn, IdEdit, IdCalendar, IdSwapAll, IdAddNew, IdDelete, IdForget})
@@ -111,6 +112,55 @@ private slots:
         // A key with no database open is swallowed.
         Key(Qt::Key_Home);
         QCOMPARE(int(ScreenState), int(Idle));
+    }
+
+    // The first start explains itself and offers the sample, which lands in
+    // the documents folder and opens; afterwards the recent row takes its place.
+    void FirstStartOffersTheSampleDatabase() {
+        QLabel* hint = ClientArea->findChild<QLabel*>(QStringLiteral("FirstStartHint"));
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Create a database with File > New, or try the sample."));
+        QVERIFY(QuestionEdit->geometry().contains(hint->geometry()));
+        Click(103);
+        QVERIFY2(Script.Messages.empty(), Script.Messages.empty() ? "" : Script.Messages[0].c_str());
+        QVERIFY(Db.DatabaseOpen);
+        const std::string documents = platform::DocumentsFolder();
+        QCOMPARE(DatabasePath, documents + "/Capitals of Europe");
+        QVERIFY(std::filesystem::is_regular_file(documents + "/Capitals of Europe.rdb"));
+        QCOMPARE(int(Db.Index.ItemCount), 30);
+        QCOMPARE(int(ScreenState), int(Idle));
+        QCOMPARE(ButtonCaptions(), (QStringList{"Learn", "Edit"}));
+        QVERIFY(!hint->isVisible());
+        // Countries ask, capitals answer, in every script the import reads.
+        QVERIFY(LoadElement(0));
+        QCOMPARE(Stored(QuestionText()), QStringLiteral("France"));
+        QCOMPARE(Stored(AnswerText()), QStringLiteral("Paris"));
+        bool iceland = false;
+        for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+            QVERIFY(LoadElement(i));
+            QVERIFY(!Stored(QuestionText()).isEmpty() && !Stored(AnswerText()).isEmpty());
+            if (Stored(QuestionText()) == QStringLiteral("Iceland"))
+                iceland = Stored(AnswerText()) == QStringLiteral("Reykjav\u00EDk");
+        }
+        QVERIFY(iceland);
+        MenuAction(IdClose)->trigger();
+        QCOMPARE(ButtonCaptions(), (QStringList{"Capitals of Europe"}));
+        QVERIFY(!hint->isVisible());
+    }
+
+    // In the smallest window the line and the button keep their whole text.
+    void FirstStartFitsTheSmallestWindow() {
+        window_->resize(window_->minimumSize());
+        QCOMPARE(window_->size(), QSize(240, 320));
+        QApplication::processEvents();
+        QLabel* hint = ClientArea->findChild<QLabel*>(QStringLiteral("FirstStartHint"));
+        QVERIFY(hint && hint->isVisible());
+        QVERIFY(QuestionEdit->geometry().contains(hint->geometry()));
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+        QPushButton* button = VisibleButton(103);
+        QVERIFY(button);
+        QVERIFY(button->geometry().bottom() < ClientArea->height());
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width());
     }
 
     void MenuBarHasTheSevenPopups() {

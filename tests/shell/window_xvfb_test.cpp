@@ -348,6 +348,43 @@ private slots:
         QCOMPARE(QString::fromStdString(path), QString::fromStdString(documents_ + "/deck.rdb"));
     }
 
+    // A first start (no recent file) painted by a real server: its line is
+    // drawn over the question pane, and a real click on "Try the sample"
+    // opens the sample from the documents folder.
+    void FirstStartLineIsPaintedAndTheSampleOpensByAClick() {
+        window_->close();
+        delete window_;
+        CloseDatabase();
+        for (std::string& entry : RecentFiles) entry.clear();
+        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config-first")).toStdString());
+        window_ = CreateMainWindow();
+        window_->resize(window_->minimumSize());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QTest::qWait(300);
+        SaveScreen(QStringLiteral("xvfb-first-start"));
+        auto* hint = ClientArea->findChild<QLabel*>(QStringLiteral("FirstStartHint"));
+        QVERIFY(hint && hint->isVisible());
+        // The text stands out of the pane: the grab of the screen shows more
+        // than the pane's background and its frame.
+        const QRect area(hint->mapToGlobal(QPoint(0, 0)), hint->size());
+        const QImage painted =
+            QApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) colours.insert(painted.pixel(x, y));
+        QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+        QPushButton* button = VisibleButton(103);
+        QVERIFY(button);
+        XClick(button->mapToGlobal(button->rect().center()), 1);
+        QTRY_VERIFY(Db.DatabaseOpen);
+        QCOMPARE(DatabasePath, documents_ + "/Capitals of Europe");
+        QCOMPARE(int(Db.Index.ItemCount), 30);
+        QTRY_VERIFY(!hint->isVisible());
+        QTest::qWait(300);
+        SaveScreen(QStringLiteral("xvfb-first-start-sample"));
+    }
+
     // The real program, typed into and sent SIGTERM, stores what was typed.
     void SigtermStoresTheTypedTextAndTheNewItem() {
         QTemporaryDir home;
