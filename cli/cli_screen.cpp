@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "platform/screen_seam.h"
+#include "store/database.h"
 
 namespace remnexa::cli {
 
@@ -27,9 +28,16 @@ std::string WithLineFeeds(const std::string& text) {
     return out;
 }
 
+// The core's failures of a store or a rebuild carry no detail: the reason
+// is the last file error, which the failing call has just set.
+bool NamesNoReason(const std::string& text) {
+    return text.starts_with("Error while storing the item!") || text.starts_with("Error while rebuilding database!");
+}
+
 void CliShowMessage(MessageOwner, const std::string& text, MessageIcon icon) {
     if (icon == MessageIcon::Error) ErrorWasShown = true;
     PrintMessage(text);
+    if (icon == MessageIcon::Error && NamesNoReason(text)) PrintFailureReason(DatabasePath + ".rdb");
 }
 
 // The detail (the reason of a failure) gets a line of its own, so that it

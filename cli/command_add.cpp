@@ -53,8 +53,7 @@ int AppendItem(const std::string& question, const std::string& answer) {
     platform::SetLastError(platform::ErrorNone);
     if (!StoreElement(static_cast<int16_t>(Db.CurrentItem))) {
         TakeBackFailedAdd(Db.CurrentItem);
-        PrintMessage("Error while storing the item!");
-        PrintFailureReason(DatabasePath + ".rdb");
+        ShowStoreError();
         return 1;
     }
     // Items are numbered from 1, as the item information and the item commands count them.
