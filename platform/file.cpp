@@ -87,6 +87,13 @@ void SetSystemError(int error) {
     LastFileErrno = error;
 }
 
+SavedError SavedLastError() { return {LastFileError, LastFileErrno}; }
+
+void RestoreLastError(const SavedError& error) {
+    LastFileError = error.code;
+    LastFileErrno = error.system;
+}
+
 std::string LastErrorText() {
     if (LastFileErrno != 0) return std::strerror(LastFileErrno);
     switch (LastFileError) {

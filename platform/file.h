@@ -30,6 +30,14 @@ void SetSystemError(int error);
 // The system's text for the last error ("No space left on device"), for the
 // detail of a failure message.
 std::string LastErrorText();
+// The last error with its system value, kept across a clean-up whose own
+// calls may fail or succeed: RestoreLastError(SavedLastError()) changes nothing.
+struct SavedError {
+    uint32_t code = 0;
+    int system = 0;
+};
+SavedError SavedLastError();
+void RestoreLastError(const SavedError& error);
 
 enum class OpenMode {
     OpenAlways,    // read and write, create when missing, exclusive sharing lock

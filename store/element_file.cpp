@@ -374,7 +374,7 @@ bool FinishStoreSync() {
     // The item goes back to what it held before that store, in both of its
     // records, as a store whose sync failed at once would have left it (the
     // command then takes back what it changed in the table).
-    const uint32_t error = platform::LastError();
+    const platform::SavedError error = platform::SavedLastError();
     if (WriteAt(Db.ElementFile, PendingOffset, OverwrittenBytes, uint64_t(PendingOldSize))) platform::SyncFile(Db.ElementFile);
     ItemRecord& record = Db.ItemTable[PendingIndex];
     if (PendingOldSize >= ElementHeaderSize && record.Offset == PendingOffset) {
@@ -385,7 +385,7 @@ bool FinishStoreSync() {
         record.State = old.State;
         CountState(record.State);
     }
-    platform::SetLastError(error);
+    platform::RestoreLastError(error);
     return false;
 }
 

@@ -47,9 +47,9 @@ bool OpenForReading(const std::string& basePath) {
     // A missing index file is rebuilt in memory like an invalid one.
     if (!platform::OpenFile(Db.IndexFile, basePath + ".rbi", platform::OpenMode::ReadShared) &&
         platform::LastError() != platform::ErrorFileNotFound) {
-        const uint32_t error = platform::LastError();
+        const platform::SavedError error = platform::SavedLastError();
         platform::CloseFile(Db.ElementFile);
-        platform::SetLastError(error);
+        platform::RestoreLastError(error);
         return false;
     }
     return true;
@@ -67,20 +67,20 @@ bool OpenForWriting(const std::string& basePath, bool forImport) {
     if (!platform::OpenFile(Db.ElementFile, basePath + ".rdb", platform::OpenMode::OpenAlways)) {
         // A refused open writes nothing: the table in memory belongs to the
         // database open before, and an index file made just now goes again.
-        const uint32_t error = platform::LastError();
+        const platform::SavedError error = platform::SavedLastError();
         if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);
         if (!forImport && !indexExisted) platform::DeleteFile(indexPath);
-        platform::SetLastError(error);
+        platform::RestoreLastError(error);
         return false;
     }
     // Files made just now exist for good only once their folder is synced;
     // without it a crash could take the new database away with its first items.
     if ((!indexExisted && !forImport) || !elementExisted) {
         if (!platform::SyncFolderOf(basePath + ".rdb")) {
-            const uint32_t error = platform::LastError();
+            const platform::SavedError error = platform::SavedLastError();
             platform::CloseFile(Db.IndexFile);
             platform::CloseFile(Db.ElementFile);
-            platform::SetLastError(error);
+            platform::RestoreLastError(error);
             return false;
         }
     }

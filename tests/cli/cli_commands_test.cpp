@@ -204,6 +204,7 @@ TEST_F(CliTest, EveryHelpLineFitsEightyColumns) {
 TEST_F(CliTest, AFailedOpenNamesTheSystemsReason) {
     const std::string base = Base();
     std::filesystem::create_directory(base + ".rdb");
+    WriteBytes(base + ".txt", "a file, no folder");
     const std::string failed = "remnexa-cli: Error while opening database!\nremnexa-cli: " + base + ": ";
     const std::string none = "remnexa-cli: No database: " + base + ".rdb does not exist.\n";
     struct Case {
@@ -215,7 +216,10 @@ TEST_F(CliTest, AFailedOpenNamesTheSystemsReason) {
         {{"check", base}, failed + "Is a directory\n"},
         {{"add", base + ".rdb", "q", "a"}, none},
         {{"check", "--repair", base}, none},
-        {{"new", base}, failed},
+        // The index file made for it is deleted again; the reason stays the element file's.
+        {{"new", base}, failed + "Is a directory\n"},
+        {{"new", base + ".txt/deck"}, "remnexa-cli: Error while opening database!\nremnexa-cli: " + base +
+                                          ".txt/deck: Not a directory\n"},
     };
     for (const Case& c : cases) {
         CliResult result = Run(c.args);
