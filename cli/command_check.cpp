@@ -121,8 +121,12 @@ void CheckItems(Check& check, uint16_t itemCount) {
     check.claimed.reserve(itemCount);
     for (uint16_t i = 0; i < itemCount; ++i)
         if (Db.ItemTable[i].Offset != NeverStored) check.claimed.push_back({0, Db.ItemTable[i].Offset, i});
-    std::stable_sort(check.claimed.begin(), check.claimed.end(),
-                     [](const Claim& a, const Claim& b) { return a.offset < b.offset; });
+    // Items that share a record stay in item order.
+    const auto inFileOrder = [](const Claim& a, const Claim& b) {
+        return a.offset < b.offset || (a.offset == b.offset && a.item < b.item);
+    };
+    if (!std::is_sorted(check.claimed.begin(), check.claimed.end(), inFileOrder))
+        std::sort(check.claimed.begin(), check.claimed.end(), inFileOrder);
     BeginFileOrderLoads();
     for (Claim& claim : check.claimed) claim.end = CheckItem(check, claim.item);
     EndFileOrderLoads();
