@@ -6,10 +6,11 @@
 // (store/damage.h) and where the index and the element records disagree; then
 // it rebuilds the table in memory from the element file and names every live
 // record that the stored index does not reach.
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_args.h"
@@ -42,19 +43,44 @@ const CommandSyntax Syntax = {
     1,
 };
 
+// A record the index points at: where it ends (0 while unknown), where it
+// starts, and an item that points at it.
+struct Claim {
+    uint64_t end;
+    uint32_t offset;
+    uint16_t item;
+};
+
 struct Check {
     uint64_t elementSize = 0;
-    std::map<uint64_t, uint64_t> claimed;  // records the index points at: offset to end
+    std::vector<Claim> claimed;  // in file order, one per record
     int problems = 0;
+    // The items are checked in file order and their problems told in item
+    // order: they wait here, with their item, until all are checked.
+    std::vector<std::pair<uint16_t, std::string>> itemProblems;
 
     void Problem(const std::string& text) {
         std::printf("%s\n", text.c_str());
+        ++problems;
+    }
+    void ItemProblem(uint16_t item, std::string text) {
+        itemProblems.emplace_back(item, std::move(text));
         ++problems;
     }
     // What the loaders found wrong since they were last asked.
     void DamageFound() {
         for (const std::string& reason : DamageReasons()) Problem(reason);
         ClearDamageReasons();
+    }
+    void ItemDamageFound(uint16_t item) {
+        for (const std::string& reason : DamageReasons()) ItemProblem(item, reason);
+        ClearDamageReasons();
+    }
+    void TellItemProblems() {
+        std::stable_sort(itemProblems.begin(), itemProblems.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [item, text] : itemProblems) std::printf("%s\n", text.c_str());
+        itemProblems.clear();
     }
 };
 
@@ -66,36 +92,74 @@ bool StatesDiffer(uint8_t inIndex, uint8_t inElement) {
 }
 
 // Loads the element of item i as every command does and holds it against the
-// index. The loader names what it refuses; what it accepts but the index gets
-// wrong is named here.
-void CheckItem(Check& check, uint16_t i) {
+// index; returns where its record ends (0 when it did not load). The loader
+// names what it refuses; what it accepts but the index gets wrong is named here.
+uint64_t CheckItem(Check& check, uint16_t i) {
     const ItemRecord& record = Db.ItemTable[i];
-    if (record.Offset == NeverStored) return;
     Db.CurrentItem = i;
     const bool loaded = LoadElement(int16_t(i));
     const ElementHeader& header = Db.CurrentElement.Header;
-    check.claimed[record.Offset] =
-        loaded ? record.Offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength) : 0;
-    check.DamageFound();
-    if (!loaded) return;
-    const std::string item = "item " + std::to_string(i) + ": ";
-    const std::string at = " (offset " + std::to_string(record.Offset) + ")";
+    check.ItemDamageFound(i);
+    if (!loaded) return 0;
+    // The texts are made only for a finding: most items have none.
+    const auto item = [i] { return "item " + std::to_string(i) + ": "; };
+    const auto at = [&record] { return " (offset " + std::to_string(record.Offset) + ")"; };
     if (header.Ordinal == AbandonedOrdinal)
-        check.Problem(item + "points at an abandoned record" + at);
+        check.ItemProblem(i, item() + "points at an abandoned record" + at());
     else if (header.State == Deleted && record.State != Deleted)
-        check.Problem(item + "points at the record of a deleted item" + at);
+        check.ItemProblem(i, item() + "points at the record of a deleted item" + at());
     else if (IsKnownState(record.State) && StatesDiffer(record.State, header.State))
-        check.Problem(item + "state " + StateName(record.State) + " in the index, " + StateName(header.State) +
-                      " in the element file");
+        check.ItemProblem(i, item() + "state " + StateName(record.State) + " in the index, " +
+                                 StateName(header.State) + " in the element file");
+    return record.Offset + ElementHeaderSize + TextExtent(header.QuestionLength, header.AnswerLength);
+}
+
+// Checks every stored item, reading the element file forwards with the
+// read-ahead of the exports, and notes the records they claim, one per record.
+void CheckItems(Check& check, uint16_t itemCount) {
+    check.claimed.clear();
+    check.claimed.reserve(itemCount);
+    for (uint16_t i = 0; i < itemCount; ++i)
+        if (Db.ItemTable[i].Offset != NeverStored) check.claimed.push_back({0, Db.ItemTable[i].Offset, i});
+    // Items that share a record stay in item order.
+    const auto inFileOrder = [](const Claim& a, const Claim& b) {
+        return a.offset < b.offset || (a.offset == b.offset && a.item < b.item);
+    };
+    if (!std::is_sorted(check.claimed.begin(), check.claimed.end(), inFileOrder))
+        std::sort(check.claimed.begin(), check.claimed.end(), inFileOrder);
+    BeginFileOrderLoads();
+    for (Claim& claim : check.claimed) claim.end = CheckItem(check, claim.item);
+    EndFileOrderLoads();
+    // Items that share a record claim it once, with what the last of them in item order found.
+    size_t kept = 0;
+    for (const Claim& claim : check.claimed) {
+        if (kept > 0 && check.claimed[kept - 1].offset == claim.offset)
+            check.claimed[kept - 1].end = claim.end;
+        else
+            check.claimed[kept++] = claim;
+    }
+    check.claimed.resize(kept);
+    check.TellItemProblems();
 }
 
 // True when the record found at `offset` lies inside a record the index
 // points at: text bytes that a scan thrown off by damage took for a header.
-bool InsideClaimedRecord(const Check& check, uint64_t offset) {
-    auto after = check.claimed.upper_bound(offset);
-    if (after == check.claimed.begin()) return false;
-    auto claimed = std::prev(after);
-    return claimed->first == offset || offset < claimed->second;
+// The rebuilt table mostly follows the file: the claim after the one found
+// last is tried before a search.
+bool InsideClaimedRecord(const Check& check, uint64_t offset, size_t& hint) {
+    const std::vector<Claim>& claimed = check.claimed;
+    const auto holds = [&](size_t k) {
+        return claimed[k].offset <= offset && (k + 1 == claimed.size() || offset < claimed[k + 1].offset);
+    };
+    if (hint + 1 < claimed.size() && holds(hint + 1)) {
+        ++hint;
+    } else if (hint >= claimed.size() || !holds(hint)) {
+        auto after = std::upper_bound(claimed.begin(), claimed.end(), offset,
+                                      [](uint64_t at, const Claim& claim) { return at < claim.offset; });
+        if (after == claimed.begin()) return false;
+        hint = size_t(std::prev(after) - claimed.begin());
+    }
+    return claimed[hint].offset == offset || offset < claimed[hint].end;
 }
 
 // The zero-filled stretches the last rebuild stepped over.
@@ -110,16 +174,17 @@ void CheckZeroBytes(Check& check) {
 void CheckReach(Check& check) {
     // Records whose end is unknown claim the room up to the next record.
     for (auto claimed = check.claimed.begin(); claimed != check.claimed.end(); ++claimed)
-        if (claimed->second == 0)
-            claimed->second = std::next(claimed) == check.claimed.end() ? check.elementSize : std::next(claimed)->first;
+        if (claimed->end == 0)
+            claimed->end = std::next(claimed) == check.claimed.end() ? check.elementSize : std::next(claimed)->offset;
     if (!RebuildIndex()) {
         check.Problem("the element file cannot be read to the end");
         return;
     }
     CheckZeroBytes(check);
+    size_t hint = 0;
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         uint64_t offset = Db.ItemTable[i].Offset;
-        if (offset == NeverStored || InsideClaimedRecord(check, offset)) continue;
+        if (offset == NeverStored || InsideClaimedRecord(check, offset, hint)) continue;
         uint8_t bytes[ElementHeaderSize];
         std::string ordinal;
         if (platform::SeekFile(Db.ElementFile, offset) &&
@@ -156,7 +221,7 @@ int RunCheckOnly(const std::string& base) {
         const uint16_t itemCount = Db.Index.ItemCount;
         check.DamageFound();
         if (load != IndexLoad::HeaderRefused) {
-            for (uint16_t i = 0; i < itemCount; ++i) CheckItem(check, i);
+            CheckItems(check, itemCount);
             CheckReach(check);
             if (check.problems == 0)
                 std::printf("%s; the index and the element file agree\n", Counted(itemCount, "item").c_str());

@@ -238,8 +238,9 @@ bool SaveIndex() {
     // A session that changed nothing (an export, a look at the items) leaves
     // the index file alone: no write and no sync when it holds these bytes.
     if (!IndexMarked && IndexFileHolds(bytes, count)) return true;
-    // Table first, under a stale header written now; the valid header goes last.
-    IndexMarked = false;
+    // Table first, under a stale header; the valid header goes last. A stale
+    // header already on the disk serves: when its counts differ it is written
+    // again, and the table's sync carries that write too.
     if (!MarkIndexStale()) return false;
     // A table that may not be on the disk must not get a valid header.
     if (!WriteAt(Db.IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||

@@ -127,6 +127,29 @@ TEST_F(CliFilesTest, CheckReportsWhatTheIndexGetsWrongAndRepairMendsIt) {
     }
 }
 
+// The findings come in item order, whatever the order of the records in the
+// element file: here the index lists them backwards, each with a state the
+// element file does not hold, and the middle record's State byte is damaged.
+TEST_F(CliFilesTest, CheckTellsTheFindingsInItemOrder) {
+    std::string base = MakeDeck();
+    const std::string index = ReadBytes(base + ".rbi");
+    std::string backwards = index.substr(0, 12);
+    for (int item = 2; item >= 0; --item) backwards += index.substr(12 + 12 * item, 12);
+    for (int item = 0; item < 3; ++item) backwards[12 + 12 * item + 10] = 4;  // Dismissed in the index only
+    WriteBytes(base + ".rbi", backwards);
+    std::string element = ReadBytes(base + ".rdb");
+    const uint32_t middle = uint8_t(index[24]) | uint8_t(index[25]) << 8;
+    element[middle + 14] = 9;
+    WriteBytes(base + ".rdb", element);
+    CliResult checked = Run({"check", base});
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_EQ(checked.out, "item 0: state Dismissed in the index, Pending in the element file\n"
+                           "item 1: unknown state 9 in its element record (offset " + std::to_string(middle) +
+                               "), read as Pending\n"
+                               "item 1: state Dismissed in the index, Pending in the element file\n"
+                               "item 2: state Dismissed in the index, Pending in the element file\n");
+}
+
 // No index file is the state of a database right after an import: not a
 // fault, and the check writes none. Counts of one are in the singular.
 TEST_F(CliFilesTest, CheckWithoutAnIndexFileSaysItWillBeRebuilt) {

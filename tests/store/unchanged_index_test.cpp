@@ -9,6 +9,7 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
+#include "store/lifecycle.h"
 #include "store/settings_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_database.h"
@@ -77,6 +78,27 @@ TEST_F(UnchangedIndexTest, AStoreOfTheSessionIsSaved) {
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
     EXPECT_TRUE(LoadIndex()) << "the saved header is valid again";
+}
+
+// The store marked the index stale on the disk and synced the mark; the close
+// writes and syncs the table, then the valid header, and nothing more.
+TEST_F(UnchangedIndexTest, TheCloseOfAChangedDatabaseSyncsTheTableAndTheHeaderOnce) {
+    DropDatabase();
+    ASSERT_TRUE(OpenDatabase(base, DatabaseOpenMode::ReadWrite));
+    ASSERT_TRUE(LoadIndex());
+    ASSERT_TRUE(LoadElement(1));
+    std::char_traits<char16_t>::copy(AnswerText(), u"changed", 8);
+    ASSERT_TRUE(StoreElement(1));
+    WriteSettingsFile();  // the settings file, new to this database, is written outside the count
+    platform::CountFileCalls();
+    CloseDatabase();
+    EXPECT_EQ(platform::FileCallCount(FileFault::Write), 2u);
+    EXPECT_EQ(platform::FileCallCount(FileFault::Sync), 2u);
+    platform::ClearFileFault();
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    ASSERT_TRUE(LoadIndex()) << "the saved header is valid again";
+    ASSERT_TRUE(LoadElement(1));
+    EXPECT_EQ(std::u16string(AnswerText()), u"changed");
 }
 
 TEST_F(UnchangedIndexTest, ADifferentFileIsWrittenOver) {
