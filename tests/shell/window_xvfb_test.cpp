@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,8 +57,29 @@ using namespace remnexa::shell::testing;
 
 namespace {
 
+// xdotool with a time limit: a search that never finds its window fails
+// the test instead of hanging it.
 void Xdo(const QStringList& arguments) {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    const bool finished = xdotool.waitForFinished(30000);
+    if (!finished) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+    }
+    QVERIFY2(finished, qPrintable(QStringLiteral("xdotool %1 did not finish").arg(arguments.join(' '))));
+    QCOMPARE(xdotool.exitCode(), 0);
+}
+
+// True once a window of process `pid` whose name matches `name` exists.
+bool XWindowAppears(const QString& pid, const QString& name, int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        if (QProcess::execute(QStringLiteral("xdotool"), {"search", "--pid", pid, "--name", name}) == 0) return true;
+        QTest::qWait(100);
+    } while (waited.elapsed() < milliseconds);
+    return false;
 }
 
 // Real typing, into whatever has the keyboard.
@@ -410,8 +432,14 @@ private slots:
         const QString pid = QString::number(window.processId());
         Xdo({"search", "--sync", "--pid", pid, "--name", "^Remnexa$", "windowactivate", "--sync"});
         QTest::qWait(300);
-        XKey(QStringLiteral("alt+f"));
-        XKey(QStringLiteral("o"));
+        // File > Open...; keys typed while the window manager was still busy
+        // with the window may be lost, so they are typed again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            XKey(QStringLiteral("alt+f"));
+            XKey(QStringLiteral("o"));
+            if (XWindowAppears(pid, QStringLiteral("^Open database"), 5000)) break;
+            XKey(QStringLiteral("Escape"));
+        }
         Xdo({"search", "--sync", "--pid", pid, "--name", "^Open database", "windowactivate", "--sync"});
         QTest::qWait(300);
         SaveScreen(QStringLiteral("xvfb-open"));
