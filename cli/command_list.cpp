@@ -1,12 +1,12 @@
 // remnexa-cli list: every item of a database, one line each, in table order.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
-#include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
 
@@ -25,52 +25,95 @@ const CommandSyntax Syntax = {
 };
 
 struct ItemLine {
-    int index;
+    unsigned index;
     uint32_t elementId;
     const char* state;
     uint16_t interval, lastRepetition, nextRepetition;
     uint16_t afactor;
     uint8_t repetitions, lapses;
     uint16_t ordinal;
-    std::string question, answer;
+    std::u16string_view question, answer;
 };
 
-void PrintJson(const ItemLine& item) {
-    std::printf(
-        "{\"index\":%d,\"element_id\":%u,\"state\":\"%s\",\"interval\":%u,\"last_repetition\":%s,"
-        "\"next_repetition\":%s,\"last_repetition_day\":%u,\"afactor\":%u,\"repetitions\":%u,"
-        "\"lapses\":%u,\"ordinal\":%u,\"question\":%s,\"answer\":%s}\n",
-        item.index, unsigned{item.elementId}, item.state, unsigned{item.interval},
-        JsonDate(item.lastRepetition).c_str(), JsonDate(item.nextRepetition).c_str(),
-        unsigned{item.lastRepetition}, unsigned{item.afactor}, unsigned{item.repetitions},
-        unsigned{item.lapses}, unsigned{item.ordinal}, JsonString(item.question).c_str(),
-        JsonString(item.answer).c_str());
+void AppendJson(std::string& out, const ItemLine& item) {
+    out += "{\"index\":";
+    AppendNumber(out, item.index);
+    out += ",\"element_id\":";
+    AppendNumber(out, item.elementId);
+    out += ",\"state\":\"";
+    out += item.state;
+    out += "\",\"interval\":";
+    AppendNumber(out, item.interval);
+    out += ",\"last_repetition\":";
+    AppendJsonDate(out, item.lastRepetition);
+    out += ",\"next_repetition\":";
+    AppendJsonDate(out, item.nextRepetition);
+    out += ",\"last_repetition_day\":";
+    AppendNumber(out, item.lastRepetition);
+    out += ",\"afactor\":";
+    AppendNumber(out, item.afactor);
+    out += ",\"repetitions\":";
+    AppendNumber(out, item.repetitions);
+    out += ",\"lapses\":";
+    AppendNumber(out, item.lapses);
+    out += ",\"ordinal\":";
+    AppendNumber(out, item.ordinal);
+    out += ",\"question\":";
+    AppendJsonString(out, item.question);
+    out += ",\"answer\":";
+    AppendJsonString(out, item.answer);
+    out += "}\n";
 }
 
-std::string DateOrDash(uint16_t day) {
-    std::string text = IsoDate(day);
-    return text.empty() ? "-" : text;
+void AppendDateOrDash(std::string& out, uint16_t day) {
+    if (day == 0)
+        out += '-';
+    else
+        AppendIsoDate(out, day);
 }
 
-void PrintText(const ItemLine& item) {
-    std::printf("%d\t%u\t%s\t%u\t%s\t%s\t%u\t%u\t%u\t%u\t%s\t%s\n", item.index, unsigned{item.elementId},
-                item.state, unsigned{item.interval}, DateOrDash(item.lastRepetition).c_str(),
-                DateOrDash(item.nextRepetition).c_str(), unsigned{item.afactor}, unsigned{item.repetitions},
-                unsigned{item.lapses}, unsigned{item.ordinal}, OneLine(item.question).c_str(),
-                OneLine(item.answer).c_str());
+void AppendText(std::string& out, const ItemLine& item) {
+    AppendNumber(out, item.index);
+    out += '\t';
+    AppendNumber(out, item.elementId);
+    out += '\t';
+    out += item.state;
+    out += '\t';
+    AppendNumber(out, item.interval);
+    out += '\t';
+    AppendDateOrDash(out, item.lastRepetition);
+    out += '\t';
+    AppendDateOrDash(out, item.nextRepetition);
+    for (const unsigned value : {unsigned{item.afactor}, unsigned{item.repetitions}, unsigned{item.lapses},
+                                 unsigned{item.ordinal}}) {
+        out += '\t';
+        AppendNumber(out, value);
+    }
+    out += '\t';
+    AppendOneLine(out, item.question);
+    out += '\t';
+    AppendOneLine(out, item.answer);
+    out += '\n';
 }
 
-// Every item, one line each, on stdout.
+void Write(const std::string& out) { std::fwrite(out.data(), 1, out.size(), stdout); }
+
+// Every item, one line each, on stdout. The elements are read with the
+// read-ahead of loads in file order, and the lines gathered in one buffer.
 int ListItems(const Args& args) {
     const bool json = args.Has("--json");
     if (!json)
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
                     "ordinal\tquestion\tanswer\n");
+    constexpr size_t BlockSize = 1 << 16;
+    std::string out;
+    out.reserve(2 * BlockSize);
     int unreadable = 0;
+    BeginFileOrderLoads();
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
-        item.index = i;
+        item.index = static_cast<unsigned>(i);
         item.state = StateName(record.State);
         item.interval = record.Interval;
         item.lastRepetition = record.LastRepetition;
@@ -84,8 +127,8 @@ int ListItems(const Args& args) {
             item.repetitions = header.Repetitions;
             item.lapses = header.Lapses;
             item.ordinal = header.Ordinal;
-            item.question = platform::Utf16ToUtf8(QuestionText());
-            item.answer = platform::Utf16ToUtf8(AnswerText());
+            item.question = QuestionText();
+            item.answer = AnswerText();
         } else if (record.Offset == NeverStored) {
             item.afactor = NewItemAFactor;  // added and never stored: a new item
         } else {
@@ -93,8 +136,14 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
-        json ? PrintJson(item) : PrintText(item);
+        json ? AppendJson(out, item) : AppendText(out, item);
+        if (out.size() >= BlockSize) {
+            Write(out);
+            out.clear();
+        }
     }
+    EndFileOrderLoads();
+    Write(out);
     return unreadable > 0 ? 1 : 0;
 }
 

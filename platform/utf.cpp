@@ -42,20 +42,35 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes) {
+    // A unit takes at most three bytes (or an escape's six), a surrogate pair
+    // four for its two units.
+    const size_t start = out.size();
+    out.resize(start + (escapes != nullptr ? 6 : 3) * text.size());
+    char* at = out.data() + start;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, CombineSurrogates(unit, text[i + 1]));
+        if (unit < 0x80) {
+            const std::string_view escape = escapes != nullptr ? (*escapes)[unit] : std::string_view();
+            if (escape.empty()) {
+                *at++ = static_cast<char>(unit);
+            } else {
+                escape.copy(at, escape.size());
+                at += escape.size();
+            }
+        } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            at = EncodeUtf8(CombineSurrogates(unit, text[i + 1]), at);
             ++i;
-        } else if (IsSurrogate(unit)) {
-            AppendUtf8(out, ReplacementCharacter);
         } else {
-            AppendUtf8(out, unit);
+            at = EncodeUtf8(IsSurrogate(unit) ? ReplacementCharacter : char32_t{unit}, at);
         }
     }
+    out.resize(static_cast<size_t>(at - out.data()));
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    AppendUtf16AsUtf8(out, text);
     return out;
 }
 

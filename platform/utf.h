@@ -2,6 +2,7 @@
 // arithmetic of both forms that every reader and writer of text shares.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace remnexa::platform {
 // Invalid input becomes U+FFFD; a lone surrogate becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// What an ASCII character is written as instead of itself (at most six
+// bytes); empty for the character itself.
+using AsciiEscapes = std::array<std::string_view, 0x80>;
+// Utf16ToUtf8 appended to `out`, with each ASCII character written as
+// `escapes` (when given) says.
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes = nullptr);
 // Number of UTF-16 code units the UTF-8 text takes.
 size_t Utf16Length(std::string_view utf8);
 

@@ -45,6 +45,25 @@ TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(2, char16_t(0xD800))), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(AppendUtf16AsUtf8, AppendsAndWritesTheEscapesOfAsciiOnly) {
+    AsciiEscapes escapes{};
+    escapes[1] = "\\u0001";  // six bytes, the longest an escape may be
+    escapes['a'] = "A";
+    std::string out = "x";
+    AppendUtf16AsUtf8(out, u"a\u00E9\xD83D\xDE00" u"b", &escapes);
+    EXPECT_EQ(out, "xA\xC3\xA9\xF0\x9F\x98\x80" "b");
+    // Every unit escaped at full length, and a lone surrogate at the end.
+    const std::u16string controls = std::u16string(1000, char16_t(1)) + char16_t(0xD800);
+    out = "y";
+    AppendUtf16AsUtf8(out, controls, &escapes);
+    std::string expected = "y";
+    for (int i = 0; i < 1000; ++i) expected += "\\u0001";
+    EXPECT_EQ(out, expected + "\xEF\xBF\xBD");
+    out.clear();
+    AppendUtf16AsUtf8(out, u"\x01" "a");
+    EXPECT_EQ(out, "\x01" "a");
+}
+
 TEST(Utf16ToUtf8, RoundTripsEveryScalarValue) {
     std::u16string all;
     for (char32_t code = 1; code <= 0x10FFFF; ++code) {
