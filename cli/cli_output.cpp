@@ -20,24 +20,24 @@ constexpr auto ControlEscapes = [] {
 }();
 
 constexpr platform::AsciiEscapes JsonEscapes = [] {
-    platform::AsciiEscapes escapes{};
-    for (int c = 0; c < 0x20; ++c) escapes[c] = std::string_view(ControlEscapes[c].data(), 6);
-    escapes['"'] = "\\\"";
-    escapes['\\'] = "\\\\";
-    escapes['\n'] = "\\n";
-    escapes['\r'] = "\\r";
-    escapes['\t'] = "\\t";
-    escapes['\b'] = "\\b";
-    escapes['\f'] = "\\f";
+    platform::AsciiEscapes escapes;
+    for (int c = 0; c < 0x20; ++c) escapes.Set(static_cast<char>(c), std::string_view(ControlEscapes[c].data(), 6));
+    escapes.Set('"', "\\\"");
+    escapes.Set('\\', "\\\\");
+    escapes.Set('\n', "\\n");
+    escapes.Set('\r', "\\r");
+    escapes.Set('\t', "\\t");
+    escapes.Set('\b', "\\b");
+    escapes.Set('\f', "\\f");
     return escapes;
 }();
 
 constexpr platform::AsciiEscapes OneLineEscapes = [] {
-    platform::AsciiEscapes escapes{};
-    escapes['\\'] = "\\\\";
-    escapes['\t'] = "\\t";
-    escapes['\r'] = "\\r";
-    escapes['\n'] = "\\n";
+    platform::AsciiEscapes escapes;
+    escapes.Set('\\', "\\\\");
+    escapes.Set('\t', "\\t");
+    escapes.Set('\r', "\\r");
+    escapes.Set('\n', "\\n");
     return escapes;
 }();
 
@@ -47,9 +47,9 @@ std::string Escaped(std::string_view text, const platform::AsciiEscapes& escapes
     size_t run = 0;  // start of the bytes not yet appended, which need no escape
     for (size_t at = 0; at < text.size(); ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
-        if (c >= 0x80 || escapes[c].empty()) continue;
+        if (c >= 0x80 || !escapes.Escaped(c)) continue;
         out.append(text, run, at - run);
-        out += escapes[c];
+        out += escapes.Of(c);
         run = at + 1;
     }
     out.append(text, run);
@@ -60,50 +60,55 @@ std::string Escaped(std::string_view text, const platform::AsciiEscapes& escapes
 
 std::string JsonString(std::string_view text) { return '"' + Escaped(text, JsonEscapes) + '"'; }
 
-void AppendJsonString(std::string& out, std::u16string_view text) {
-    out += '"';
-    platform::AppendUtf16AsUtf8(out, text, &JsonEscapes);
-    out += '"';
+char* WriteJsonString(char* at, std::u16string_view text) {
+    *at++ = '"';
+    at = platform::WriteUtf16AsUtf8(at, text, JsonEscapes);
+    *at++ = '"';
+    return at;
 }
 
-void AppendNumber(std::string& out, unsigned value, int width) {
+char* WriteNumber(char* at, unsigned value, int width) {
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto length = static_cast<int>(end - digits);
-    if (length < width) out.append(static_cast<size_t>(width - length), '0');
-    out.append(digits, static_cast<size_t>(length));
+    for (auto length = static_cast<int>(end - digits); length < width; ++length) *at++ = '0';
+    for (const char* digit = digits; digit < end; ++digit) *at++ = *digit;
+    return at;
 }
 
-void AppendIsoDate(std::string& out, uint16_t day) {
-    if (day == 0) return;
+void AppendNumber(std::string& out, unsigned value) {
+    char digits[16];
+    out.append(digits, static_cast<size_t>(WriteNumber(digits, value) - digits));
+}
+
+char* WriteIsoDate(char* at, uint16_t day) {
+    if (day == 0) return at;
     const DateRecord date = DateFromDay(day);
-    AppendNumber(out, date.Year, 4);
-    out += '-';
-    AppendNumber(out, date.Month, 2);
-    out += '-';
-    AppendNumber(out, date.Day, 2);
+    at = WriteNumber(at, date.Year, 4);
+    *at++ = '-';
+    at = WriteNumber(at, date.Month, 2);
+    *at++ = '-';
+    return WriteNumber(at, date.Day, 2);
 }
 
 std::string IsoDate(uint16_t day) {
-    std::string text;
-    AppendIsoDate(text, day);
-    return text;
+    char text[32];
+    return {text, WriteIsoDate(text, day)};
 }
 
-void AppendJsonDate(std::string& out, uint16_t day) {
+char* WriteJsonDate(char* at, uint16_t day) {
     if (day == 0) {
-        out += "null";
-        return;
+        for (const char c : {'n', 'u', 'l', 'l'}) *at++ = c;
+        return at;
     }
-    out += '"';
-    AppendIsoDate(out, day);
-    out += '"';
+    *at++ = '"';
+    at = WriteIsoDate(at, day);
+    *at++ = '"';
+    return at;
 }
 
 std::string JsonDate(uint16_t day) {
-    std::string text;
-    AppendJsonDate(text, day);
-    return text;
+    char text[32];
+    return {text, WriteJsonDate(text, day)};
 }
 
 const char* StateName(uint8_t state) {
@@ -124,6 +129,6 @@ std::string Counted(long long count, const std::string& noun) {
 
 std::string OneLine(std::string_view text) { return Escaped(text, OneLineEscapes); }
 
-void AppendOneLine(std::string& out, std::u16string_view text) { platform::AppendUtf16AsUtf8(out, text, &OneLineEscapes); }
+char* WriteOneLine(char* at, std::u16string_view text) { return platform::WriteUtf16AsUtf8(at, text, OneLineEscapes); }
 
 }  // namespace remnexa::cli

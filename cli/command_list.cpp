@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
@@ -35,68 +36,82 @@ struct ItemLine {
     std::u16string_view question, answer;
 };
 
-void AppendJson(std::string& out, const ItemLine& item) {
-    out += "{\"index\":";
-    AppendNumber(out, item.index);
-    out += ",\"element_id\":";
-    AppendNumber(out, item.elementId);
-    out += ",\"state\":\"";
-    out += item.state;
-    out += "\",\"interval\":";
-    AppendNumber(out, item.interval);
-    out += ",\"last_repetition\":";
-    AppendJsonDate(out, item.lastRepetition);
-    out += ",\"next_repetition\":";
-    AppendJsonDate(out, item.nextRepetition);
-    out += ",\"last_repetition_day\":";
-    AppendNumber(out, item.lastRepetition);
-    out += ",\"afactor\":";
-    AppendNumber(out, item.afactor);
-    out += ",\"repetitions\":";
-    AppendNumber(out, item.repetitions);
-    out += ",\"lapses\":";
-    AppendNumber(out, item.lapses);
-    out += ",\"ordinal\":";
-    AppendNumber(out, item.ordinal);
-    out += ",\"question\":";
-    AppendJsonString(out, item.question);
-    out += ",\"answer\":";
-    AppendJsonString(out, item.answer);
-    out += "}\n";
+char* Put(char* at, std::string_view text) {
+    text.copy(at, text.size());
+    return at + text.size();
 }
 
-void AppendDateOrDash(std::string& out, uint16_t day) {
-    if (day == 0)
-        out += '-';
-    else
-        AppendIsoDate(out, day);
+// The room a line of `item` may take: its texts, escaped, and the rest.
+size_t LineRoom(const ItemLine& item) { return 512 + 6 * (item.question.size() + item.answer.size()); }
+
+char* WriteJson(char* at, const ItemLine& item) {
+    at = WriteNumber(Put(at, "{\"index\":"), item.index);
+    at = WriteNumber(Put(at, ",\"element_id\":"), item.elementId);
+    at = Put(Put(at, ",\"state\":\""), item.state);
+    at = WriteNumber(Put(at, "\",\"interval\":"), item.interval);
+    at = WriteJsonDate(Put(at, ",\"last_repetition\":"), item.lastRepetition);
+    at = WriteJsonDate(Put(at, ",\"next_repetition\":"), item.nextRepetition);
+    at = WriteNumber(Put(at, ",\"last_repetition_day\":"), item.lastRepetition);
+    at = WriteNumber(Put(at, ",\"afactor\":"), item.afactor);
+    at = WriteNumber(Put(at, ",\"repetitions\":"), item.repetitions);
+    at = WriteNumber(Put(at, ",\"lapses\":"), item.lapses);
+    at = WriteNumber(Put(at, ",\"ordinal\":"), item.ordinal);
+    at = WriteJsonString(Put(at, ",\"question\":"), item.question);
+    at = WriteJsonString(Put(at, ",\"answer\":"), item.answer);
+    return Put(at, "}\n");
 }
 
-void AppendText(std::string& out, const ItemLine& item) {
-    AppendNumber(out, item.index);
-    out += '\t';
-    AppendNumber(out, item.elementId);
-    out += '\t';
-    out += item.state;
-    out += '\t';
-    AppendNumber(out, item.interval);
-    out += '\t';
-    AppendDateOrDash(out, item.lastRepetition);
-    out += '\t';
-    AppendDateOrDash(out, item.nextRepetition);
+char* WriteDateOrDash(char* at, uint16_t day) {
+    if (day != 0) return WriteIsoDate(at, day);
+    *at++ = '-';
+    return at;
+}
+
+char* WriteText(char* at, const ItemLine& item) {
+    at = WriteNumber(at, item.index);
+    *at++ = '\t';
+    at = WriteNumber(at, item.elementId);
+    *at++ = '\t';
+    at = Put(at, item.state);
+    *at++ = '\t';
+    at = WriteNumber(at, item.interval);
+    *at++ = '\t';
+    at = WriteDateOrDash(at, item.lastRepetition);
+    *at++ = '\t';
+    at = WriteDateOrDash(at, item.nextRepetition);
     for (const unsigned value : {unsigned{item.afactor}, unsigned{item.repetitions}, unsigned{item.lapses},
                                  unsigned{item.ordinal}}) {
-        out += '\t';
-        AppendNumber(out, value);
+        *at++ = '\t';
+        at = WriteNumber(at, value);
     }
-    out += '\t';
-    AppendOneLine(out, item.question);
-    out += '\t';
-    AppendOneLine(out, item.answer);
-    out += '\n';
+    *at++ = '\t';
+    at = WriteOneLine(at, item.question);
+    *at++ = '\t';
+    at = WriteOneLine(at, item.answer);
+    *at++ = '\n';
+    return at;
 }
 
-void Write(const std::string& out) { std::fwrite(out.data(), 1, out.size(), stdout); }
+// stdout gathered in one block, written when the next line may not fit.
+class Output {
+public:
+    // Where a line of at most `room` bytes goes.
+    char* Room(size_t room) {
+        if (block_.size() - used_ < room) Flush();
+        if (block_.size() < room) block_.resize(room);
+        return block_.data() + used_;
+    }
+    // The line written at Room ends at `end`.
+    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.data()); }
+    void Flush() {
+        std::fwrite(block_.data(), 1, used_, stdout);
+        used_ = 0;
+    }
+
+private:
+    std::vector<char> block_ = std::vector<char>(size_t{1} << 17);
+    size_t used_ = 0;
+};
 
 // Every item, one line each, on stdout. The elements are read with the
 // read-ahead of loads in file order, and the lines gathered in one buffer.
@@ -105,9 +120,7 @@ int ListItems(const Args& args) {
     if (!json)
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
                     "ordinal\tquestion\tanswer\n");
-    constexpr size_t BlockSize = 1 << 16;
-    std::string out;
-    out.reserve(2 * BlockSize);
+    Output out;
     int unreadable = 0;
     BeginFileOrderLoads();
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
@@ -136,14 +149,11 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
-        json ? AppendJson(out, item) : AppendText(out, item);
-        if (out.size() >= BlockSize) {
-            Write(out);
-            out.clear();
-        }
+        char* line = out.Room(LineRoom(item));
+        out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }
     EndFileOrderLoads();
-    Write(out);
+    out.Flush();
     return unreadable > 0 ? 1 : 0;
 }
 

@@ -42,30 +42,33 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes) {
-    // A unit takes at most three bytes (or an escape's six), a surrogate pair
-    // four for its two units.
-    const size_t start = out.size();
-    out.resize(start + (escapes != nullptr ? 6 : 3) * text.size());
-    char* at = out.data() + start;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80) {
-            const std::string_view escape = escapes != nullptr ? (*escapes)[unit] : std::string_view();
-            if (escape.empty()) {
-                *at++ = static_cast<char>(unit);
-            } else {
-                escape.copy(at, escape.size());
-                at += escape.size();
-            }
-        } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            at = EncodeUtf8(CombineSurrogates(unit, text[i + 1]), at);
-            ++i;
+char* WriteUtf16AsUtf8(char* at, std::u16string_view text, const AsciiEscapes& escapes) {
+    const char16_t* unit = text.data();
+    const char16_t* const end = unit + text.size();
+    while (unit < end) {
+        // Runs of ASCII that stands for itself first: most texts are mostly that.
+        while (unit < end && *unit < 0x80 && !escapes.Escaped(*unit)) *at++ = static_cast<char>(*unit++);
+        if (unit == end) break;
+        const char16_t first = *unit++;
+        if (first < 0x80) {
+            const std::string_view escape = escapes.Of(first);
+            escape.copy(at, escape.size());
+            at += escape.size();
+        } else if (IsHighSurrogate(first) && unit < end && IsLowSurrogate(*unit)) {
+            at = EncodeUtf8(CombineSurrogates(first, *unit++), at);
         } else {
-            at = EncodeUtf8(IsSurrogate(unit) ? ReplacementCharacter : char32_t{unit}, at);
+            at = EncodeUtf8(IsSurrogate(first) ? ReplacementCharacter : char32_t{first}, at);
         }
     }
-    out.resize(static_cast<size_t>(at - out.data()));
+    return at;
+}
+
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes) {
+    static constexpr AsciiEscapes None;
+    const size_t start = out.size();
+    out.resize(start + (escapes != nullptr ? 6 : 3) * text.size());
+    char* end = WriteUtf16AsUtf8(out.data() + start, text, escapes != nullptr ? *escapes : None);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

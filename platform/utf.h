@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,28 @@ namespace remnexa::platform {
 // Invalid input becomes U+FFFD; a lone surrogate becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
-// What an ASCII character is written as instead of itself (at most six
-// bytes); empty for the character itself.
-using AsciiEscapes = std::array<std::string_view, 0x80>;
-// Utf16ToUtf8 appended to `out`, with each ASCII character written as
-// `escapes` (when given) says.
+// What ASCII characters are written as instead of themselves (at most six
+// bytes each); the others stand for themselves.
+class AsciiEscapes {
+public:
+    constexpr void Set(char c, std::string_view escape) {
+        const auto code = static_cast<unsigned char>(c);
+        escapes_[code] = escape;
+        escaped_[code >> 6] |= uint64_t{1} << (code & 63);
+    }
+    // For a unit below 0x80.
+    constexpr bool Escaped(char16_t unit) const { return (escaped_[unit >> 6] >> (unit & 63) & 1) != 0; }
+    constexpr std::string_view Of(char16_t unit) const { return escapes_[unit]; }
+
+private:
+    std::array<std::string_view, 0x80> escapes_{};
+    uint64_t escaped_[2] = {0, 0};
+};
+// Writes Utf16ToUtf8 of `text` at `at`, each ASCII character as `escapes`
+// says; returns the end of what it wrote. `at` has room for six bytes a unit
+// (three when no escape is longer).
+char* WriteUtf16AsUtf8(char* at, std::u16string_view text, const AsciiEscapes& escapes);
+// The same appended to `out` (no escapes when none are given).
 void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes = nullptr);
 // Number of UTF-16 code units the UTF-8 text takes.
 size_t Utf16Length(std::string_view utf8);

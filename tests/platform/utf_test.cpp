@@ -46,9 +46,9 @@ TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
 }
 
 TEST(AppendUtf16AsUtf8, AppendsAndWritesTheEscapesOfAsciiOnly) {
-    AsciiEscapes escapes{};
-    escapes[1] = "\\u0001";  // six bytes, the longest an escape may be
-    escapes['a'] = "A";
+    AsciiEscapes escapes;
+    escapes.Set('\x01', "\\u0001");  // six bytes, the longest an escape may be
+    escapes.Set('a', "A");
     std::string out = "x";
     AppendUtf16AsUtf8(out, u"a\u00E9\xD83D\xDE00" u"b", &escapes);
     EXPECT_EQ(out, "xA\xC3\xA9\xF0\x9F\x98\x80" "b");
