@@ -60,9 +60,9 @@ std::string Escaped(std::string_view text, const platform::AsciiEscapes& escapes
 
 std::string JsonString(std::string_view text) { return '"' + Escaped(text, JsonEscapes) + '"'; }
 
-char* WriteJsonString(char* at, std::u16string_view text) {
+char* WriteJsonString(char* at, const char16_t* text) {
     *at++ = '"';
-    at = platform::WriteUtf16AsUtf8(at, text, JsonEscapes);
+    at = platform::WriteUtf16AsUtf8(at, text, TextBufferSize, JsonEscapes);
     *at++ = '"';
     return at;
 }
@@ -129,6 +129,6 @@ std::string Counted(long long count, const std::string& noun) {
 
 std::string OneLine(std::string_view text) { return Escaped(text, OneLineEscapes); }
 
-char* WriteOneLine(char* at, std::u16string_view text) { return platform::WriteUtf16AsUtf8(at, text, OneLineEscapes); }
+char* WriteOneLine(char* at, const char16_t* text) { return platform::WriteUtf16AsUtf8(at, text, TextBufferSize, OneLineEscapes); }
 
 }  // namespace remnexa::cli

@@ -33,7 +33,8 @@ struct ItemLine {
     uint16_t afactor;
     uint8_t repetitions, lapses;
     uint16_t ordinal;
-    std::u16string_view question, answer;
+    const char16_t* question;  // each ending at its first zero unit
+    const char16_t* answer;
 };
 
 char* Put(char* at, std::string_view text) {
@@ -41,8 +42,8 @@ char* Put(char* at, std::string_view text) {
     return at + text.size();
 }
 
-// The room a line of `item` may take: its texts, escaped, and the rest.
-size_t LineRoom(const ItemLine& item) { return 512 + 6 * (item.question.size() + item.answer.size()); }
+// The room a line may take: two texts of TextBufferSize units, escaped, and the rest.
+constexpr size_t LineRoom = 512 + 2 * 6 * size_t{TextBufferSize};
 
 char* WriteJson(char* at, const ItemLine& item) {
     at = WriteNumber(Put(at, "{\"index\":"), item.index);
@@ -109,7 +110,7 @@ public:
     }
 
 private:
-    std::vector<char> block_ = std::vector<char>(size_t{1} << 17);
+    std::vector<char> block_ = std::vector<char>(size_t{1} << 20);
     size_t used_ = 0;
 };
 
@@ -126,6 +127,7 @@ int ListItems(const Args& args) {
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
+        item.question = item.answer = u"";
         item.index = static_cast<unsigned>(i);
         item.state = StateName(record.State);
         item.interval = record.Interval;
@@ -149,7 +151,7 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
-        char* line = out.Room(LineRoom(item));
+        char* line = out.Room(LineRoom);
         out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }
     EndFileOrderLoads();
