@@ -33,7 +33,9 @@ struct ItemLine {
     uint16_t afactor;
     uint8_t repetitions, lapses;
     uint16_t ordinal;
-    const char16_t* question;  // each ending at its first zero unit
+    // The text buffers of the CurrentElement (TextBufferSize units, each
+    // ending at its first zero unit).
+    const char16_t* question;
     const char16_t* answer;
 };
 
@@ -127,7 +129,6 @@ int ListItems(const Args& args) {
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
-        item.question = item.answer = u"";
         item.index = static_cast<unsigned>(i);
         item.state = StateName(record.State);
         item.interval = record.Interval;
@@ -135,15 +136,17 @@ int ListItems(const Args& args) {
         if (record.Interval != 0)
             item.nextRepetition = static_cast<uint16_t>(record.LastRepetition + record.Interval);
         Db.CurrentItem = static_cast<uint16_t>(i);
-        if (LoadElement(static_cast<int16_t>(i))) {
+        const bool loaded = LoadElement(static_cast<int16_t>(i));
+        // The text buffers: a failed load leaves them empty.
+        item.question = QuestionText();
+        item.answer = AnswerText();
+        if (loaded) {
             const ElementHeader& header = Db.CurrentElement.Header;
             item.elementId = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
             item.afactor = header.AFactor;
             item.repetitions = header.Repetitions;
             item.lapses = header.Lapses;
             item.ordinal = header.Ordinal;
-            item.question = QuestionText();
-            item.answer = AnswerText();
         } else if (record.Offset == NeverStored) {
             item.afactor = NewItemAFactor;  // added and never stored: a new item
         } else {
