@@ -16,7 +16,8 @@ log=$build/bench.log
 : >"$log" || exit 1
 
 status=0
-for program in store_bench learning_bench exchange_bench platform_bench sync_bench cli_check_bench remnexa-startup-bench; do
+for program in store_bench learning_bench exchange_bench platform_bench sync_bench cli_check_bench cli_list_bench \
+    remnexa-startup-bench; do
     if [ ! -x "$bin/$program" ]; then
         echo "RESULT $program.missing - - - -" >>"$log"
         continue

@@ -1,46 +1,115 @@
 // Text and JSON output of remnexa-cli.
 #include "cli/cli_output.h"
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 
 #include "learning/day_numbers.h"
+#include "platform/utf.h"
 #include "store/records.h"
 
 namespace remnexa::cli {
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
+namespace {
+
+// "\u0000" to "\u001f": the JSON escapes of the control characters.
+constexpr auto ControlEscapes = [] {
+    std::array<std::array<char, 6>, 0x20> escapes{};
+    for (int c = 0; c < 0x20; ++c) escapes[c] = {'\\', 'u', '0', '0', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 0xF]};
+    return escapes;
+}();
+
+constexpr platform::AsciiEscapes JsonEscapes = [] {
+    platform::AsciiEscapes escapes;
+    for (int c = 0; c < 0x20; ++c) escapes.Set(static_cast<char>(c), std::string_view(ControlEscapes[c].data(), 6));
+    escapes.Set('"', "\\\"");
+    escapes.Set('\\', "\\\\");
+    escapes.Set('\n', "\\n");
+    escapes.Set('\r', "\\r");
+    escapes.Set('\t', "\\t");
+    escapes.Set('\b', "\\b");
+    escapes.Set('\f', "\\f");
+    return escapes;
+}();
+
+constexpr platform::AsciiEscapes OneLineEscapes = [] {
+    platform::AsciiEscapes escapes;
+    escapes.Set('\\', "\\\\");
+    escapes.Set('\t', "\\t");
+    escapes.Set('\r', "\\r");
+    escapes.Set('\n', "\\n");
+    return escapes;
+}();
+
+// `text` with each ASCII character written as `escapes` says.
+std::string Escaped(std::string_view text, const platform::AsciiEscapes& escapes) {
+    std::string out;
+    size_t run = 0;  // start of the bytes not yet appended, which need no escape
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80 || !escapes.Escaped(c)) continue;
+        out.append(text, run, at - run);
+        out += escapes.Of(c);
+        run = at + 1;
     }
-    return out + "\"";
+    out.append(text, run);
+    return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text) { return '"' + Escaped(text, JsonEscapes) + '"'; }
+
+char* WriteJsonString(char* at, const char16_t* text) {
+    *at++ = '"';
+    at = platform::WriteUtf16AsUtf8(at, text, TextBufferSize, JsonEscapes);
+    *at++ = '"';
+    return at;
+}
+
+char* WriteNumber(char* at, unsigned value, int width) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto length = static_cast<int>(end - digits); length < width; ++length) *at++ = '0';
+    for (const char* digit = digits; digit < end; ++digit) *at++ = *digit;
+    return at;
+}
+
+void AppendNumber(std::string& out, unsigned value) {
+    char digits[16];
+    out.append(digits, static_cast<size_t>(WriteNumber(digits, value) - digits));
+}
+
+char* WriteIsoDate(char* at, uint16_t day) {
+    if (day == 0) return at;
+    const DateRecord date = DateFromDay(day);
+    at = WriteNumber(at, date.Year, 4);
+    *at++ = '-';
+    at = WriteNumber(at, date.Month, 2);
+    *at++ = '-';
+    return WriteNumber(at, date.Day, 2);
 }
 
 std::string IsoDate(uint16_t day) {
-    if (day == 0) return "";
-    const DateRecord date = DateFromDay(day);
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{date.Year}, unsigned{date.Month}, unsigned{date.Day});
-    return text;
+    return {text, WriteIsoDate(text, day)};
 }
 
-std::string JsonDate(uint16_t day) { return day == 0 ? "null" : JsonString(IsoDate(day)); }
+char* WriteJsonDate(char* at, uint16_t day) {
+    if (day == 0) {
+        for (const char c : {'n', 'u', 'l', 'l'}) *at++ = c;
+        return at;
+    }
+    *at++ = '"';
+    at = WriteIsoDate(at, day);
+    *at++ = '"';
+    return at;
+}
+
+std::string JsonDate(uint16_t day) {
+    char text[32];
+    return {text, WriteJsonDate(text, day)};
+}
 
 const char* StateName(uint8_t state) {
     switch (state) {
@@ -58,18 +127,8 @@ std::string Counted(long long count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string OneLine(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string OneLine(std::string_view text) { return Escaped(text, OneLineEscapes); }
+
+char* WriteOneLine(char* at, const char16_t* text) { return platform::WriteUtf16AsUtf8(at, text, TextBufferSize, OneLineEscapes); }
 
 }  // namespace remnexa::cli

@@ -1,12 +1,13 @@
 // remnexa-cli list: every item of a database, one line each, in table order.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
-#include "platform/utf.h"
 #include "store/database.h"
 #include "store/element_file.h"
 
@@ -25,67 +26,127 @@ const CommandSyntax Syntax = {
 };
 
 struct ItemLine {
-    int index;
+    unsigned index;
     uint32_t elementId;
     const char* state;
     uint16_t interval, lastRepetition, nextRepetition;
     uint16_t afactor;
     uint8_t repetitions, lapses;
     uint16_t ordinal;
-    std::string question, answer;
+    // The text buffers of the CurrentElement (TextBufferSize units, each
+    // ending at its first zero unit).
+    const char16_t* question;
+    const char16_t* answer;
 };
 
-void PrintJson(const ItemLine& item) {
-    std::printf(
-        "{\"index\":%d,\"element_id\":%u,\"state\":\"%s\",\"interval\":%u,\"last_repetition\":%s,"
-        "\"next_repetition\":%s,\"last_repetition_day\":%u,\"afactor\":%u,\"repetitions\":%u,"
-        "\"lapses\":%u,\"ordinal\":%u,\"question\":%s,\"answer\":%s}\n",
-        item.index, unsigned{item.elementId}, item.state, unsigned{item.interval},
-        JsonDate(item.lastRepetition).c_str(), JsonDate(item.nextRepetition).c_str(),
-        unsigned{item.lastRepetition}, unsigned{item.afactor}, unsigned{item.repetitions},
-        unsigned{item.lapses}, unsigned{item.ordinal}, JsonString(item.question).c_str(),
-        JsonString(item.answer).c_str());
+char* Put(char* at, std::string_view text) {
+    text.copy(at, text.size());
+    return at + text.size();
 }
 
-std::string DateOrDash(uint16_t day) {
-    std::string text = IsoDate(day);
-    return text.empty() ? "-" : text;
+// The room a line may take: two texts of TextBufferSize units, escaped, and the rest.
+constexpr size_t LineRoom = 512 + 2 * 6 * size_t{TextBufferSize};
+
+char* WriteJson(char* at, const ItemLine& item) {
+    at = WriteNumber(Put(at, "{\"index\":"), item.index);
+    at = WriteNumber(Put(at, ",\"element_id\":"), item.elementId);
+    at = Put(Put(at, ",\"state\":\""), item.state);
+    at = WriteNumber(Put(at, "\",\"interval\":"), item.interval);
+    at = WriteJsonDate(Put(at, ",\"last_repetition\":"), item.lastRepetition);
+    at = WriteJsonDate(Put(at, ",\"next_repetition\":"), item.nextRepetition);
+    at = WriteNumber(Put(at, ",\"last_repetition_day\":"), item.lastRepetition);
+    at = WriteNumber(Put(at, ",\"afactor\":"), item.afactor);
+    at = WriteNumber(Put(at, ",\"repetitions\":"), item.repetitions);
+    at = WriteNumber(Put(at, ",\"lapses\":"), item.lapses);
+    at = WriteNumber(Put(at, ",\"ordinal\":"), item.ordinal);
+    at = WriteJsonString(Put(at, ",\"question\":"), item.question);
+    at = WriteJsonString(Put(at, ",\"answer\":"), item.answer);
+    return Put(at, "}\n");
 }
 
-void PrintText(const ItemLine& item) {
-    std::printf("%d\t%u\t%s\t%u\t%s\t%s\t%u\t%u\t%u\t%u\t%s\t%s\n", item.index, unsigned{item.elementId},
-                item.state, unsigned{item.interval}, DateOrDash(item.lastRepetition).c_str(),
-                DateOrDash(item.nextRepetition).c_str(), unsigned{item.afactor}, unsigned{item.repetitions},
-                unsigned{item.lapses}, unsigned{item.ordinal}, OneLine(item.question).c_str(),
-                OneLine(item.answer).c_str());
+char* WriteDateOrDash(char* at, uint16_t day) {
+    if (day != 0) return WriteIsoDate(at, day);
+    *at++ = '-';
+    return at;
 }
 
-// Every item, one line each, on stdout.
+char* WriteText(char* at, const ItemLine& item) {
+    at = WriteNumber(at, item.index);
+    *at++ = '\t';
+    at = WriteNumber(at, item.elementId);
+    *at++ = '\t';
+    at = Put(at, item.state);
+    *at++ = '\t';
+    at = WriteNumber(at, item.interval);
+    *at++ = '\t';
+    at = WriteDateOrDash(at, item.lastRepetition);
+    *at++ = '\t';
+    at = WriteDateOrDash(at, item.nextRepetition);
+    for (const unsigned value : {unsigned{item.afactor}, unsigned{item.repetitions}, unsigned{item.lapses},
+                                 unsigned{item.ordinal}}) {
+        *at++ = '\t';
+        at = WriteNumber(at, value);
+    }
+    *at++ = '\t';
+    at = WriteOneLine(at, item.question);
+    *at++ = '\t';
+    at = WriteOneLine(at, item.answer);
+    *at++ = '\n';
+    return at;
+}
+
+// stdout gathered in one block, written when the next line may not fit.
+class Output {
+public:
+    // Where a line of at most `room` bytes goes.
+    char* Room(size_t room) {
+        if (block_.size() - used_ < room) Flush();
+        if (block_.size() < room) block_.resize(room);
+        return block_.data() + used_;
+    }
+    // The line written at Room ends at `end`.
+    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.data()); }
+    void Flush() {
+        std::fwrite(block_.data(), 1, used_, stdout);
+        used_ = 0;
+    }
+
+private:
+    std::vector<char> block_ = std::vector<char>(size_t{1} << 20);
+    size_t used_ = 0;
+};
+
+// Every item, one line each, on stdout. The elements are read with the
+// read-ahead of loads in file order, and the lines gathered in one buffer.
 int ListItems(const Args& args) {
     const bool json = args.Has("--json");
     if (!json)
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
                     "ordinal\tquestion\tanswer\n");
+    Output out;
     int unreadable = 0;
+    BeginFileOrderLoads();
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
-        item.index = i;
+        item.index = static_cast<unsigned>(i);
         item.state = StateName(record.State);
         item.interval = record.Interval;
         item.lastRepetition = record.LastRepetition;
         if (record.Interval != 0)
             item.nextRepetition = static_cast<uint16_t>(record.LastRepetition + record.Interval);
         Db.CurrentItem = static_cast<uint16_t>(i);
-        if (LoadElement(static_cast<int16_t>(i))) {
+        const bool loaded = LoadElement(static_cast<int16_t>(i));
+        // The text buffers: a failed load leaves them empty.
+        item.question = QuestionText();
+        item.answer = AnswerText();
+        if (loaded) {
             const ElementHeader& header = Db.CurrentElement.Header;
             item.elementId = JoinElementId(header.ElementIdLow, header.ElementIdHigh);
             item.afactor = header.AFactor;
             item.repetitions = header.Repetitions;
             item.lapses = header.Lapses;
             item.ordinal = header.Ordinal;
-            item.question = platform::Utf16ToUtf8(QuestionText());
-            item.answer = platform::Utf16ToUtf8(AnswerText());
         } else if (record.Offset == NeverStored) {
             item.afactor = NewItemAFactor;  // added and never stored: a new item
         } else {
@@ -93,8 +154,11 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
-        json ? PrintJson(item) : PrintText(item);
+        char* line = out.Room(LineRoom);
+        out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }
+    EndFileOrderLoads();
+    out.Flush();
     return unreadable > 0 ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "app/find_commands.h"
 #include "cli/cli_args.h"
 #include "cli/cli_open.h"
+#include "cli/cli_output.h"
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
@@ -41,7 +42,12 @@ int RunFind(int argc, char** argv) {
          },
          .body = [&](const Args& args) {
              const std::vector<uint16_t> found = FindAllItems(text);
-             for (uint16_t item : found) std::printf("%u\n", item + 1u);
+             std::string numbers;
+             for (uint16_t item : found) {
+                 AppendNumber(numbers, item + 1u);
+                 numbers += '\n';
+             }
+             std::fwrite(numbers.data(), 1, numbers.size(), stdout);
              if (found.empty()) PrintMessage("Cannot find the string\n'" + args.positional[1] + "'");
              return found.empty() ? 1 : 0;
          }});

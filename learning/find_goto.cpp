@@ -187,6 +187,9 @@ std::vector<uint16_t> FindAllItems(const std::u16string& text) {
     ElementWindow window;
     UnitPattern pattern;
     PreparePattern(pattern, text);
+    // When most items hold the text, most are loaded: in table order, which
+    // is mostly that of the file, through the loads' read-ahead.
+    BeginFileOrderLoads();
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;
         if (Find(QuestionText(), text) != std::u16string_view::npos ||
@@ -194,6 +197,7 @@ std::vector<uint16_t> FindAllItems(const std::u16string& text) {
             found.push_back(static_cast<uint16_t>(i));
         }
     }
+    EndFileOrderLoads();
     Db.CurrentItem = saved;
     if (saved < Db.Index.ItemCount) LoadElement(static_cast<int16_t>(saved));
     return found;

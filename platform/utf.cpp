@@ -2,6 +2,10 @@
 // subsequence at a time (DecodeUtf8).
 #include "platform/utf.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace remnexa::platform {
 
 namespace {
@@ -42,20 +46,77 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, CombineSurrogates(unit, text[i + 1]));
-            ++i;
-        } else if (IsSurrogate(unit)) {
-            AppendUtf8(out, ReplacementCharacter);
+namespace {
+
+// True when the eight units at `unit` all stand for themselves (printable
+// ASCII that `escapes` leaves alone); then their bytes are written at `at`.
+bool CopyPrintableBlock(const char16_t* unit, char* at, const AsciiEscapes& escapes) {
+#if defined(__SSE2__)
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+    // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
+    __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
+                                 _mm_subs_epu16(_mm_set1_epi16(0x20), units));
+    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)))));
+    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)))));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())) != 0xFFFF) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
+    return true;
+#else
+    unsigned other = 0;
+    for (int k = 0; k < 8; ++k) other |= escapes.Printable(unit[k]);
+    if (other != 0) return false;
+    for (int k = 0; k < 8; ++k) at[k] = static_cast<char>(unit[k]);
+    return true;
+#endif
+}
+
+template <bool Terminated>
+char* WriteUnits(char* at, const char16_t* unit, const char16_t* end, const AsciiEscapes& escapes) {
+    const auto more = [&] { return Terminated ? *unit != 0 : unit < end; };
+    while (more()) {
+        // Runs of ASCII that stands for itself first: most texts are mostly
+        // that. Eight units at a time while they are all printable ones.
+        while (escapes.FewPrintable() && end - unit >= 8 && CopyPrintableBlock(unit, at, escapes)) {
+            at += 8;
+            unit += 8;
+        }
+        while (more() && *unit < 0x80 && !escapes.Escaped(*unit)) *at++ = static_cast<char>(*unit++);
+        if (!more()) break;
+        const char16_t first = *unit++;
+        if (first < 0x80) {
+            const std::string_view escape = escapes.Of(first);
+            escape.copy(at, escape.size());
+            at += escape.size();
+        } else if (IsHighSurrogate(first) && more() && IsLowSurrogate(*unit)) {
+            at = EncodeUtf8(CombineSurrogates(first, *unit++), at);
         } else {
-            AppendUtf8(out, unit);
+            at = EncodeUtf8(IsSurrogate(first) ? ReplacementCharacter : char32_t{first}, at);
         }
     }
+    return at;
+}
+
+}  // namespace
+
+char* WriteUtf16AsUtf8(char* at, std::u16string_view text, const AsciiEscapes& escapes) {
+    return WriteUnits<false>(at, text.data(), text.data() + text.size(), escapes);
+}
+
+char* WriteUtf16AsUtf8(char* at, const char16_t* text, size_t bufferSize, const AsciiEscapes& escapes) {
+    return WriteUnits<true>(at, text, text + bufferSize, escapes);
+}
+
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes) {
+    static constexpr AsciiEscapes None;
+    const size_t start = out.size();
+    out.resize(start + (escapes != nullptr ? 6 : 3) * text.size());
+    char* end = WriteUtf16AsUtf8(out.data() + start, text, escapes != nullptr ? *escapes : None);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    AppendUtf16AsUtf8(out, text);
     return out;
 }
 

@@ -2,6 +2,8 @@
 // arithmetic of both forms that every reader and writer of text shares.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,51 @@ namespace remnexa::platform {
 // Invalid input becomes U+FFFD; a lone surrogate becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// What ASCII characters are written as instead of themselves (at most six
+// bytes each); the others stand for themselves.
+class AsciiEscapes {
+public:
+    constexpr void Set(char c, std::string_view escape) {
+        const auto code = static_cast<unsigned char>(c);
+        escapes_[code] = escape;
+        escaped_[code >> 6] |= uint64_t{1} << (code & 63);
+        if (code < 0x20) return;
+        if (printable_[0] == 0)
+            printable_[0] = code;
+        else if (printable_[1] == 0)
+            printable_[1] = code;
+        else
+            fewPrintable_ = false;
+    }
+    // For a unit below 0x80.
+    constexpr bool Escaped(char16_t unit) const { return (escaped_[unit >> 6] >> (unit & 63) & 1) != 0; }
+    constexpr std::string_view Of(char16_t unit) const { return escapes_[unit]; }
+    // True when at most two characters from U+0020 up are escaped: then
+    // Printable tells the units that stand for themselves among those.
+    constexpr bool FewPrintable() const { return fewPrintable_; }
+    // The first and second of those (0 when there are fewer).
+    constexpr char16_t PrintableEscaped(int which) const { return printable_[which]; }
+    // 0 for a unit from U+0020 to U+007F that stands for itself, else 1.
+    constexpr unsigned Printable(char16_t unit) const {
+        return static_cast<unsigned>(unit - 0x20u >= 0x60u) | static_cast<unsigned>(unit == printable_[0]) |
+               static_cast<unsigned>(unit == printable_[1]);
+    }
+
+private:
+    std::array<std::string_view, 0x80> escapes_{};
+    uint64_t escaped_[2] = {0, 0};
+    char16_t printable_[2] = {0, 0};
+    bool fewPrintable_ = true;
+};
+// Writes Utf16ToUtf8 of `text` at `at`, each ASCII character as `escapes`
+// says; returns the end of what it wrote. `at` has room for six bytes a unit
+// (three when no escape is longer).
+char* WriteUtf16AsUtf8(char* at, std::u16string_view text, const AsciiEscapes& escapes);
+// The same of a text that ends at its first zero unit, in a buffer of
+// `bufferSize` units that holds that zero.
+char* WriteUtf16AsUtf8(char* at, const char16_t* text, size_t bufferSize, const AsciiEscapes& escapes);
+// The same appended to `out` (no escapes when none are given).
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes = nullptr);
 // Number of UTF-16 code units the UTF-8 text takes.
 size_t Utf16Length(std::string_view utf8);
 

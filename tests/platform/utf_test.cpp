@@ -45,6 +45,54 @@ TEST(Utf16ToUtf8, EncodesPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(2, char16_t(0xD800))), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(AppendUtf16AsUtf8, AppendsAndWritesTheEscapesOfAsciiOnly) {
+    AsciiEscapes escapes;
+    escapes.Set('\x01', "\\u0001");  // six bytes, the longest an escape may be
+    escapes.Set('a', "A");
+    std::string out = "x";
+    AppendUtf16AsUtf8(out, u"a\u00E9\xD83D\xDE00" u"b", &escapes);
+    EXPECT_EQ(out, "xA\xC3\xA9\xF0\x9F\x98\x80" "b");
+    // Every unit escaped at full length, and a lone surrogate at the end.
+    const std::u16string controls = std::u16string(1000, char16_t(1)) + char16_t(0xD800);
+    out = "y";
+    AppendUtf16AsUtf8(out, controls, &escapes);
+    std::string expected = "y";
+    for (int i = 0; i < 1000; ++i) expected += "\\u0001";
+    EXPECT_EQ(out, expected + "\xEF\xBF\xBD");
+    out.clear();
+    AppendUtf16AsUtf8(out, u"\x01" "a");
+    EXPECT_EQ(out, "\x01" "a");
+}
+
+// Texts walked eight units at a time: a unit at each place of a block, at
+// the edges of printable ASCII and beyond, gives what unit-by-unit gives.
+TEST(AppendUtf16AsUtf8, EveryUnitAtEveryPlaceOfABlock) {
+    AsciiEscapes escapes;
+    escapes.Set('"', "Q");
+    escapes.Set('\\', "B");
+    escapes.Set('\x01', "\\u0001");
+    for (char16_t unit : {u'\x00', u'\x01', u'\x1F', u' ', u'"', u'\\', u'~', u'\x7F', u'\x80', u'\xFF', u'\u0100',
+                          u'\u7F7F', u'\uFF20', u'\uFFFF'}) {
+        for (size_t place = 0; place < 17; ++place) {
+            std::u16string text(17, u'a');
+            text[place] = unit;
+            const std::string_view escape = unit < 0x80 && escapes.Escaped(unit) ? escapes.Of(unit) : "";
+            const std::string expected = std::string(place, 'a') +
+                                         (escape.empty() ? Utf16ToUtf8(std::u16string(1, unit)) : std::string(escape)) +
+                                         std::string(16 - place, 'a');
+            std::string out;
+            AppendUtf16AsUtf8(out, text, &escapes);
+            EXPECT_EQ(out, expected) << "unit " << unsigned{unit} << " at " << place;
+            // The same text ending at its first zero, in a buffer that holds more.
+            std::u16string buffer = text + u'\0' + u"zzzzzzzz";
+            char written[128];
+            const char* end = WriteUtf16AsUtf8(written, buffer.c_str(), buffer.size(), escapes);
+            const std::string upToZero = unit == 0 ? std::string(place, 'a') : expected;
+            EXPECT_EQ(std::string(written, static_cast<size_t>(end - written)), upToZero) << "unit " << unsigned{unit} << " at " << place;
+        }
+    }
+}
+
 TEST(Utf16ToUtf8, RoundTripsEveryScalarValue) {
     std::u16string all;
     for (char32_t code = 1; code <= 0x10FFFF; ++code) {
