@@ -6,10 +6,6 @@
 // Each figure is the best of five rounds, the measurements taking turns.
 //
 //   cli_check_bench [N...]     default: 1000 10000 30000; the files go to $TMPDIR or /tmp
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,93 +15,27 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_timing.h"
-#include "exchange/import_export.h"
-#include "store/database.h"
+#include "bench/bench_database.h"
+#include "bench/bench_program.h"
 #include "store/lifecycle.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace remnexa;
 using bench::Clock;
+using bench::MakeBenchDatabase;
+using bench::ProgramRun;
+using bench::RunProgram;
 using bench::Seconds;
 
 constexpr int AddsPerRound = 20;
-
-std::u16string Text(int i, size_t length) {
-    static const std::u16string_view words[] = {u"alpha ", u"beta ", u"gamma ", u"delta ", u"epsilon ", u"zeta "};
-    std::u16string text;
-    text.reserve(length + 16);
-    text.push_back(static_cast<char16_t>(u'0' + i % 10));
-    text.push_back(u' ');
-    if (i % 5 == 0) text.append(u"Fran\u00e7ais \u6771\u4eac \u0436\u0438\u0437\u043d\u044c ");
-    if (i % 50 == 0) text.append(u"\U0001F600 ");
-    for (int k = i; text.size() < length; k = k * 7 + 3) text.append(words[k % 6]);
-    text.resize(length);
-    return text;
-}
-
-// The element file of `count` items, written as an import writes it (no index yet).
-bool MakeBenchDatabase(const std::string& base, int count) {
-    DeleteDatabaseFiles(base);
-    if (!OpenDatabase(base, DatabaseOpenMode::ForImport)) return false;
-    Db.Index = IndexHeader{};
-    for (int i = 0; i < count; ++i) {
-        std::u16string question = Text(i, 60), answer = Text(i + 1, 120);
-        std::char_traits<char16_t>::copy(QuestionText(), question.c_str(), question.size() + 1);
-        std::char_traits<char16_t>::copy(AnswerText(), answer.c_str(), answer.size() + 1);
-        Db.CurrentElement.Header = ElementHeader{};
-        Db.CurrentElement.Header.AFactor = 2500;
-        Db.CurrentElement.Header.State = i % 3 == 0 ? Memorized : Pending;
-        Db.CurrentElement.Header.Repetitions = i % 3 == 0 ? 2 : 0;
-        Db.CurrentElement.Header.Interval = i % 3 == 0 ? 10 : 0;
-        Db.CurrentElement.Header.LastRepetition = i % 3 == 0 ? 9000 : 0;
-        Db.CurrentElement.Header.Ordinal = Db.Index.ItemCount++;
-        if (!WriteImportedElement()) return false;
-    }
-    if (!FlushImportedElements()) return false;
-    CloseDatabase();
-    return true;
-}
-
-// A run of a program with its output thrown away: seconds, and its peak
-// resident memory in KiB; seconds -1 when it could not run or failed.
-struct Run {
-    double seconds = -1;
-    long peakKib = 0;
-};
-
-Run RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double seconds = Seconds(start);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
-    run.peakKib = usage.ru_maxrss;
-    return run;
-}
 
 // The best of the rounds; failed once any round failed.
 struct Figure {
     double best = 1e30;
     long peakKib = 0;
     bool failed = false;
-    void Add(const Run& run, int operations = 1) {
+    void Add(const ProgramRun& run, int operations = 1) {
         if (run.seconds < 0) failed = true;
         best = std::min(best, run.seconds / operations);
         peakKib = std::max(peakKib, run.peakKib);
@@ -149,14 +79,14 @@ bool AddLoop(const std::string& cli, const std::string& folder) {
     std::filesystem::remove(appended);
     Figure add, dd;
     for (int round = 0; round < 5; ++round) {
-        Run adds{0, 0}, appends{0, 0};
+        ProgramRun adds{0, 0}, appends{0, 0};
         for (int i = 0; i < AddsPerRound && adds.seconds >= 0; ++i) {
-            const Run run = RunProgram({cli, "add", base, "what is question " + std::to_string(i) + "?",
+            const ProgramRun run = RunProgram({cli, "add", base, "what is question " + std::to_string(i) + "?",
                                         "the answer to question " + std::to_string(i)});
             adds.seconds = run.seconds < 0 ? -1 : adds.seconds + run.seconds;
         }
         for (int i = 0; i < AddsPerRound && appends.seconds >= 0; ++i) {
-            const Run run = RunProgram({"dd", "if=/dev/zero", "of=" + appended, "bs=34", "count=1",
+            const ProgramRun run = RunProgram({"dd", "if=/dev/zero", "of=" + appended, "bs=34", "count=1",
                                         "oflag=append", "conv=notrunc,fsync"});
             appends.seconds = run.seconds < 0 ? -1 : appends.seconds + run.seconds;
         }

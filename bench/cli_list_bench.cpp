@@ -7,9 +7,6 @@
 // rounds, with the files in the page cache.
 //
 //   cli_list_bench [N...]      default: 1000 10000 30000; the files go to $TMPDIR or /tmp
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,73 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_timing.h"
-#include "exchange/import_export.h"
-#include "store/database.h"
-#include "store/lifecycle.h"
-
-extern char** environ;
+#include "bench/bench_database.h"
+#include "bench/bench_program.h"
 
 namespace {
 
 using namespace remnexa;
 using bench::Clock;
+using bench::MakeBenchDatabase;
+using bench::RunProgram;
 using bench::Seconds;
-
-std::u16string Text(int i, size_t length) {
-    static const std::u16string_view words[] = {u"alpha ", u"beta ", u"gamma ", u"delta ", u"epsilon ", u"zeta "};
-    std::u16string text;
-    text.reserve(length + 16);
-    text.push_back(static_cast<char16_t>(u'0' + i % 10));
-    text.push_back(u' ');
-    if (i % 5 == 0) text.append(u"Fran\u00e7ais \u6771\u4eac \u0436\u0438\u0437\u043d\u044c ");
-    if (i % 50 == 0) text.append(u"\U0001F600 ");
-    for (int k = i; text.size() < length; k = k * 7 + 3) text.append(words[k % 6]);
-    text.resize(length);
-    return text;
-}
-
-bool MakeBenchDatabase(const std::string& base, int count) {
-    DeleteDatabaseFiles(base);
-    if (!OpenDatabase(base, DatabaseOpenMode::ForImport)) return false;
-    Db.Index = IndexHeader{};
-    for (int i = 0; i < count; ++i) {
-        std::u16string question = Text(i, 60), answer = Text(i + 1, 120);
-        std::char_traits<char16_t>::copy(QuestionText(), question.c_str(), question.size() + 1);
-        std::char_traits<char16_t>::copy(AnswerText(), answer.c_str(), answer.size() + 1);
-        Db.CurrentElement.Header = ElementHeader{};
-        Db.CurrentElement.Header.AFactor = 2500;
-        Db.CurrentElement.Header.State = i % 3 == 0 ? Memorized : Pending;
-        Db.CurrentElement.Header.Repetitions = i % 3 == 0 ? 2 : 0;
-        Db.CurrentElement.Header.Interval = i % 3 == 0 ? 10 : 0;
-        Db.CurrentElement.Header.LastRepetition = i % 3 == 0 ? 9000 : 0;
-        Db.CurrentElement.Header.Ordinal = Db.Index.ItemCount++;
-        if (!WriteImportedElement()) return false;
-    }
-    if (!FlushImportedElements()) return false;
-    CloseDatabase();
-    return true;
-}
-
-// The time `arguments` take to run with stdout on /dev/null; -1 when the
-// program cannot start or ends with another code than `expectedCode`.
-double RunProgram(std::vector<std::string> arguments, int expectedCode = 0) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == expectedCode ? seconds : -1;
-}
 
 struct Figure {
     double best = -1;
@@ -111,10 +51,10 @@ int RunCount(const std::string& folder, const std::string& cli, int count) {
     // The measurements take turns, round after round, so that a change in
     // the machine's speed reaches ours and the reference alike.
     for (int round = 0; round < 5; ++round) {
-        read.Add(RunProgram({"cat", rdb}));
-        list.Add(RunProgram({cli, "list", base}));
-        json.Add(RunProgram({cli, "list", base, "--json"}));
-        find.Add(RunProgram({cli, "find", base, text}));
+        read.Add(RunProgram({"cat", rdb}).seconds);
+        list.Add(RunProgram({cli, "list", base}).seconds);
+        json.Add(RunProgram({cli, "list", base, "--json"}).seconds);
+        find.Add(RunProgram({cli, "find", base, text}).seconds);
     }
     for (const Figure* figure : {&read, &list, &json, &find})
         if (figure->Value() < 0) return 1;

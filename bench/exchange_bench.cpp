@@ -19,53 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_timing.h"
+#include "bench/bench_database.h"
+#include "bench/bench_program.h"
 #include "exchange/import_export.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace remnexa;
 using bench::Clock;
+using bench::MakeBenchDatabase;
+using bench::RunProgram;
 using bench::Seconds;
-
-std::u16string Text(int i, size_t length) {
-    static const std::u16string_view words[] = {u"alpha ", u"beta ", u"gamma ", u"delta ", u"epsilon ", u"zeta "};
-    std::u16string text;
-    text.reserve(length + 16);
-    text.push_back(static_cast<char16_t>(u'0' + i % 10));
-    text.push_back(u' ');
-    if (i % 5 == 0) text.append(u"Fran\u00e7ais \u6771\u4eac \u0436\u0438\u0437\u043d\u044c ");
-    if (i % 50 == 0) text.append(u"\U0001F600 ");
-    for (int k = i; text.size() < length; k = k * 7 + 3) text.append(words[k % 6]);
-    text.resize(length);
-    return text;
-}
-
-bool MakeBenchDatabase(const std::string& base, int count) {
-    DeleteDatabaseFiles(base);
-    if (!OpenDatabase(base, DatabaseOpenMode::ForImport)) return false;
-    Db.Index = IndexHeader{};
-    for (int i = 0; i < count; ++i) {
-        std::u16string question = Text(i, 60), answer = Text(i + 1, 120);
-        std::char_traits<char16_t>::copy(QuestionText(), question.c_str(), question.size() + 1);
-        std::char_traits<char16_t>::copy(AnswerText(), answer.c_str(), answer.size() + 1);
-        Db.CurrentElement.Header = ElementHeader{};
-        Db.CurrentElement.Header.AFactor = 2500;
-        Db.CurrentElement.Header.State = i % 3 == 0 ? Memorized : Pending;
-        Db.CurrentElement.Header.Repetitions = i % 3 == 0 ? 2 : 0;
-        Db.CurrentElement.Header.Interval = i % 3 == 0 ? 10 : 0;
-        Db.CurrentElement.Header.LastRepetition = i % 3 == 0 ? 9000 : 0;
-        Db.CurrentElement.Header.Ordinal = Db.Index.ItemCount++;
-        if (!WriteImportedElement()) return false;
-    }
-    if (!FlushImportedElements()) return false;
-    CloseDatabase();
-    return true;
-}
 
 // The time of `operation`, or -1 when it returns false.
 template <typename Operation>
@@ -86,19 +52,6 @@ struct Figure {
     }
     double Value() const { return failed ? -1 : best; }
 };
-
-double RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
 
 double ReadOnce(const std::string& path) {
     Clock::time_point start = Clock::now();
@@ -157,7 +110,7 @@ int RunCount(const std::string& folder, int count) {
         RemoveBeforeTiming(xml, "");
         xmlExport.Add(Timed([&] { return Export(ExchangeFormat::Xml, base, xml); }));
         xmlExportOver.Add(Timed([&] { return Export(ExchangeFormat::Xml, base, xml); }));
-        xmllint.Add(RunProgram({"xmllint", "--stream", "--noout", xml}));
+        xmllint.Add(RunProgram({"xmllint", "--stream", "--noout", xml}).seconds);
         xmlRead.Add(ReadOnce(xml));
         RemoveBeforeTiming("", fromXml);
         xmlImport.Add(Timed([&] { return Import(ExchangeFormat::Xml, xml, fromXml); }));

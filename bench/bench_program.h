@@ -1,0 +1,49 @@
+// Running another program for a benchmark: its time and its peak memory,
+// its output thrown away.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_timing.h"
+
+extern char** environ;
+
+namespace remnexa::bench {
+
+// Seconds -1 when the program could not start or ended with another code than 0.
+struct ProgramRun {
+    double seconds = -1;
+    long peakKib = 0;
+};
+
+// Runs `arguments` (the program looked up on PATH) with stdout and stderr on /dev/null.
+inline ProgramRun RunProgram(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProgramRun run;
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = Seconds(start);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
+    run.peakKib = usage.ru_maxrss;
+    return run;
+}
+
+}  // namespace remnexa::bench
