@@ -215,16 +215,7 @@ void GradeCurrentItem(uint8_t grade) {
     }
     if (state != Drill) return;
 
-    // The drill: only a grade of 4 or 5 ends it; the failing grade's interval stays.
-    ElementHeader& header = Db.CurrentElement.Header;
-    if (grade < 4) {
-        if (header.Lapses < 0xFF) ++header.Lapses;
-    } else {
-        UncountState(Drill);
-        Db.ItemTable[Db.CurrentItem].State = Memorized;
-        header.State = Memorized;
-        CountState(Memorized);
-    }
+    DrillItem(grade);
     StoreChange(undo);
     uint16_t item = Db.DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
     if (item == NoItem && Db.ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
