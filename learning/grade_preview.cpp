@@ -1,13 +1,15 @@
 #include "learning/grade_preview.h"
 
 #include "learning/scheduler.h"
-#include "store/records.h"
+#include "store/database.h"
 
 namespace remnexa {
 
 GradePreview PreviewGrade(uint8_t grade, DayNumber today) {
-    const LearningData before = CurrentLearningData();
     GradePreview preview;
+    // As the grade itself: nothing without a current item.
+    if (!Db.DatabaseOpen || Db.CurrentItem >= Db.Index.ItemCount || grade > HighestGrade) return preview;
+    const LearningData before = CurrentLearningData();
     if (before.State != Pending && before.State != ToRepeat && before.State != Drill) return preview;
     const LearningData after = GradedLearningData(before, grade, today);
     if (after.State == Drill) {

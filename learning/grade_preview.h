@@ -24,7 +24,8 @@ struct GradePreview {
 };
 
 // The preview of `grade` (0..5) for ItemTable[CurrentItem] and
-// CurrentElement.Header on `today`.
+// CurrentElement.Header on `today`; Unchanged when no database is open or
+// there is no current item.
 GradePreview PreviewGrade(uint8_t grade, DayNumber today);
 
 }  // namespace remnexa

@@ -1,11 +1,13 @@
 // The row of mode buttons: destroyed and created anew for every ScreenState.
 #include <QPushButton>
 
+#include "learning/scheduler.h"
 #include "learning/screen_modes.h"
 #include "resources/menu_resource.h"
 #include "resources/sample_database.h"
 #include "shell/display.h"
 #include "shell/first_start.h"
+#include "shell/grade_buttons.h"
 #include "shell/menus.h"
 #include "shell/mode_keys.h"
 #include "shell/qt_text.h"
@@ -20,9 +22,14 @@ namespace {
 constexpr int RecentRow = 255;
 // The recent-file row of the first start, while the recent list is empty.
 constexpr int FirstStartRow = 254;
+// The row of the grade buttons, "Bright" (grade 5, id 60) to "Null" (grade 0, id 65).
+constexpr int GradeRow = 2;
+constexpr int FirstGradeId = 60;
 
 QPushButton* ButtonTable[6] = {};
 std::vector<int> ButtonCaptionLengths;
+// The grade buttons of the row shown, when it is the grade row.
+std::vector<GradeButton*> GradeButtons;
 
 void CreateButtonRow(int row, int defaultIndex, int firstId) {
     QStringList captions;
@@ -47,16 +54,27 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
     ButtonCaptionLengths.clear();
     for (const QString& caption : captions) ButtonCaptionLengths.push_back(static_cast<int>(caption.size()));
     const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
+    GradeButtons.clear();
     for (int j = 0; j < captions.size(); ++j) {
-        auto* button = new QPushButton(EscapeAmpersands(captions[j]), ClientArea);
         const int id = firstId + j;
+        QString tip;
+        if (j < tips.size()) {
+            tip = tips[j];
+        } else if (const QString keys = ButtonKeys(id); !keys.isEmpty()) {
+            tip = (keys.contains(',') ? QStringLiteral("Keys: ") : QStringLiteral("Key: ")) + keys;
+        }
+        QPushButton* button = nullptr;
+        if (row == GradeRow) {
+            auto* grade = new GradeButton(static_cast<uint8_t>(FirstGradeId + HighestGrade - id),
+                                          EscapeAmpersands(captions[j]), tip, ClientArea);
+            GradeButtons.push_back(grade);
+            button = grade;
+        } else {
+            button = new QPushButton(EscapeAmpersands(captions[j]), ClientArea);
+            button->setToolTip(tip);
+        }
         button->setObjectName(QStringLiteral("Button%1").arg(id));
         button->setProperty("remnexaCommand", id);
-        if (j < tips.size()) {
-            button->setToolTip(tips[j]);
-        } else if (const QString keys = ButtonKeys(id); !keys.isEmpty()) {
-            button->setToolTip((keys.contains(',') ? QStringLiteral("Keys: ") : QStringLiteral("Key: ")) + keys);
-        }
         button->setAutoDefault(false);
         button->setDefault(j == defaultIndex);
         const Rect& r = places[static_cast<size_t>(j)];
@@ -65,6 +83,7 @@ void CreateButtonRow(int row, int defaultIndex, int firstId) {
         button->show();
         ButtonTable[j] = button;
     }
+    if (!GradeButtons.empty()) PlaceGradeButtons(ButtonRow, GradeButtons);
 }
 
 }  // namespace
@@ -82,6 +101,7 @@ void RebuildButtonRow(bool refresh) {
         button = nullptr;
     }
     ButtonCaptionLengths.clear();
+    GradeButtons.clear();
     // The keys of the window keep working after a click on a mode button.
     if (hadFocus && ClientArea) ClientArea->setFocus(Qt::OtherFocusReason);
     if (!ClientArea) return;
@@ -115,9 +135,14 @@ void PressDefaultButton() {
 void ForgetButtonRow() {
     for (QPushButton*& button : ButtonTable) button = nullptr;
     ButtonCaptionLengths.clear();
+    GradeButtons.clear();
 }
 
 void PlaceButtons() {
+    if (!GradeButtons.empty()) {
+        PlaceGradeButtons(ButtonRow, GradeButtons);
+        return;
+    }
     const std::vector<Rect> places = ButtonRowGeometry(ButtonRow, ButtonCaptionLengths);
     for (size_t j = 0; j < places.size() && j < 6; ++j)
         if (ButtonTable[j]) ButtonTable[j]->setGeometry(places[j].X, places[j].Y, places[j].Width, places[j].Height);

@@ -374,7 +374,9 @@ private slots:
         QCOMPARE((QStringList{tip(80), tip(81), tip(82)}),
                  (QStringList{"Keys: Enter, Space", "Key: Right", "Key: Down"}));
         Click(80);
-        QCOMPARE((QStringList{tip(60), tip(61), tip(62), tip(63), tip(64), tip(65)}),
+        // A grade button's tip names its keys on its last line, below what the grade would do.
+        const auto keys = [&tip](int id) { return tip(id).section('\n', -1); };
+        QCOMPARE((QStringList{keys(60), keys(61), keys(62), keys(63), keys(64), keys(65)}),
                  (QStringList{"Keys: Up, 5", "Keys: Left, 4", "Keys: Enter, 3", "Keys: Right, 2", "Keys: Down, 1",
                               "Key: 0"}));
         Click(62);

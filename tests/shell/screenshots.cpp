@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
     Save("04-learn-question");
     RunCommand(80);
     Save("05-learn-grade");
+    // Where the grade buttons have no room for their intervals, the tool tips keep them.
+    Window->resize(Window->minimumSize());
+    Save("05-learn-grade-minimum");
+    Window->resize(760, 480);
+    Save("05-learn-grade-landscape");
+    Window->resize(PreferredWindowSize());
     RunCommand(62);
     RunCommand(82);
     Save("06-learn-review");
