@@ -4,7 +4,7 @@
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-wayland libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 ninja-build \
-            xvfb openbox xdotool x11-utils desktop-file-utils groff-base
+            xvfb openbox xdotool x11-utils desktop-file-utils groff-base libxtst-dev
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -87,7 +87,8 @@ bench-startup: build
 bench: deps
 	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build-release -j$(JOBS) --target store_bench learning_bench exchange_bench \
-	  platform_bench sync_bench cli_check_bench cli_list_bench remnexa-cli remnexa-startup-bench
+	  platform_bench sync_bench cli_check_bench cli_list_bench remnexa-cli remnexa-startup-bench \
+	  remnexa-window-probe
 	bench/run_all.sh build-release
 
 clean:

@@ -31,6 +31,20 @@ for program in store_bench learning_bench exchange_bench platform_bench sync_ben
     fi
 done
 
+# The window's figures need an X server: a private Xvfb with openbox.
+here=$(dirname "$0")
+echo "== window_bench" >>"$log"
+if [ ! -x "$bin/remnexa-window-probe" ]; then
+    echo "RESULT shell.window.missing - - - -" >>"$log"
+else
+    "$here/../tests/shell/run_under_xvfb.sh" "$here/shell/window_bench.sh" "$bin" >>"$log" 2>&1
+    case $? in
+    0) ;;
+    77) echo "RESULT shell.window.no_xvfb - - - -" >>"$log" ;;
+    *) status=1 ;;
+    esac
+fi
+
 # The figures move with the machine's other work: say how busy it was.
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 awk '
