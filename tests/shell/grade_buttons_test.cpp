@@ -3,6 +3,7 @@
 // tool tip always, and the grade then does just that.
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -190,6 +191,21 @@ private slots:
         window_->resize(PreferredWindowSize());
         QApplication::processEvents();
         QCOMPARE(ShownCaptions().first(), QStringLiteral("Bright \u00B7 6 d"));
+    }
+
+    // A tool tip shown after midnight tells the new day's dates, as the
+    // grade given then would.
+    void TheToolTipFollowsTheDay() {
+        LearnOneItem(Pending, 0, -1, 2500, 0);
+        platform::SetFixedLocalTime({2026, 12, 23, 0, 0, 1});
+        GradeButton* good = Grade(61);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), good->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(good, &help);
+        QCOMPARE(good->toolTip(), "Good: next repetition in 5 days, on " + Date(2026, 12, 28) + "\nKeys: Left, 4");
+        QVERIFY(QToolTip::text().startsWith(QStringLiteral("Good: next repetition in 5 days")));
+        Script.Answers.push_back(false);
+        Click(61);
+        QCOMPARE(int(Db.ItemTable[0].LastRepetition + Db.ItemTable[0].Interval), int(DayFromDate(2026, 12, 28)));
     }
 };
 
