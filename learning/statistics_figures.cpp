@@ -121,4 +121,10 @@ int SumOf(const std::vector<int>& values, size_t first, size_t length) {
     return sum;
 }
 
+std::vector<int> WeeklySums(const std::vector<int>& values) {
+    std::vector<int> weeks;
+    for (size_t first = 0; first < values.size(); first += 7) weeks.push_back(SumOf(values, first, 7));
+    return weeks;
+}
+
 }  // namespace remnexa

@@ -70,5 +70,8 @@ StatisticsFigures ComputeStatisticsFigures(DayNumber today, const ReviewLog& log
 
 // The sum of `values` from `first` over `length` entries (fewer at the end).
 int SumOf(const std::vector<int>& values, size_t first, size_t length);
+// The sums of `values` over runs of 7 entries from the first: the year's
+// weeks (a shorter run last when the span is cut short).
+std::vector<int> WeeklySums(const std::vector<int>& values);
 
 }  // namespace remnexa
