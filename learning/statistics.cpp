@@ -83,7 +83,7 @@ StatisticsTexts ComputeStatisticsTexts() {
     }
     // The threshold is read only for an item that has failed at all.
     if (header.Lapses > 0 && IsLeech(header.Lapses, LeechThreshold()))
-        texts.ItemLeech = "Leech: failed " + Number(header.Lapses) + " times";
+        texts.ItemLeech = "Leech: failed " + Number(header.Lapses) + (header.Lapses == 1 ? " time" : " times");
     return texts;
 }
 

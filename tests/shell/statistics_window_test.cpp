@@ -5,6 +5,7 @@
 //
 // With REMNEXA_SCREENSHOTS set to a folder, writes statistics_*.png there.
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,11 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "learning/leeches.h"
 #include "learning/review_log_reader.h"
+#include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "shell/menus.h"
@@ -311,6 +315,25 @@ private slots:
         QVERIFY(bars > 20);
         QVERIFY(parts > 20);
         statistics->close();
+    }
+
+    // The item box of the main window says which item is a leech.
+    void TheItemBoxNamesALeech() {
+        OpenDatabaseWithLog();
+        QGroupBox* box = ItemBox;
+        QVERIFY(box);
+        ScreenState = Editing;
+        for (const auto& [item, title, tip] : {std::tuple{1, "Item", ""}, std::tuple{2, "Item (leech)", "Leech: failed 9 times"}}) {
+            Db.CurrentItem = static_cast<uint16_t>(item);
+            QVERIFY(LoadElement(static_cast<int16_t>(item)));
+            NotifyChanged(StatisticsChanged);
+            QCOMPARE(box->title(), QString::fromLatin1(title));
+            QCOMPARE(box->toolTip(), QString::fromLatin1(tip));
+        }
+        window_->resize(240, 320);
+        QCoreApplication::processEvents();
+        Save(window_, QStringLiteral("statistics_leech_item.png"));
+        ScreenState = Idle;
     }
 
     // At the reference size every tab still fits.
