@@ -57,6 +57,17 @@ double Contrast(QColor a, QColor b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QPalette LightPalette() {
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Button, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    return light;
+}
+
 QPalette DarkPalette() {
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
@@ -285,7 +296,7 @@ private slots:
 
     void ChartsReadInLightAndDarkPalettes() {
         QFETCH(bool, dark);
-        if (dark) QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(dark ? DarkPalette() : LightPalette());
         OpenDatabaseWithLog();
         StatisticsWindow* statistics = OpenWindow();
         auto* tabs = statistics->findChild<QTabWidget*>(QStringLiteral("StatisticsTabs"));
