@@ -32,7 +32,7 @@ public:
         if (!Take('{')) return false;
         if (Take('}')) return true;
         do {
-            std::string key;
+            std::string_view key;
             if (!ReadString(&key) || !Take(':')) return false;
             SkipSpace();
             if (key == "day" || key == "grade" || key == "element" || key == "ordinal") {
@@ -82,13 +82,17 @@ private:
 
     static bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-    // A string; its text (escapes kept as written, enough for the keys) into
-    // `out` when given.
-    bool ReadString(std::string* out) {
+    // A string; its text as written between the quotes (escapes not
+    // resolved: the program writes its keys without any) into `out` when given.
+    bool ReadString(std::string_view* out) {
         if (!Take('"')) return false;
+        const size_t start = at_;
         while (at_ < text_.size()) {
             const char c = text_[at_++];
-            if (c == '"') return true;
+            if (c == '"') {
+                if (out) *out = text_.substr(start, at_ - 1 - start);
+                return true;
+            }
             if (static_cast<unsigned char>(c) < 0x20) return false;
             if (c == '\\') {
                 if (at_ >= text_.size()) return false;
@@ -99,11 +103,7 @@ private:
                 } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
                     return false;
                 }
-                if (out) *out += '\\';
-                if (out) *out += e;
-                continue;
             }
-            if (out) *out += c;
         }
         return false;
     }
@@ -183,7 +183,11 @@ private:
     size_t at_ = 0;
 };
 
-// The grades of the log and the undo rule, line by line.
+// The grades of the log and the undo rule. The lines are kept as read; a
+// pass backwards then takes back, for each undo line, the latest earlier
+// grade line of its item not taken back yet: counting the undo lines of each
+// item still waiting for their grade matches them as a stack would going
+// forwards, and needs room only for the items with an undo.
 class LogBuilder {
 public:
     explicit LogBuilder(ReviewLog& log) : log_(log) {}
@@ -195,29 +199,36 @@ public:
             ++log_.Skipped;
             return;
         }
-        const std::pair<int64_t, int64_t> item(parsed.Element, parsed.Ordinal);
-        std::vector<size_t>& open = openGrades_[item];
-        if (!parsed.Undo) {
-            open.push_back(grades_.size());
-            grades_.push_back({{parsed.Day, parsed.Grade}, false});
-            return;
-        }
-        if (open.empty()) return;
-        grades_[open.back()].second = true;
-        open.pop_back();
-        ++log_.Undone;
+        undos_ = undos_ || parsed.Undo;
+        lines_.push_back(parsed);
     }
 
     void Finish() {
-        for (const auto& [review, undone] : grades_)
-            if (!undone) log_.Reviews.push_back(review);
+        std::vector<bool> takenBack(lines_.size(), false);
+        if (undos_) {
+            std::map<std::pair<int64_t, int64_t>, long> waiting;  // undo lines not matched yet, per item
+            for (size_t k = lines_.size(); k-- > 0;) {
+                const ReviewLogLine& line = lines_[k];
+                const std::pair<int64_t, int64_t> item(line.Element, line.Ordinal);
+                if (line.Undo) {
+                    ++waiting[item];
+                    continue;
+                }
+                const auto found = waiting.find(item);
+                if (found == waiting.end()) continue;
+                takenBack[k] = true;
+                ++log_.Undone;
+                if (--found->second == 0) waiting.erase(found);
+            }
+        }
+        for (size_t k = 0; k < lines_.size(); ++k)
+            if (!lines_[k].Undo && !takenBack[k]) log_.Reviews.push_back({lines_[k].Day, lines_[k].Grade});
     }
 
 private:
     ReviewLog& log_;
-    std::vector<std::pair<Review, bool>> grades_;  // every grade line, and whether it was taken back
-    // For each item, the grade lines not taken back yet, latest last.
-    std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> openGrades_;
+    std::vector<ReviewLogLine> lines_;  // the grade and undo lines, in the order of the log
+    bool undos_ = false;
 };
 
 }  // namespace
@@ -243,12 +254,17 @@ ReviewLog ReadReviewLog(const std::string& path) {
                 overlong = true;
                 pending.clear();
             }
-            if (!overlong) pending.append(part);
-            if (end == std::string_view::npos) break;
+            if (end == std::string_view::npos) {
+                if (!overlong) pending.append(part);
+                break;
+            }
             if (overlong) {
                 ++log.Lines;
                 ++log.Skipped;
+            } else if (pending.empty()) {
+                builder.TakeLine(part);  // a whole line inside the chunk: no copy
             } else {
+                pending.append(part);
                 builder.TakeLine(pending);
             }
             pending.clear();
