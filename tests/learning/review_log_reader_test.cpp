@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "learning/review_log_reader.h"
 #include "platform/fault_injection.h"
@@ -128,6 +129,41 @@ TEST_F(ReviewLogTest, AnUndoTakesBackTheLatestGradeOfItsItemNotTakenBackYet) {
     ASSERT_EQ(2u, log.Reviews.size());
     EXPECT_EQ(4, log.Reviews[0].Grade);
     EXPECT_EQ(5, log.Reviews[1].Grade);
+}
+
+// Random runs of grades and undos of three items give what taking back the
+// latest open grade of the item at each undo, going forwards, gives.
+TEST_F(ReviewLogTest, UndosMatchTheirGradesAsAStackWould) {
+    uint32_t state = 12345;
+    const auto next = [&state](uint32_t range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    for (int run = 0; run < 50; ++run) {
+        std::string bytes;
+        std::vector<std::vector<int>> open(3);  // per item: the grades (as their day) not taken back
+        std::vector<bool> kept;
+        for (int k = 0; k < 60; ++k) {
+            const int item = static_cast<int>(next(3));
+            if (next(3) == 0) {
+                bytes += UndoLine(100, 3, 0, item);
+                if (!open[item].empty()) {
+                    kept[static_cast<size_t>(open[item].back())] = false;
+                    open[item].pop_back();
+                }
+            } else {
+                open[item].push_back(static_cast<int>(kept.size()));
+                bytes += GradeLine(static_cast<int>(1000 + kept.size()), 3, 0, item);
+                kept.push_back(true);
+            }
+        }
+        std::vector<int> expected;
+        for (size_t g = 0; g < kept.size(); ++g)
+            if (kept[g]) expected.push_back(static_cast<int>(1000 + g));
+        std::vector<int> days;
+        for (const Review& review : Read(bytes).Reviews) days.push_back(review.Day);
+        EXPECT_EQ(expected, days) << "run " << run;
+    }
 }
 
 TEST_F(ReviewLogTest, AnUndoBeforeItsGradeTakesNothingBack) {
