@@ -34,8 +34,9 @@ struct Review {
 };
 
 struct ReviewLog {
-    bool Found = false;        // the file exists and could be opened
-    bool ReadFailed = false;   // a read failed part-way: what came before it is kept
+    bool Found = false;        // something is at the path: false only when the log is missing
+    bool ReadFailed = false;   // it could not be opened (a folder, no permission) or a read failed
+                               // part-way: the lines before the failure count
     long Lines = 0;            // lines read, the skipped ones included
     long Skipped = 0;          // lines that are no grade or undo line, and a last line without its line feed
     long Undone = 0;           // undo lines that took a grade back
@@ -45,8 +46,9 @@ struct ReviewLog {
 // The longest line taken; a longer one is skipped as damaged.
 inline constexpr size_t MaxReviewLogLine = 16384;
 
-// Reads the log at `path`. A missing or unreadable log gives an empty one
-// (Found false). An undo line takes back the latest grade line before it of
+// Reads the log at `path`, a regular file, without a lock (the window may be
+// appending to it). A missing log gives an empty one. Every line is kept
+// while the undo lines are matched (24 bytes a line). An undo line takes back the latest grade line before it of
 // the same item (`element` and `ordinal` equal) that is not taken back yet;
 // an undo with no such grade takes nothing back.
 ReviewLog ReadReviewLog(const std::string& path);
