@@ -8,6 +8,7 @@
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
+#include "learning/leeches.h"
 #include "store/database.h"
 #include "store/element_file.h"
 
@@ -16,11 +17,12 @@ namespace remnexa::cli {
 namespace {
 
 const CommandSyntax Syntax = {
-    "list BASE [--json]",
+    "list BASE [--json] [--leeches]",
     "Lists the items in table order: index, ElementId, state, interval, last and\n"
     "next repetition, AFactor, repetitions, lapses, ordinal, question and answer,\n"
     "separated by tabs (backslash, tab and line ends escaped). Changes no file.",
-    {{"--json", nullptr, "one JSON object per line"}},
+    {{"--json", nullptr, "one JSON object per line"},
+     {"--leeches", nullptr, "only leeches: items with Lapses >= the leech threshold"}},
     1,
     1,
 };
@@ -120,6 +122,8 @@ private:
 // read-ahead of loads in file order, and the lines gathered in one buffer.
 int ListItems(const Args& args) {
     const bool json = args.Has("--json");
+    const bool leechesOnly = args.Has("--leeches");
+    const int threshold = leechesOnly ? LeechThreshold() : 0;
     if (!json)
         std::printf("index\telement_id\tstate\tinterval\tlast\tnext\tafactor\trepetitions\tlapses\t"
                     "ordinal\tquestion\tanswer\n");
@@ -154,6 +158,7 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
+        if (leechesOnly && !(loaded && IsLeech(item.lapses, threshold))) continue;
         char* line = out.Room(LineRoom);
         out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }

@@ -12,6 +12,7 @@ int RunList(int argc, char** argv);
 int RunCheck(int argc, char** argv);
 int RunLearn(int argc, char** argv);
 int RunCalendar(int argc, char** argv);
+int RunStats(int argc, char** argv);
 int RunFind(int argc, char** argv);
 int RunDelete(int argc, char** argv);
 int RunForget(int argc, char** argv);

@@ -23,6 +23,7 @@ const std::vector<Command> Commands = {
     {"check", remnexa::cli::RunCheck, "check (or --repair) the index of a database"},
     {"learn", remnexa::cli::RunLearn, "learn a database in the terminal"},
     {"calendar", remnexa::cli::RunCalendar, "show the items due on each day of a month"},
+    {"stats", remnexa::cli::RunStats, "show the statistics: due days, grades, intervals, leeches"},
     {"find", remnexa::cli::RunFind, "list the items whose question or answer holds a text"},
     {"delete", remnexa::cli::RunDelete, "delete an item"},
     {"forget", remnexa::cli::RunForget, "make an item new again"},

@@ -40,7 +40,7 @@ done
 
 out="$here/corpus"
 rm -rf "$out"
-mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
+mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml" "$out/review_log"
 # index: two bytes of index length (little-endian), the index file, the element file.
 for d in deck deck2 empty big; do
   python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
@@ -98,3 +98,10 @@ open(xml + '/marks.xml', 'w', newline='').write(
 PY
 printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
 printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"
+# review_log: grades and an undo as the program writes them, and a torn last line.
+cat > "$out/review_log/grades_and_undo.rlog" <<'LOG'
+{"time":"2026-12-22T15:20:05+01:00","day":17158,"ordinal":12,"element":345,"grade":4,"before":{"state":"Pending","interval":0,"last":0,"afactor":2500,"repetitions":0,"lapses":0},"after":{"state":"Memorized","interval":4,"last":17158,"afactor":2600,"repetitions":1,"lapses":0}}
+{"time":"2026-12-22T15:21:00+01:00","day":17158,"ordinal":13,"element":0,"grade":1,"before":{"state":"ToRepeat","interval":6,"last":17152,"afactor":2500,"repetitions":1,"lapses":0},"after":{"state":"Drill","interval":2,"last":17158,"afactor":1960,"repetitions":1,"lapses":1}}
+{"time":"2026-12-22T15:21:09+01:00","day":17158,"ordinal":13,"element":0,"grade":1,"undo":true,"before":{"state":"Drill","interval":2,"last":17158,"afactor":1960,"repetitions":1,"lapses":1},"after":{"state":"ToRepeat","interval":6,"last":17152,"afactor":2500,"repetitions":1,"lapses":0}}
+LOG
+printf '{"day":17157,"grade":5}\n{"day":17158,"gra' > "$out/review_log/torn.rlog"

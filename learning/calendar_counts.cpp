@@ -18,9 +18,9 @@ void CalendarCounts(DayNumber month, int counts[CalendarCells]) {
     const long firstCellDay = CalendarCellDay(month, 0);
     const int itemCount = ClampedItemCount();
     for (int i = 0; i < itemCount; ++i) {
-        const ItemRecord& record = Db.ItemTable[i];
-        if (record.Interval == 0) continue;
-        const long cell = static_cast<long>(record.LastRepetition) + record.Interval - firstCellDay;
+        const long due = NextRepetitionDay(Db.ItemTable[i]);
+        if (due == 0) continue;
+        const long cell = due - firstCellDay;
         if (cell >= 0 && cell < CalendarCells) ++counts[cell];
     }
 }

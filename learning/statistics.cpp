@@ -5,6 +5,7 @@
 #include <string>
 
 #include "learning/day_numbers.h"
+#include "learning/leeches.h"
 #include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -80,6 +81,9 @@ StatisticsTexts ComputeStatisticsTexts() {
     } else {
         texts.ItemValues[3] = texts.ItemValues[4] = "None";
     }
+    // The threshold is read only for an item that has failed at all.
+    if (header.Lapses > 0 && IsLeech(header.Lapses, LeechThreshold()))
+        texts.ItemLeech = "Leech: failed " + Number(header.Lapses) + (header.Lapses == 1 ? " time" : " times");
     return texts;
 }
 

@@ -11,6 +11,9 @@ struct StatisticsTexts {
     std::string Memorized, Pending, ToRepeat;
     std::string ItemLabel0;        // "Number:" or "Elem. ID:"; empty = keep the label as it is
     std::string ItemValues[5];     // number, status, last rep, interval, next
+    // "Leech: failed 9 times" when the current item's Lapses reach the leech
+    // threshold (learning/leeches.h), else empty.
+    std::string ItemLeech;
 };
 
 // Tells the screen that the texts changed (nothing when Ratio is not 0:

@@ -4,7 +4,7 @@ _remnexa_cli() {
     COMPREPLY=()
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_WORDS[COMP_CWORD-1]}"
-    commands="new add info list check learn calendar find delete forget remember dismiss reset
+    commands="new add info list check learn calendar stats find delete forget remember dismiss reset
               swap-all import-qa import-xml export-qa export-xml"
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))

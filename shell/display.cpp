@@ -2,6 +2,7 @@
 // fonts, the statistics texts and the commit of an edited pane.
 #include "shell/display.h"
 
+#include <QGroupBox>
 #include <QLabel>
 
 #include "exchange/font_style.h"
@@ -141,6 +142,11 @@ void ShowStatistics(const StatisticsTexts& texts) {
     StatisticsValue[2]->setText(ToQString(texts.ToRepeat));
     if (!texts.ItemLabel0.empty()) ItemLabel[0]->setText(ToQString(texts.ItemLabel0));
     for (int j = 0; j < 5; ++j) ItemValue[j]->setText(ToQString(texts.ItemValues[j]));
+    // A leech says so in the item box's title, and in full in its tool tip.
+    const QString leech = ToQString(texts.ItemLeech);
+    ItemBox->setTitle(QString::fromUtf8(ItemLabels[0]) + (leech.isEmpty() ? QString() : QStringLiteral(" (leech)")));
+    ItemBox->setToolTip(leech);
+    ItemBox->setAccessibleDescription(leech);
     FitStatisticsText();
 }
 

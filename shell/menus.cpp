@@ -14,6 +14,7 @@
 #include "resources/menu_resource.h"
 #include "shell/keys_help.h"
 #include "shell/qt_text.h"
+#include "shell/statistics_window.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/recent_files.h"
@@ -27,6 +28,7 @@ std::map<int, QAction*> Actions;
 QMenu* RecentMenu = nullptr;
 
 constexpr int HelpPopupButton = 40208;
+constexpr int ViewPopupButton = 40114;
 
 // The desktop's usual shortcuts for the commands that have one. They live on
 // the menu actions, so the menus show them and they act wherever the focus
@@ -177,6 +179,7 @@ QMenuBar* BuildMenuBar(QMainWindow* window) {
         BuildEntries(menu, starts[popup] + 1, 1);
         if (words[1] == IdEditPopupButton) QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
         if (words[1] == HelpPopupButton) AddKeysHelpItem(menu, window);
+        if (words[1] == ViewPopupButton) AddStatisticsWindowItem(menu, window);
     }
     return bar;
 }
@@ -200,6 +203,7 @@ void UpdateMenus() {
     const bool editing = ScreenState == Editing;
     const bool learning = (ScreenState & LearningBit) != 0;
     for (int id : {IdClose, IdReset, IdLearn, IdEdit, IdCalendar}) SetMenuEnabled(id, open);
+    EnableStatisticsWindowItem(open);
     for (int id : {IdUnicode, IdCompressedUnicode}) SetMenuEnabled(id, !open);
     SetMenuEnabled(IdSwapAll, open && !learning);
     for (int id : {IdAddNew, IdFonts}) SetMenuEnabled(id, open && !idle);

@@ -1,6 +1,7 @@
 // The texts of the statistics area and the item block.
 #include <gtest/gtest.h>
 
+#include "learning/leeches.h"
 #include "learning/statistics.h"
 #include "tests/learning/learning_fixture.h"
 
@@ -86,6 +87,23 @@ TEST_F(StatisticsTest, NothingIsWrittenUnlessTheAreaIsShown) {
     RefreshStatistics();
     EXPECT_EQ(" ", screen.statistics.SummaryLine1);
     EXPECT_EQ(" ", screen.statistics.ToRepeat);
+}
+
+// The item information says when the item is a leech; the threshold is the
+// registry store's.
+TEST_F(StatisticsTest, ALeechSaysSo) {
+    const struct { int lapses, threshold; const char* text; } cases[] = {
+        {0, 8, ""}, {7, 8, ""}, {8, 8, "Leech: failed 8 times"}, {255, 8, "Leech: failed 255 times"},
+        {1, 1, "Leech: failed 1 time"}, {3, 4, ""},
+    };
+    Show(Add(Memorized, 5, today), Editing);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetLeechThreshold(c.threshold));
+        Db.CurrentElement.Header.Lapses = static_cast<uint8_t>(c.lapses);
+        EXPECT_EQ(c.text, ComputeStatisticsTexts().ItemLeech) << c.lapses << " " << c.threshold;
+    }
+    ScreenState = Idle;
+    EXPECT_EQ("", ComputeStatisticsTexts().ItemLeech);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ private slots:
             QVERIFY2(!seen.contains(shortcut), qPrintable(shortcut));
             seen << shortcut;
         }
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), 8);
     }
 
     // The shortcuts act with the focus in a pane, on a button and on the
