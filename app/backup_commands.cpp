@@ -33,7 +33,8 @@ void BackUpOnFirstOpenToday() {
 
 void BackUpAfterImport(const std::string& basePath) {
     std::string made;
-    if (!BackUpClosedDatabase(basePath, made)) {
+    // An append leaves the database open, with all it imported stored.
+    if (!(Db.DatabaseOpen ? BackUpOpenDatabase(made) : BackUpClosedDatabase(basePath, made))) {
         ReportBackupFailure();
         return;
     }

@@ -11,8 +11,9 @@ namespace remnexa {
 // snapshot unless one was made today, then prunes. A failure is told once,
 // as a warning; the open goes on.
 void BackUpOnFirstOpenToday();
-// After an import into the closed database `basePath` (replacing or
-// appending): a snapshot of what the import made, then the pruning. A failure
+// After an import into the database `basePath` (replacing, which leaves it
+// closed, or appending into the open one): a snapshot of what the import
+// made, then the pruning. A failure
 // is told once, as a warning.
 void BackUpAfterImport(const std::string& basePath);
 // A snapshot of the closed database `basePath` now, then the pruning; the

@@ -2,9 +2,14 @@
 #include "store/database_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "platform/file.h"
 #include "platform/file_replace.h"
@@ -41,6 +46,25 @@ bool IsCopyName(const std::string& basePath, const std::string& extension, const
     const std::string prefix = "." + NamePart(basePath) + "." + extension + ".restore.";
     return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
            name.find('/') == std::string::npos && name.ends_with(".part");
+}
+
+// Deletes the copies that replacements killed before their journal have
+// left: those of processes no longer running. Called with the files locked.
+void DeleteLeftoverCopies(const std::string& basePath) {
+    namespace fs = std::filesystem;
+    const std::string folder = FolderPart(basePath);
+    std::error_code error;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        for (const char* extension : {"rdb", "rbi", "cfg"}) {
+            const std::string prefix = "." + NamePart(basePath) + "." + extension + ".restore.";
+            if (!IsCopyName(basePath, extension, name)) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                platform::DeleteFile(folder + name);
+        }
+    }
 }
 
 bool CopyFile(const std::string& source, const std::string& target, std::string& copy) {
@@ -102,6 +126,7 @@ bool ReplaceDatabaseFiles(const std::string& basePath, const std::vector<Replace
     bool ok = platform::OpenFile(element, basePath + ".rdb", platform::OpenMode::OpenExisting) &&
               (platform::OpenFile(index, basePath + ".rbi", platform::OpenMode::OpenExisting) ||
                platform::LastError() == platform::ErrorFileNotFound);
+    if (ok) DeleteLeftoverCopies(basePath);
     std::string journal = std::string(JournalFirstLine) + "\n";
     std::vector<std::string> copies;
     for (const ReplacementFile& file : files) {
