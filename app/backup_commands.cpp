@@ -52,7 +52,6 @@ bool BackUpNowCommand(const std::string& basePath, std::string& made) {
 }
 
 bool RestoreBackupCommand(const std::string& basePath, const std::string& snapshot) {
-    CloseCurrent();
     std::string date;
     for (const BackupSnapshot& listed : ListBackups(basePath))
         if (listed.name == snapshot) date = listed.date;
@@ -65,6 +64,7 @@ bool RestoreBackupCommand(const std::string& basePath, const std::string& snapsh
     if (!AskYesNo(MessageOwner::MainWindow, "Restore the backup of " + date +
                                                 "?\r\n\r\nThe database's current files are kept as one more backup."))
         return false;
+    CloseCurrent();
     std::string kept;
     if (!BackUpClosedDatabase(basePath, kept)) {
         const std::string reason = platform::LastErrorText();

@@ -21,8 +21,8 @@ void BackUpAfterImport(const std::string& basePath);
 bool BackUpNowCommand(const std::string& basePath, std::string& made);
 // Restores the snapshot `snapshot` of the database `basePath` after a Yes to
 // "Restore the backup of DATE?": the current files become one more
-// snapshot first, then the snapshot's files replace them whole. The open
-// database is closed first and none is open afterwards. False when the
+// snapshot first, then the snapshot's files replace them whole. After the
+// Yes the open database is closed, and none is open afterwards. False when the
 // question was answered No or an error message was shown.
 bool RestoreBackupCommand(const std::string& basePath, const std::string& snapshot);
 
