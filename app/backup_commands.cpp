@@ -31,10 +31,10 @@ void BackUpOnFirstOpenToday() {
     PruneBackups(DatabasePath);
 }
 
-void BackUpAfterImport(const std::string& basePath) {
+void BackUpDatabase(const std::string& basePath) {
     std::string made;
-    // An append leaves the database open, with all it imported stored.
-    if (!(Db.DatabaseOpen ? BackUpOpenDatabase(made) : BackUpClosedDatabase(basePath, made))) {
+    const bool open = Db.DatabaseOpen && DatabasePath == basePath;
+    if (!(open ? BackUpOpenDatabase(made) : BackUpClosedDatabase(basePath, made))) {
         ReportBackupFailure();
         return;
     }

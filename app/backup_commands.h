@@ -11,11 +11,10 @@ namespace remnexa {
 // snapshot unless one was made today, then prunes. A failure is told once,
 // as a warning; the open goes on.
 void BackUpOnFirstOpenToday();
-// After an import into the database `basePath` (replacing, which leaves it
-// closed, or appending into the open one): a snapshot of what the import
-// made, then the pruning. A failure
-// is told once, as a warning.
-void BackUpAfterImport(const std::string& basePath);
+// A snapshot of the database `basePath` now (from its files as they are
+// when it is open as DatabasePath, else opened for reading), then the
+// pruning: before and after an import. A failure is told once, as a warning.
+void BackUpDatabase(const std::string& basePath);
 // A snapshot of the closed database `basePath` now, then the pruning; the
 // name made in `made`. False after an error message.
 bool BackUpNowCommand(const std::string& basePath, std::string& made);

@@ -49,15 +49,9 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
     }
     // The database as it was gets its backup of the day before the import
     // changes it, and the imported one a backup of its own after.
-    if (DatabaseExists(DatabasePath) && !HasBackupOfToday(DatabasePath)) {
-        if (Db.DatabaseOpen) {
-            BackUpOnFirstOpenToday();
-        } else {
-            BackUpAfterImport(DatabasePath);
-        }
-    }
+    if (DatabaseExists(DatabasePath) && !HasBackupOfToday(DatabasePath)) BackUpDatabase(DatabasePath);
     bool ok = ImportDatabase(format, append, importPath);
-    if (ok) BackUpAfterImport(DatabasePath);
+    if (ok) BackUpDatabase(DatabasePath);
     if (!ok) ReportRecordedFailure();
     if (!ok && ExchangeReport.NothingRead) {
         std::string text = "No item could be read from the file:\r\n" + importPath;

@@ -1,6 +1,7 @@
 #include "shell/restore_backup_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -28,8 +29,13 @@ RestoreBackupWindow::RestoreBackupWindow(QWidget* owner, const std::string& base
     list_->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Items")});
     list_->setRootIsDecorated(false);
     list_->setAllColumnsShowFocus(true);
+    // The whole date shows; the item count keeps to its own width.
+    list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics = list_->fontMetrics();
+    list_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("2026-12-22 00:00:00  ")) +
+                           metrics.horizontalAdvance(QStringLiteral("  30000  ")) + 4 * list_->frameWidth() + 24);
     label->setBuddy(list_);
     const auto snapshots = ListBackups(basePath);
     for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it) {
