@@ -43,9 +43,8 @@ bool CopyInto(const std::string& source, int fd) {
     if (in < 0) return false;
     struct stat status {};
     if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int error = errno != 0 ? errno : EINVAL;
         close(in);
-        errno = S_ISREG(status.st_mode) ? error : EINVAL;
+        errno = EINVAL;  // only regular files are copied
         return false;
     }
     std::vector<char> chunk(1 << 20);

@@ -97,6 +97,9 @@ bool FollowJournal(const std::string& basePath, const std::string& journal) {
         if (!KnownExtension(extension)) continue;
         const std::string target = basePath + "." + extension;
         if (copy == "-") {
+            // The element file always has a copy: a journal that would
+            // delete it is not one a restore wrote.
+            if (extension == "rdb") continue;
             if (platform::FileExists(target)) {
                 if (!platform::DeleteFile(target)) return false;
                 changed = true;

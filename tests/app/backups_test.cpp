@@ -235,6 +235,26 @@ TEST_F(BackupTest, ARestoreKeepsTheCurrentFilesAsABackupAndPutsTheSnapshotBack) 
     EXPECT_TRUE(screen.Saw("message MainWindow Error: There is no backup 2020-01-01_00-00-00 of this database."));
 }
 
+// A journal is the program's own file, but it may be damaged or planted: one
+// that names anything but a copy beside the database is not followed.
+TEST_F(BackupTest, AJournalThatNamesNoCopyIsNotFollowed) {
+    const std::string before = ReadBytes(base + ".rdb");
+    WriteBytes(folder.Path("outside"), "not a database");
+    for (const std::string& journal :
+         {std::string("remnexa replace 1\nrdb ../outside\nrdb outside\ncfg /etc/passwd\nxyz -\n"),
+          std::string("garbage\nrdb -\n"), std::string("remnexa replace 1\nrdb -\n"), std::string("remnexa replace 1\nrdb .deck.rdb.restore.1.2.part\n"),
+          std::string(70000, '\xff')}) {
+        WriteBytes(folder.Path(".deck.replace"), journal);
+        OpenRecent(base);
+        EXPECT_TRUE(Db.DatabaseOpen);
+        EXPECT_EQ(Db.Index.ItemCount, 3);
+        CloseCurrent();
+        EXPECT_EQ(ReadBytes(base + ".rdb"), before);
+        EXPECT_EQ(ReadBytes(folder.Path("outside")), "not a database");
+        EXPECT_FALSE(platform::FileExists(folder.Path(".deck.replace")));
+    }
+}
+
 // A crash at any call of the replacement leaves the old database or the
 // restored one when it is opened next, never a mix of their files.
 TEST_F(BackupTest, EveryCrashOfAReplacementLeavesTheOldOrTheNewDatabase) {
