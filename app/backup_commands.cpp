@@ -69,9 +69,8 @@ bool RestoreBackupCommand(const std::string& basePath, const std::string& snapsh
     if (!BackUpClosedDatabase(basePath, kept)) {
         const std::string reason = platform::LastErrorText();
         ReportFileError();
-        ShowMessage(MessageOwner::MainWindow,
-                    "The current files could not be backed up; the backup was not restored.", reason,
-                    MessageIcon::Error);
+        ShowMessage(MessageOwner::MainWindow, "The current files could not be backed up; the backup was not restored.",
+                    reason, MessageIcon::Error);
         return false;
     }
     std::vector<ReplacementFile> files;

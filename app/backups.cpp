@@ -72,7 +72,8 @@ std::string DayText(int year, int month, int day) {
 // The Monday of the snapshot's week, as a day count.
 long WeekOf(const SnapshotTime& time) {
     using namespace std::chrono;
-    const sys_days day{year{time.year} / month{static_cast<unsigned>(time.month)} / std::chrono::day{static_cast<unsigned>(time.day)}};
+    const sys_days day{year{time.year} / month{static_cast<unsigned>(time.month)} /
+                       std::chrono::day{static_cast<unsigned>(time.day)}};
     const weekday weekDay{day};
     return (day - days{(weekDay.c_encoding() + 6) % 7}).time_since_epoch().count();
 }
@@ -93,8 +94,8 @@ std::vector<std::string> SnapshotNames(const std::string& folder) {
 std::string NewSnapshotName(const std::string& folder) {
     const platform::LocalTime now = platform::GetLocalTime();
     char text[32];
-    std::snprintf(text, sizeof text, "%s_%02d-%02d-%02d", DayText(now.year, now.month, now.day).c_str(),
-                  now.hour % 100, now.minute % 100, now.second % 100);
+    std::snprintf(text, sizeof text, "%s_%02d-%02d-%02d", DayText(now.year, now.month, now.day).c_str(), now.hour % 100,
+                  now.minute % 100, now.second % 100);
     std::string name = text;
     for (int n = 2; std::filesystem::exists(folder + "/" + name); ++n)
         name = std::string(text) + "-" + std::to_string(n);
@@ -181,12 +182,14 @@ bool BackUpOpenDatabase(std::string& made) {
     std::string index;
     if (IndexFileBytes(index)) parts.push_back({name + ".rbi", {}, index});
     for (const char* extension : {".cfg", ".rlog"})
-        if (platform::FileExists(DatabasePath + extension)) parts.push_back({name + extension, DatabasePath + extension, {}});
+        if (platform::FileExists(DatabasePath + extension))
+            parts.push_back({name + extension, DatabasePath + extension, {}});
     platform::RemoveStaleSnapshotFolders(folder);
     made = NewSnapshotName(folder);
     if (!platform::WriteFolderSnapshot(folder, made, parts)) return false;
     // Tells a reader of the folder which database it belongs to.
-    if (!platform::FileExists(folder + "/database")) platform::ReplaceFileAtomically(folder + "/database", DatabasePath + "\n");
+    if (!platform::FileExists(folder + "/database"))
+        platform::ReplaceFileAtomically(folder + "/database", DatabasePath + "\n");
     return true;
 }
 

@@ -17,8 +17,8 @@
 namespace remnexa {
 
 struct BackupSnapshot {
-    std::string name;  // the snapshot's folder name
-    std::string date;  // "2026-12-22 14:05:09"
+    std::string name;    // the snapshot's folder name
+    std::string date;    // "2026-12-22 14:05:09"
     int itemCount = -1;  // from its index file's header; -1 when that cannot be read
 };
 

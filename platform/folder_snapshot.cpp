@@ -67,7 +67,8 @@ bool WritePart(const std::string& folder, const SnapshotPart& part) {
     const std::string path = folder + "/" + part.name;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
     if (fd < 0) return false;
-    const bool ok = part.source.empty() ? WriteAll(fd, part.bytes.data(), part.bytes.size()) : CopyInto(part.source, fd);
+    const bool ok =
+        part.source.empty() ? WriteAll(fd, part.bytes.data(), part.bytes.size()) : CopyInto(part.source, fd);
     const int error = errno;
     const bool synced = ok && fsync(fd) == 0;
     const int syncError = errno;

@@ -54,15 +54,14 @@ void DeleteLeftoverCopies(const std::string& basePath) {
     namespace fs = std::filesystem;
     const std::string folder = FolderPart(basePath);
     std::error_code error;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error), end;
-         !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = it->path().filename().string();
         for (const char* extension : {"rdb", "rbi", "cfg"}) {
             const std::string prefix = "." + NamePart(basePath) + "." + extension + ".restore.";
             if (!IsCopyName(basePath, extension, name)) continue;
             const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-                platform::DeleteFile(folder + name);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) platform::DeleteFile(folder + name);
         }
     }
 }
@@ -73,8 +72,7 @@ bool CopyFile(const std::string& source, const std::string& target, std::string&
     platform::File out;
     bool ok = platform::ReadWholeFile(source, bytes, uint64_t(1) << 40) &&
               platform::OpenFile(out, copy, platform::OpenMode::OpenExisting);
-    ok = ok && platform::WriteFile(out, bytes.data(), bytes.size()) == int64_t(bytes.size()) &&
-         platform::SyncFile(out);
+    ok = ok && platform::WriteFile(out, bytes.data(), bytes.size()) == int64_t(bytes.size()) && platform::SyncFile(out);
     const platform::SavedError error = platform::SavedLastError();
     platform::CloseFile(out);
     if (!ok) platform::DeleteFile(copy);

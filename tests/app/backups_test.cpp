@@ -141,7 +141,9 @@ TEST(BackupPruning, KeepsTheNewestDailyCopiesAndTheNewestOfEachRecentWeek) {
     const std::vector<Case> cases = {
         // 1 to 30 November 2026; the 30th is a Monday. The weeks: 30th; 23rd to
         // 29th; 16th to 22nd; 9th to 15th.
-        {"thirty days", Days(2026, 11, 1, 30), {7, 4},
+        {"thirty days",
+         Days(2026, 11, 1, 30),
+         {7, 4},
          {"2026-11-30_12-00-00", "2026-11-29_12-00-00", "2026-11-28_12-00-00", "2026-11-27_12-00-00",
           "2026-11-26_12-00-00", "2026-11-25_12-00-00", "2026-11-24_12-00-00", "2026-11-22_12-00-00",
           "2026-11-15_12-00-00"}},
@@ -199,9 +201,9 @@ TEST_F(BackupTest, AFullDiskFailsTheBackupButOpensTheDatabaseAndTellsItOnce) {
     OpenRecent(base);
     EXPECT_TRUE(Db.DatabaseOpen);
     EXPECT_EQ(Db.Index.ItemCount, 40);
-    EXPECT_EQ(screen.Dialogs(), (std::vector<std::string>{
-                                    "message None Warning: The backup of the database could not be made.\r\n"
-                                    "No space left on device"}))
+    EXPECT_EQ(screen.Dialogs(),
+              (std::vector<std::string>{"message None Warning: The backup of the database could not be made.\r\n"
+                                        "No space left on device"}))
         << screen.Log();
     CloseCurrent();
     EXPECT_TRUE(ListBackups(base).empty());
@@ -218,8 +220,9 @@ TEST_F(BackupTest, ARestoreKeepsTheCurrentFilesAsABackupAndPutsTheSnapshotBack) 
     const std::string snapshot = ListBackups(base)[0].name;
     MakeDatabase(base, Items(7, u"new"));
     FixedClock clock(2026, 12, 22, 9);
-    screen.ScriptYesNo(false, "Restore the backup of 2026-12-21 09:00:00?\r\n\r\n"
-                              "The database's current files are kept as one more backup.");
+    screen.ScriptYesNo(false,
+                       "Restore the backup of 2026-12-21 09:00:00?\r\n\r\n"
+                       "The database's current files are kept as one more backup.");
     EXPECT_FALSE(RestoreBackupCommand(base, snapshot));
     EXPECT_EQ(ListBackups(base).size(), 1u);
     screen.ScriptYesNo(true);
@@ -242,8 +245,8 @@ TEST_F(BackupTest, AJournalThatNamesNoCopyIsNotFollowed) {
     WriteBytes(folder.Path("outside"), "not a database");
     for (const std::string& journal :
          {std::string("remnexa replace 1\nrdb ../outside\nrdb outside\ncfg /etc/passwd\nxyz -\n"),
-          std::string("garbage\nrdb -\n"), std::string("remnexa replace 1\nrdb -\n"), std::string("remnexa replace 1\nrdb .deck.rdb.restore.1.2.part\n"),
-          std::string(70000, '\xff')}) {
+          std::string("garbage\nrdb -\n"), std::string("remnexa replace 1\nrdb -\n"),
+          std::string("remnexa replace 1\nrdb .deck.rdb.restore.1.2.part\n"), std::string(70000, '\xff')}) {
         WriteBytes(folder.Path(".deck.replace"), journal);
         OpenRecent(base);
         EXPECT_TRUE(Db.DatabaseOpen);
@@ -279,7 +282,8 @@ TEST_F(BackupTest, EveryCrashOfAReplacementLeavesTheOldOrTheNewDatabase) {
         state.push_back("cfg: " + ReadBytes(base + ".cfg"));
         return state;
     };
-    WalkCrashes({"replacement", folder.root,
+    WalkCrashes({"replacement",
+                 folder.root,
                  [&] {
                      CloseCurrent();
                      RestoreFolderFiles(folder.root, stored);

@@ -148,7 +148,8 @@ TEST_F(BackupCliTest, AKilledRestoreLeavesTheOldOrTheRestoredDatabase) {
     ASSERT_EQ(Run({"delete", base, "1", "--yes"}).code, 0);
     const std::string oldListing = ListJson();
     std::vector<std::pair<std::string, std::string>> oldFiles;
-    for (const char* extension : {".rdb", ".rbi", ".cfg"}) oldFiles.emplace_back(base + extension, ReadBytes(base + extension));
+    for (const char* extension : {".rdb", ".rbi", ".cfg"})
+        oldFiles.emplace_back(base + extension, ReadBytes(base + extension));
 
     // How long a whole restore takes.
     auto start = std::chrono::steady_clock::now();
