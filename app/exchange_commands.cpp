@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "app/backup_commands.h"
+#include "app/backups.h"
 #include "app/file_errors.h"
 #include "app/open_commands.h"
 #include "exchange/exchange_report.h"
@@ -45,7 +47,11 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
         !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
         return false;
     }
+    // The database as it was gets its backup of the day before the import
+    // changes it, and the imported one a backup of its own after.
+    if (DatabaseExists(DatabasePath) && !HasBackupOfToday(DatabasePath)) BackUpDatabase(DatabasePath);
     bool ok = ImportDatabase(format, append, importPath);
+    if (ok) BackUpDatabase(DatabasePath);
     if (!ok) ReportRecordedFailure();
     if (!ok && ExchangeReport.NothingRead) {
         std::string text = "No item could be read from the file:\r\n" + importPath;

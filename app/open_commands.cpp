@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/backup_commands.h"
 #include "app/file_errors.h"
 #include "learning/counters.h"
 #include "learning/item_operations.h"
@@ -56,6 +57,7 @@ void OpenAndLoad(bool cutExtension) {
                         MessageIcon::Information);
     }
     RecountItems();
+    BackUpOnFirstOpenToday();
     TouchRecentFile(DatabasePath);
     NotifyChanged(SettingsChanged | FontsChanged | MenusChanged);
 }

@@ -24,5 +24,8 @@ int RunImportQa(int argc, char** argv);
 int RunImportXml(int argc, char** argv);
 int RunExportQa(int argc, char** argv);
 int RunExportXml(int argc, char** argv);
+int RunBackup(int argc, char** argv);
+int RunBackups(int argc, char** argv);
+int RunRestore(int argc, char** argv);
 
 }  // namespace remnexa::cli

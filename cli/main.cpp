@@ -35,6 +35,9 @@ const std::vector<Command> Commands = {
     {"import-xml", remnexa::cli::RunImportXml, "import an XML file into a new database"},
     {"export-qa", remnexa::cli::RunExportQa, "export items of a database to a Q&A text file"},
     {"export-xml", remnexa::cli::RunExportXml, "export a database to an XML file"},
+    {"backup", remnexa::cli::RunBackup, "make a snapshot of a database's files now"},
+    {"backups", remnexa::cli::RunBackups, "list the snapshots of a database"},
+    {"restore", remnexa::cli::RunRestore, "put a snapshot back in place of a database's files"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/file_replace.h"
 #include "store/database.h"
+#include "store/database_replacement.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
 #include "store/settings_file.h"
@@ -64,6 +65,11 @@ bool BeginReplacingImport(const std::string& basePath) {
     NewElementPath.clear();
     if (!DatabasePathFits(basePath)) {
         platform::SetLastError(platform::ErrorOther);
+        NoteFailure(basePath + ".rdb");
+        return false;
+    }
+    // The new files must not be overwritten later by a restore cut off before.
+    if (!FinishInterruptedReplacement(basePath)) {
         NoteFailure(basePath + ".rdb");
         return false;
     }

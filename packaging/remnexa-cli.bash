@@ -5,7 +5,7 @@ _remnexa_cli() {
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     commands="new add info list check learn calendar stats find delete forget remember dismiss reset
-              swap-all import-qa import-xml export-qa export-xml"
+              swap-all import-qa import-xml export-qa export-xml backup backups restore"
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -19,6 +19,11 @@ _remnexa_cli() {
         return
         ;;
     esac
+    # The snapshot of a restore, named by the listing of its database.
+    if [ "${COMP_WORDS[1]}" = restore ] && [ "$COMP_CWORD" -eq 3 ]; then
+        COMPREPLY=($(compgen -W "$(remnexa-cli backups "${COMP_WORDS[2]}" 2>/dev/null | cut -f1)" -- "$cur"))
+        return
+    fi
     # Databases, and the exchange files of the import and export commands.
     case "${COMP_WORDS[1]}" in
     import-qa|export-qa) COMPREPLY=($(compgen -f -X '!*.@(rdb|txt)' -- "$cur")) ;;

@@ -21,6 +21,7 @@ namespace {
 
 std::string DocumentsOverride;
 std::string ConfigOverride;
+std::string DataOverride;
 
 bool IsFolder(const std::string& path) {
     struct stat status {};
@@ -119,8 +120,17 @@ std::string ConfigFolder() {
     return Join(HomeFolder(), ".config/remnexa");
 }
 
+std::string DataFolder() {
+    if (!DataOverride.empty()) return DataOverride;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return Join(WithoutTrailingSeparators(data), "remnexa");
+    return Join(HomeFolder(), ".local/share/remnexa");
+}
+
 void SetDocumentsFolder(const std::string& path) { DocumentsOverride = WithoutTrailingSeparators(path); }
 
 void SetConfigFolder(const std::string& path) { ConfigOverride = WithoutTrailingSeparators(path); }
+
+void SetDataFolder(const std::string& path) { DataOverride = WithoutTrailingSeparators(path); }
 
 }  // namespace remnexa::platform

@@ -23,6 +23,7 @@ const MenuEntry MenuResource1[] = {
     {2, "Export Q&&A...", IdExportQa, false, false},
     {1, Sep, 0, false, false},
     {1, "Reset...", IdReset, false, false},
+    {1, "Restore backup...", IdRestoreBackup, false, false},
     {1, "Exit", IdExit, false, false},
 
     {0, "Mode", 0, true, false},

@@ -18,6 +18,7 @@
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/calendar_dialog.h"
+#include "shell/restore_backup_dialog.h"
 #include "shell/display.h"
 #include "shell/first_start.h"
 #include "shell/fonts_dialog.h"
@@ -136,6 +137,7 @@ void RunCommand(int id) {
     case IdSwapItem: FocusMainWindow(); SwapQuestionAnswer(); break;
     case IdExit: MainWindow->close(); break;
     case IdReset: FocusMainWindow(); ResetCommand(); break;
+    case IdRestoreBackup: FocusMainWindow(); RestoreBackupCommand(MainWindow); break;
     case IdAbout: RunAboutBox(); break;
     case IdForget: FocusMainWindow(); ForgetItem(); break;
     case IdRemember: FocusMainWindow(); RememberItem(); break;

@@ -205,6 +205,7 @@ void UpdateMenus() {
     for (int id : {IdClose, IdReset, IdLearn, IdEdit, IdCalendar}) SetMenuEnabled(id, open);
     EnableStatisticsWindowItem(open);
     for (int id : {IdUnicode, IdCompressedUnicode}) SetMenuEnabled(id, !open);
+    SetMenuEnabled(IdRestoreBackup, open);
     SetMenuEnabled(IdSwapAll, open && !learning);
     for (int id : {IdAddNew, IdFonts}) SetMenuEnabled(id, open && !idle);
     for (int id : {IdDelete, IdSwapItem, IdGoTo, IdFind, IdFindNext}) SetMenuEnabled(id, open && editing);

@@ -251,6 +251,20 @@ bool SaveIndex() {
     return true;
 }
 
+bool IndexFileBytes(std::string& bytes) {
+    SetFixedHeaderFields();
+    if (TableIncomplete) return false;
+    const uint16_t count = ClampedItemCount();
+    bytes.assign(IndexHeaderSize + size_t(count) * ItemRecordSize, '\0');
+    auto* out = reinterpret_cast<uint8_t*>(bytes.data());
+    IndexHeader header = Db.Index;
+    header.ItemCount = count;
+    EncodeIndexHeader(header, out);
+    for (uint16_t i = 0; i < count; ++i)
+        EncodeItemRecord(Db.ItemTable[i], out + IndexHeaderSize + size_t(i) * ItemRecordSize);
+    return true;
+}
+
 bool MarkIndexStale() {
     // Without an index file (an import into a new database) there is nothing to mark.
     if (!Db.IndexFile.IsOpen()) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace remnexa {
 
@@ -25,6 +26,10 @@ bool LoadIndex();
 // open rebuilds again rather than load a table that misses records.
 bool SaveIndex();
 bool RebuildIndex();
+// The bytes SaveIndex would make the index file hold for the table in
+// memory (a valid header, then the records); false after a RebuildIndex that
+// failed part-way, as SaveIndex refuses then.
+bool IndexFileBytes(std::string& bytes);
 // What the last RebuildIndex met besides records.
 struct RebuildReport {
     uint64_t zeroBytes = 0;     // zero-filled bytes stepped over

@@ -8,6 +8,7 @@
 #include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
+#include "store/database_replacement.h"
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/settings_file.h"
@@ -104,6 +105,9 @@ bool OpenDatabase(const std::string& basePath, DatabaseOpenMode mode) {
         platform::SetLastError(platform::ErrorOther);
         return false;
     }
+    // A restore cut off by a crash is finished first: its files are opened
+    // all new, never mixed with the old ones.
+    if (!FinishInterruptedReplacement(basePath)) return false;
     const bool opened = mode == DatabaseOpenMode::ReadOnly
                             ? OpenForReading(basePath)
                             : OpenForWriting(basePath, mode == DatabaseOpenMode::ForImport);
@@ -159,6 +163,7 @@ void CloseDatabase() {
 
 void DeleteDatabaseFiles(const std::string& basePath) {
     CloseDatabase();
+    FinishInterruptedReplacement(basePath);
     DeleteUnlessInUse(basePath + ".rdb", basePath + ".rbi");
 }
 

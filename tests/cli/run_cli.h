@@ -3,7 +3,7 @@
 //   CliResult result = RunCli({"list", base, "--json"});
 //   EXPECT_EQ(result.code, 0) << result.err;
 //
-// The child gets HOME and XDG_CONFIG_HOME pointing into `home` (when given),
+// The child gets HOME, XDG_CONFIG_HOME and XDG_DATA_HOME pointing into `home` (when given),
 // so that it can never touch the user's own configuration.
 #pragma once
 
@@ -40,6 +40,7 @@ inline void SetCliEnvironment(const std::string& home) {
     if (home.empty()) return;
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 }
 
 inline CliResult WaitForCli(pid_t pid) {

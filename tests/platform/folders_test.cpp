@@ -39,6 +39,21 @@ TEST(ConfigFolder, FollowsXdgConfigHomeElseHome) {
     EXPECT_EQ(ConfigFolder(), "/home/ann/.config/remnexa");
 }
 
+TEST(DataFolder, FollowsXdgDataHomeElseHome) {
+    EnvironmentGuard environment;
+    SetDataFolder("");
+    environment.Set("HOME", "/home/ann");
+    environment.Set("XDG_DATA_HOME", "/srv/data/");
+    EXPECT_EQ(DataFolder(), "/srv/data/remnexa");
+    environment.Set("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
+    EXPECT_EQ(DataFolder(), "/home/ann/.local/share/remnexa");
+    environment.Set("XDG_DATA_HOME", std::nullopt);
+    EXPECT_EQ(DataFolder(), "/home/ann/.local/share/remnexa");
+    SetDataFolder("/tmp/test-data/");
+    EXPECT_EQ(DataFolder(), "/tmp/test-data");
+    SetDataFolder("");
+}
+
 TEST(DocumentsFolder, IsTheConfiguredUserFolderAndIsCreated) {
     if (!UserDirToolInstalled()) GTEST_SKIP() << "xdg-user-dir is not installed";
     ScratchFolder home;

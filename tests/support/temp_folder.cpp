@@ -23,14 +23,28 @@ TempFolder::TempFolder() {
     std::filesystem::create_directory(root + "/Documents");
     platform::SetConfigFolder(root + "/config");
     platform::SetDocumentsFolder(root + "/Documents");
+    dataHome = root + "-data";
+    platform::SetDataFolder(dataHome + "/remnexa");
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+        hadDataHome_ = true;
+        savedDataHome_ = old;
+    }
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
 }
 
 TempFolder::~TempFolder() {
     platform::SetConfigFolder("");
     platform::SetDocumentsFolder("");
+    platform::SetDataFolder("");
+    if (hadDataHome_) {
+        setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
     if (root.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
+    std::filesystem::remove_all(dataHome, ignored);
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

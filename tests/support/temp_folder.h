@@ -6,8 +6,11 @@
 //
 // While a TempFolder lives, platform::ConfigFolder() is "<folder>/config" (not
 // created) and platform::DocumentsFolder() is "<folder>/Documents" (created).
-// The destructor removes the folder with everything in it and returns both to
-// their defaults. Only one TempFolder should be alive at a time.
+// The data folder, where backups go, is "<folder>-data/remnexa" beside it,
+// for this process and (through XDG_DATA_HOME) for the programs it starts, so
+// that a listing of the folder holds only the test's own files.
+// The destructor removes both folders with everything in them and returns the
+// folders and XDG_DATA_HOME to what they were. Only one TempFolder should be alive at a time.
 #pragma once
 
 #include <string>
@@ -24,6 +27,11 @@ struct TempFolder {
     std::string Path(const std::string& name) const { return root + "/" + name; }
 
     std::string root;  // absolute, no trailing separator
+    std::string dataHome;  // "<folder>-data", XDG_DATA_HOME while the TempFolder lives
+
+private:
+    std::string savedDataHome_;
+    bool hadDataHome_ = false;
 };
 
 // Whole-file helpers; they fail the test when the file cannot be written.
