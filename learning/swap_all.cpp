@@ -58,8 +58,7 @@ int SwapAllItems() {
                     std::to_string(swap.unreadable) + " items could not be read and were left as they were.",
                     MessageIcon::Warning);
     if (!copied && !swap.replaced && DatabaseFilesInPlace())
-        ShowMessage(MessageOwner::MainWindow, "Error while storing the item!\nNo item was swapped.", reason,
-                    MessageIcon::Error);
+        ShowMessage(MessageOwner::MainWindow, SwapFailedText, reason, MessageIcon::Error);
     else if (!copied || storeFailed)
         ShowStoreError();
     // The CurrentElement must hold the current item again in every mode, or
