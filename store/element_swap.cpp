@@ -148,7 +148,12 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
     const std::string target = platform::ResolveLinks(Db.OpenedElementPath);
     platform::DeleteLeftoversBeside(target);
     std::string temporary;
-    if (!platform::CreateFileBeside(target, temporary)) return false;
+    // A folder that takes no new file (while the file itself may be written)
+    // still gets the swap, item by item in place.
+    if (!platform::CreateFileBeside(target, temporary)) {
+        for (uint16_t i = 0; i < ClampedItemCount(); ++i) swap.left.push_back(i);
+        return true;
+    }
     platform::File file;
     bool ok = platform::OpenFile(file, temporary, platform::OpenMode::OpenExisting) &&
               WriteSwappedCopy(file, progress, swap) && platform::SyncFile(file) && DatabaseFilesInPlace() &&

@@ -27,7 +27,8 @@ struct ElementSwap {
 // an item whose swapped record would not keep its extent (texts that change
 // on the way through the text buffers) or whose record is an abandoned copy,
 // and every item when the files were not opened by their path (OpenDatabase),
-// so that nothing can be renamed over them.
+// so that nothing can be renamed over them, or when no file can be created
+// beside the element file (a folder that is not writable).
 // False when the copy could not be made or put in place (a full disk, a
 // failed read, files removed or replaced meanwhile), with the reason in
 // platform::LastError: the element file is then as it was, unless `replaced`
