@@ -137,9 +137,11 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
         return false;
     }
     // The records are read from the file: an edit not stored yet goes first,
-    // and so does the sync of the store before.
+    // and so does the sync of the store before (one that failed has put its
+    // item back, and is told as the next store would tell it).
     FlushElement();
-    if (!FinishStoreSync() || !DatabaseFilesInPlace()) return false;
+    if (!FinishStoreSync()) ShowStoreError();
+    if (!DatabaseFilesInPlace()) return false;
     if (Db.OpenedElementPath.empty()) {
         for (uint16_t i = 0; i < ClampedItemCount(); ++i) swap.left.push_back(i);
         return true;

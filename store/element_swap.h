@@ -15,7 +15,8 @@ struct ElementSwap {
     bool replaced = false;       // the swapped copy has taken the element file's place
 };
 
-// Stores the CurrentElement when it is dirty, then writes a copy of the open
+// Stores the CurrentElement when it is dirty and sees a deferred store's sync
+// through (ShowStoreError when it failed), then writes a copy of the open
 // element file beside it in which the record of every item whose element
 // loads holds question and answer exchanged, exactly as loading it,
 // exchanging its texts and storing it would leave it; every other byte (the
