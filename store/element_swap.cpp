@@ -142,6 +142,7 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
     FlushElement();
     if (!FinishStoreSync()) ShowStoreError();
     if (!DatabaseFilesInPlace()) return false;
+    if (ClampedItemCount() == 0) return true;
     if (Db.OpenedElementPath.empty()) {
         for (uint16_t i = 0; i < ClampedItemCount(); ++i) swap.left.push_back(i);
         return true;
@@ -165,7 +166,7 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
         platform::CloseFile(file);
         platform::DeleteFile(temporary);
         platform::RestoreLastError(error);
-        swap.left.clear();
+        swap = ElementSwap{};  // nothing was swapped, and nothing is left to swap
         return false;
     }
     // The new file holds the lock from its open on, so no other program got

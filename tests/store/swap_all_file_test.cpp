@@ -26,6 +26,7 @@
 #include "tests/support/device_files.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_database.h"
 
 namespace remnexa::testing {
 namespace {
@@ -134,6 +135,38 @@ TEST_F(SwapAllFileTest, DeviceFilesSwapAndKeepEveryOtherByte) {
             EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
         }
     }
+}
+
+// An item whose texts come back shorter from the text buffers (an odd
+// Unicode length loses its last byte) cannot keep its record's extent in the
+// copy: it is swapped item by item afterwards, the others in the copy.
+TEST_F(SwapAllFileTest, AnItemThatChangesItsExtentIsSwappedOnItsOwn) {
+    const std::string texts[][2] = {{std::string("o\0n\0e\0", 6), std::string("1\0", 2)},
+                                    {std::string("a\0b", 3), std::string("c\0", 2)},
+                                    {std::string("t\0w\0o\0", 6), std::string("2\0", 2)}};
+    std::string rdb;
+    ItemRecord records[3];
+    for (uint16_t i = 0; i < 3; ++i) {
+        ElementHeader header;
+        header.AFactor = NewItemAFactor;
+        header.Ordinal = i;
+        records[i] = {uint32_t(rdb.size()), 0, 0, 0, Pending, 0};
+        rdb += ElementRecordBytes(header, texts[i][0], texts[i][1]);
+    }
+    IndexHeader index;
+    index.ItemCount = 3;
+    index.NextOrdinal = 3;
+    WriteBytes(base + ".rdb", rdb);
+    WriteBytes(base + ".rbi", IndexFileBytes(index, records, 3));
+    WriteBytes(base + ".cfg", "UTF8 1\r\n");
+    const std::vector<Item> before = ReadItems();
+    ASSERT_EQ(before[1].question, u"a");
+    SwapAll();
+    EXPECT_EQ(screen.Dialogs().size(), 1u) << screen.Log();
+    EXPECT_EQ(Db.ItemTable[0].Offset, records[0].Offset);
+    EXPECT_NE(Db.ItemTable[1].Offset, records[1].Offset);  // moved to the end by its own store
+    EXPECT_EQ(Db.ItemTable[2].Offset, records[2].Offset);
+    EXPECT_EQ(ReadItems(), Swapped(before));
 }
 
 // The element file reached through a symbolic link: the link stays, and the
