@@ -27,7 +27,9 @@ namespace {
 // "a<n> ..." of about 120; every fifth has Latin-1, CJK and Cyrillic text.
 std::string Filler(int n, size_t length) {
     static const char* const words[] = {"alpha ", "beta ", "gamma ", "delta ", "epsilon ", "zeta "};
-    std::string text = n % 5 == 0 ? "Fran\xc3\xa7" "ais \xe6\x9d\xb1\xe4\xba\xac \xd0\xb6\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c " : "";
+    std::string text = n % 5 == 0 ? "Fran\xc3\xa7"
+                                    "ais \xe6\x9d\xb1\xe4\xba\xac \xd0\xb6\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c "
+                                  : "";
     for (unsigned k = unsigned(n); text.size() < length; k = k * 7 + 3) text += words[k % 6];
     return text;
 }
@@ -112,9 +114,8 @@ TEST_F(SwapAllCliTest, AKilledSwapLeavesEveryItemAsItWasOrEverySwapped) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     for (; rounds < 60 && std::chrono::steady_clock::now() < end; ++rounds) {
         // The first run is not killed: it measures how long a swap takes.
-        const long delay = typicalMicros <= 0
-                               ? -1
-                               : std::uniform_int_distribution<long>(0, long(typicalMicros * 1.1))(random);
+        const long delay =
+            typicalMicros <= 0 ? -1 : std::uniform_int_distribution<long>(0, long(typicalMicros * 1.1))(random);
         std::vector<std::string> args{"swap-all", base, "--yes"};
         std::vector<char*> argv = CliArgv(args);
         const auto start = std::chrono::steady_clock::now();
@@ -134,7 +135,8 @@ TEST_F(SwapAllCliTest, AKilledSwapLeavesEveryItemAsItWasOrEverySwapped) {
         const bool finished = ended.code == 0;
         if (ended.signal == 0) {
             ASSERT_TRUE(finished) << "round " << rounds << ": swap-all failed";
-            const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            const double micros =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
             typicalMicros = typicalMicros == 0 ? micros : 0.7 * typicalMicros + 0.3 * micros;
         } else {
             ++kills;
@@ -179,7 +181,8 @@ TEST_F(SwapAllCliTest, AFullDiskSwapsNothingAndSaysWhy) {
     {
         std::ofstream filler(disk + "/filler", std::ios::binary);
         const std::string block(4096, 'x');
-        while (filler.write(block.data(), block.size())) {}
+        while (filler.write(block.data(), block.size())) {
+        }
     }
     const auto before = SnapshotFolder(disk);
     const CliResult swapped = Run({"swap-all", base, "--yes"});

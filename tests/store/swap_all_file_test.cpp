@@ -125,7 +125,8 @@ TEST_F(SwapAllFileTest, DeviceFilesSwapAndKeepEveryOtherByte) {
             ASSERT_EQ(after.size(), file.elements.size());
             std::vector<bool> inRecord(after.size(), false);
             for (const DeviceItem& item : file.items) {
-                const uint32_t size = ElementHeaderSize + TextExtent(item.header.QuestionLength, item.header.AnswerLength);
+                const uint32_t size =
+                    ElementHeaderSize + TextExtent(item.header.QuestionLength, item.header.AnswerLength);
                 for (uint32_t k = 0; k < size; ++k) inRecord[item.offset + k] = true;
             }
             size_t changedOutside = 0;
@@ -205,8 +206,8 @@ TEST_F(SwapAllFileTest, ADoneSwapIsOnTheDiskAndACrashLeavesAllOrNothing) {
     const std::vector<Item> after = Swapped(before);
 
     for (uint64_t k = 1; k <= calls + 1; ++k) {
-        for (const platform::CrashMode mode : {platform::CrashMode::DropUnsynced, platform::CrashMode::KeepNames,
-                                               platform::CrashMode::TearLastWrite}) {
+        for (const platform::CrashMode mode :
+             {platform::CrashMode::DropUnsynced, platform::CrashMode::KeepNames, platform::CrashMode::TearLastWrite}) {
             SCOPED_TRACE("crash before call " + std::to_string(k) + " of " + std::to_string(calls) + ", " +
                          platform::CrashModeName(mode));
             restore();
