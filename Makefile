@@ -87,7 +87,7 @@ bench-startup: build
 bench: deps
 	@$(call configure,build-release,-DCMAKE_BUILD_TYPE=Release -DREMNEXA_WITH_SHELL=ON)
 	cmake --build build-release -j$(JOBS) --target store_bench learning_bench exchange_bench \
-	  platform_bench sync_bench cli_check_bench cli_list_bench statistics_bench remnexa-cli remnexa-startup-bench \
+	  platform_bench sync_bench cli_check_bench cli_list_bench statistics_bench swap_all_bench remnexa-cli remnexa-startup-bench \
 	  remnexa-window-probe
 	bench/run_all.sh build-release
 

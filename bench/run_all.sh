@@ -16,7 +16,7 @@ log=$build/bench.log
 : >"$log" || exit 1
 
 status=0
-for program in store_bench learning_bench exchange_bench platform_bench sync_bench cli_check_bench cli_list_bench statistics_bench \
+for program in store_bench learning_bench exchange_bench platform_bench sync_bench cli_check_bench cli_list_bench statistics_bench swap_all_bench \
     remnexa-startup-bench; do
     if [ ! -x "$bin/$program" ]; then
         echo "RESULT $program.missing - - - -" >>"$log"

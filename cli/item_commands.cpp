@@ -141,7 +141,9 @@ int ResetAll() {
 int SwapAll() {
     const int unreadable = SwapAllCommand();
     if (unreadable < 0) return Declined();
-    std::printf("Swapped question and answer of %s\n", Counted(Db.Index.ItemCount - unreadable, "item").c_str());
+    // A failure has been told (and makes the exit code 1): no line of success then.
+    if (!ErrorShown())
+        std::printf("Swapped question and answer of %s\n", Counted(Db.Index.ItemCount - unreadable, "item").c_str());
     // SwapAllItems has told how many items it could not read.
     return unreadable > 0 ? 1 : 0;
 }

@@ -1,11 +1,5 @@
 #include "exchange/replacing_import.h"
 
-#include <csignal>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 #include "exchange/exchange_report.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
@@ -38,25 +32,6 @@ void Release() {
     platform::CloseFile(OldIndex);
 }
 
-// Deletes the new element files that imports into `basePath` killed before
-// their end have left ("." + name + ".rdb.PID.N.part"): those whose process
-// is gone. Called with the old files locked.
-void DeleteLeftovers(const std::string& basePath) {
-    namespace fs = std::filesystem;
-    const fs::path element = basePath + ".rdb";
-    const std::string prefix = "." + element.filename().string() + ".";
-    std::error_code error;
-    const fs::path folder = element.has_parent_path() ? element.parent_path() : fs::path(".");
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 5, 5, ".part") != 0)
-            continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) platform::DeleteFile(it->path().string());
-    }
-}
-
 }  // namespace
 
 bool BeginReplacingImport(const std::string& basePath) {
@@ -77,7 +52,7 @@ bool BeginReplacingImport(const std::string& basePath) {
         Release();
         return false;
     }
-    DeleteLeftovers(basePath);
+    platform::DeleteLeftoversBeside(basePath + ".rdb");
     std::string created;
     if (!platform::CreateFileBeside(basePath + ".rdb", created)) {
         NoteFailure(basePath + ".rdb");

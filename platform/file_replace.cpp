@@ -1,7 +1,9 @@
 #include "platform/file_replace.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,22 @@ bool CreateFileBeside(const std::string& target, std::string& temporary) {
         return true;
     }
     return Fail(EEXIST);
+}
+
+void DeleteLeftoversBeside(const std::string& target) {
+    namespace fs = std::filesystem;
+    const fs::path path = target;
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::error_code error;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 5, 5, ".part") != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) DeleteFile(it->path().string());
+    }
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {

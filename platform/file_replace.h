@@ -17,6 +17,10 @@ std::string ResolveLinks(const std::string& path);
 // `temporary`. The file gets the permissions of `target` when that exists.
 // False with LastError set when it cannot be created.
 bool CreateFileBeside(const std::string& target, std::string& temporary);
+// Deletes the files that CreateFileBeside made for `target` in processes that
+// are gone (killed before they renamed or removed them). Call it with
+// `target` locked, so that no living writer's file is taken.
+void DeleteLeftoversBeside(const std::string& target);
 // Renames `from` to `to`, replacing `to` (atomic within one folder).
 bool RenameFile(const std::string& from, const std::string& to);
 // Brings the folder that holds `path` to the disk: a rename or a delete in it

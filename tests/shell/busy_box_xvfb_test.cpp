@@ -1,6 +1,6 @@
 // The "Working" box under a real X server with a window manager: during a
-// long swap all its texts are on the screen, read back from the X server
-// rather than from Qt's own buffers. Run by run_under_xvfb.sh.
+// swap all its texts are on the screen, read back from the X server rather
+// than from Qt's own buffers. Run by run_under_xvfb.sh.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -11,6 +11,7 @@
 
 #include "app/open_commands.h"
 #include "platform/folders.h"
+#include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/busy_box.h"
 #include "shell/test_script.h"
@@ -37,6 +38,15 @@ int DarkPixels(const QImage& image) {
     return dark;
 }
 
+void (*WindowBusyStatus)(const std::string&) = nullptr;
+
+// The window's status, then a moment of the event loop: the swap itself is
+// over in a few milliseconds, too soon for a look from a timer.
+void HeldBusyStatus(const std::string& text) {
+    WindowBusyStatus(text);
+    QTest::qWait(60);
+}
+
 }  // namespace
 
 class BusyBoxXvfbTest : public QObject {
@@ -50,7 +60,7 @@ private slots:
         QVERIFY(folder_.isValid());
         platform::SetDocumentsFolder(folder_.path().toStdString());
         platform::SetConfigFolder(folder_.filePath(QStringLiteral("config")).toStdString());
-        // A database large enough that swapping it takes a while.
+        // A database large enough for several status texts.
         QFile qa(folder_.filePath(QStringLiteral("large.txt")));
         QVERIFY(qa.open(QIODevice::WriteOnly));
         for (int i = 0; i < 6000; ++i)
@@ -87,8 +97,14 @@ private slots:
             if (DarkPixels(OnScreen(BusyBox)) > 20) ++textOnScreen;
         });
         look.start();
+        const ScreenSeam windowTable = InstallScreen(ScreenSeam{});
+        ScreenSeam held = windowTable;
+        WindowBusyStatus = windowTable.SetBusyStatus;
+        held.SetBusyStatus = &HeldBusyStatus;
+        InstallScreen(held);
         Script.Answers.push_back(true);
         RunCommand(IdSwapAll);
+        InstallScreen(windowTable);
         look.stop();
         QVERIFY(!BusyBox);
         QVERIFY2(lookedWhileUp >= 2, qPrintable(QStringLiteral("%1 looks while the box was up").arg(lookedWhileUp)));

@@ -110,7 +110,8 @@ private slots:
         MenuAction(IdSwapAll)->trigger();
         InstallScreen(windowTable);
         QCOMPARE(Script.Messages.back(), std::string("Do you want swap all items in database?"));
-        QCOMPARE(BusyTexts, (std::vector<std::string>{"Q <-> A: 0", "Q <-> A: 1", "Q <-> A: 2"}));
+        // The status goes up with the first item and every 256th, and with the last.
+        QCOMPARE(BusyTexts, (std::vector<std::string>{"Q <-> A: 0", "Q <-> A: 2"}));
         QVERIFY(BusyBoxUpForEveryText);
         QVERIFY(!BusyBox);
         QCOMPARE(QuestionEdit->toPlainText(), QStringLiteral("uno"));

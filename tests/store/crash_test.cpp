@@ -334,8 +334,6 @@ struct GeneratedDeviceFileCrashWalkTest : CrashTest, ::testing::WithParamInterfa
 
 TEST_P(GeneratedDeviceFileCrashWalkTest, EveryCrashKeepsWhatWasDone) {
     const auto& [unicode, operation] = GetParam();
-    if (operation.name == std::string("swap all"))
-        GTEST_SKIP() << "a record rewritten in place across a sector boundary can be torn: half new texts, half old";
     const DeviceFile file = MakeDeviceFile({.seed = unicode ? 7u : 11u, .unicode = unicode});
     WriteBytes(base + ".rdb", file.elements);
     WriteBytes(base + ".rbi", file.index);
