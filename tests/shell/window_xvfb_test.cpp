@@ -460,6 +460,9 @@ private slots:
         XKey(QStringLiteral("d"));
         Xdo({"search", "--sync", "--pid", pid, "--name", "^Remnexa CE$"});
         QTest::qWait(300);
+        // A process id of 0 would signal this test's whole process group.
+        QCOMPARE(window.state(), QProcess::Running);
+        QVERIFY(window.processId() > 0);
         ::kill(static_cast<pid_t>(window.processId()), SIGTERM);
         QVERIFY(window.waitForFinished(20000));
         QCOMPARE(window.exitStatus(), QProcess::NormalExit);
