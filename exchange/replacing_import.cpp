@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "exchange/exchange_report.h"
+#include "learning/review_log.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 #include "store/database.h"
@@ -114,6 +115,8 @@ bool FinishReplacingImport() {
     }
     NewElementPath.clear();
     if (hadIndex) platform::DeleteFile(setAside);
+    // The reviews of the database replaced do not belong to the new one.
+    DeleteReviewLog(Base);
     bool ok = platform::SyncFolderOf(elementPath);
     if (!ok) NoteFailure(elementPath);
     CloseDatabase();
