@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("Find") << int(IdFind) << "Ctrl+F";
         QTest::newRow("Find next") << int(IdFindNext) << "F3";
         QTest::newRow("Go to") << int(IdGoTo) << "Ctrl+G";
+        QTest::newRow("Undo grade") << int(IdUndoGrade) << "Ctrl+Z";
     }
 
     void MenusShowTheShortcuts() {
@@ -137,7 +138,7 @@ private slots:
             QVERIFY2(!seen.contains(shortcut), qPrintable(shortcut));
             seen << shortcut;
         }
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), 8);
     }
 
     // The shortcuts act with the focus in a pane, on a button and on the
