@@ -43,6 +43,9 @@ struct GradeGiven {
     uint16_t Ordinal = 0;
     uint32_t ElementId = 0;
     LearningData Before, After;
+    // The header's State before: a due item's says Memorized while its
+    // record says ToRepeat (the recount changes only the record).
+    uint8_t HeaderStateBefore = Pending;
     Counters CountersBefore, CountersAfter;
     uint16_t FirstLearningDay = 0;
 };
@@ -63,17 +66,17 @@ uint32_t ElementIdOf(const ElementHeader& header) { return JoinElementId(header.
 // The item still holds what the grade left, so taking it back loses nothing.
 bool StillAsGraded(const GradeGiven& grade) {
     const ElementHeader& header = Db.CurrentElement.Header;
-    return LearningDataOf(Db.ItemTable[grade.Item], header) == grade.After && header.Ordinal == grade.Ordinal &&
-           ElementIdOf(header) == grade.ElementId;
+    return LearningDataOf(Db.ItemTable[grade.Item], header) == grade.After && header.State == grade.After.State &&
+           header.Ordinal == grade.Ordinal && ElementIdOf(header) == grade.ElementId;
 }
 
-void SetLearningData(const LearningData& data) {
+void SetLearningData(const LearningData& data, uint8_t headerState) {
     ItemRecord& record = Db.ItemTable[Db.CurrentItem];
     ElementHeader& header = Db.CurrentElement.Header;
     record.State = data.State;
     record.Interval = data.Interval;
     record.LastRepetition = data.LastRepetition;
-    header.State = data.State;
+    header.State = headerState;
     header.Interval = data.Interval;
     header.LastRepetition = data.LastRepetition;
     header.AFactor = data.AFactor;
@@ -124,6 +127,7 @@ void RecordGrade(uint8_t grade, const GradeBefore& before) {
     given.ElementId = ElementIdOf(header);
     given.Before = LearningDataOf(before.Record, before.Header);
     given.After = LearningDataOf(Db.ItemTable[Db.CurrentItem], header);
+    given.HeaderStateBefore = before.Header.State;
     given.CountersBefore = {before.MemorizedCount, before.ToRepeatCount, before.DrillCount, before.DismissedCount};
     given.CountersAfter = CurrentCounters();
     given.FirstLearningDay = before.FirstLearningDay;
@@ -152,12 +156,12 @@ void UndoLastGrade() {
     }
     const uint16_t firstLearningDay = Db.Index.FirstLearningDay;
     const Counters counters = CurrentCounters();
-    SetLearningData(grade.Before);
+    SetLearningData(grade.Before, grade.HeaderStateBefore);
     RestoreCounters(grade);
     Db.Index.FirstLearningDay = grade.FirstLearningDay;
     if (!StoreElement(static_cast<int16_t>(grade.Item))) {
         // Nothing changed on the disk: neither may it in memory.
-        SetLearningData(grade.After);
+        SetLearningData(grade.After, grade.After.State);
         SetCounters(counters);
         Db.Index.FirstLearningDay = firstLearningDay;
         ShowStoreError();
