@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "learning/learning_cycle.h"
 #include "learning/review_log.h"
@@ -142,8 +143,18 @@ bool CanUndoGrade() {
 
 void UndoLastGrade() {
     if (!CanUndoGrade()) return;
-    const GradeGiven grade = Grades.back();
     const uint16_t shownBefore = Db.CurrentItem;
+    // The window's last store may still be syncing. When that sync fails, the
+    // store has put its item back already: what is kept may no longer match.
+    if (!FinishStoreSync()) {
+        Grades.clear();
+        RecountItems();
+        LoadElement(static_cast<int16_t>(shownBefore));
+        ShowStoreError();
+        NotifyChanged(PanesChanged | MenusChanged);
+        return;
+    }
+    const GradeGiven grade = Grades.back();
     if (grade.Item >= ClampedItemCount() || Db.ItemTable[grade.Item].State != grade.After.State) {
         CannotUndo(shownBefore);
         return;

@@ -181,6 +181,26 @@ TEST_F(UndoGradeTest, AFailedStoreKeepsTheGradeAndItCanBeTakenBackLater) {
     ExpectSame(before, Take());
 }
 
+// In the window a grade's sync runs behind it; when that sync fails, the
+// store puts the item back, and the undo, which waits for it, takes nothing
+// back on top of that.
+TEST_F(UndoGradeTest, AGradeWhoseDeferredSyncFailedIsNotTakenBackTwice) {
+    const uint16_t item = Add(Pending);
+    Recount();
+    DeferStoreSyncs(true);
+    platform::SetFileFault(platform::FileFault::Sync, 1);
+    Grade(item, 4);
+    ScreenState = LearnQuestion;
+    UndoLastGrade();
+    platform::ClearFileFault();
+    DeferStoreSyncs(false);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while storing the item!")) << screen.Log();
+    EXPECT_EQ(Pending, Db.ItemTable[item].State);
+    EXPECT_EQ(Pending, StoredHeader(item).State);
+    ExpectCountersExact();
+    EXPECT_FALSE(CanUndoGrade());
+}
+
 // The undo is as durable as the grade: after a kill right after it, the
 // rebuilt table holds the item as before the grade.
 TEST_F(UndoGradeTest, AKillAfterTheUndoRebuildsTheUngradedItem) {
