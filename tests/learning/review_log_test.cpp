@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/open_commands.h"
+#include "exchange/import_export.h"
 #include "tests/learning/learning_fixture.h"
 #include "learning/undo_grade.h"
 #include "platform/clock.h"
@@ -197,6 +198,26 @@ TEST_F(ReviewLogTest, ANewDatabaseOfTheSameNameStartsWithoutTheOldLog) {
     EXPECT_TRUE(Db.DatabaseOpen);
     EXPECT_FALSE(std::filesystem::exists(logPath));
     CloseDatabase();
+}
+
+// An import into a new database that replaces the old one drops its log; an
+// import appended to it keeps the log, which no import reads or writes.
+TEST_F(ReviewLogTest, AnImportThatReplacesTheDatabaseDropsItsLog) {
+    const uint16_t item = Add(Pending);
+    Recount();
+    Grade(item, 4);
+    DropDatabase();
+    const std::string log = ReadBytes(logPath);
+    ASSERT_FALSE(log.empty());
+    WriteBytes(folder.Path("words.txt"), "Q: one\nA: 1\n");
+    DatabasePath = folder.Path("deck");
+    ASSERT_TRUE(OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite));
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, true, folder.Path("words.txt")));
+    CloseDatabase();
+    EXPECT_EQ(log, ReadBytes(logPath));
+    DatabasePath = folder.Path("deck");
+    ASSERT_TRUE(ImportDatabase(ExchangeFormat::QaText, false, folder.Path("words.txt")));
+    EXPECT_FALSE(std::filesystem::exists(logPath));
 }
 
 }  // namespace
