@@ -82,16 +82,21 @@ bool AskFromInput(MessageOwner, const std::string& text) {
 
 void PrintPrompt() {
     const char* undo = CanUndoGrade() ? ", u undo" : "";
-    if (ScreenState == LearnQuestion) std::printf("[Enter] answer, c cancel, l last%s > ", undo);
-    else if (ScreenState == LearnGrade) std::printf("Grade 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright%s > ", undo);
-    else if (ScreenState == LearnReview) std::printf("n next, c cancel%s > ", undo);
+    if (ScreenState == LearnQuestion)
+        std::printf("[Enter] answer, c cancel, l last%s > ", undo);
+    else if (ScreenState == LearnGrade)
+        std::printf("Grade 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright%s > ", undo);
+    else if (ScreenState == LearnReview)
+        std::printf("n next, c cancel%s > ", undo);
     std::fflush(stdout);
 }
 
 // "u": the last grade taken back, or a word why not.
 void UndoFromInput() {
-    if (CanUndoGrade()) UndoLastGrade();
-    else PrintMessage("No grade to take back.");
+    if (CanUndoGrade())
+        UndoLastGrade();
+    else
+        PrintMessage("No grade to take back.");
 }
 
 void ShowScreen() {

@@ -28,7 +28,7 @@ struct LearningData {
 LearningData LearningDataOf(const ItemRecord& record, const ElementHeader& header);
 
 struct ReviewLine {
-    uint16_t Day = 0;        // Today() when the grade was given (or taken back)
+    uint16_t Day = 0;  // Today() when the grade was given (or taken back)
     uint16_t Ordinal = 0;
     uint32_t ElementId = 0;  // JoinElementId of the header; 0 = none
     uint8_t Grade = 0;       // the grade given, or the one taken back

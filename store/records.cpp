@@ -40,13 +40,13 @@ bool IsKnownState(uint8_t state) {
 
 const char* StateName(uint8_t state) {
     switch (state) {
-        case Pending: return "Pending";
-        case Drill: return "Drill";
-        case Memorized: return "Memorized";
-        case ToRepeat: return "ToRepeat";
-        case Dismissed: return "Dismissed";
-        case Deleted: return "Deleted";
-        default: return "Unknown";
+    case Pending: return "Pending";
+    case Drill: return "Drill";
+    case Memorized: return "Memorized";
+    case ToRepeat: return "ToRepeat";
+    case Dismissed: return "Dismissed";
+    case Deleted: return "Deleted";
+    default: return "Unknown";
     }
 }
 

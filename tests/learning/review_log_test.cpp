@@ -62,10 +62,10 @@ TEST_F(ReviewLogTest, AGradeAndItsUndoEachWriteOneLine) {
     UndoLastGrade();
     const std::string time = platform::LocalTimeWithOffset();
     const std::string day = std::to_string(today), last = std::to_string(today - 6);
-    const std::string before = R"({"state":"ToRepeat","interval":6,"last":)" + last +
-                               R"(,"afactor":2360,"repetitions":2,"lapses":1})";
-    const std::string after = R"({"state":"Memorized","interval":14,"last":)" + day +
-                              R"(,"afactor":2360,"repetitions":3,"lapses":1})";
+    const std::string before =
+        R"({"state":"ToRepeat","interval":6,"last":)" + last + R"(,"afactor":2360,"repetitions":2,"lapses":1})";
+    const std::string after =
+        R"({"state":"Memorized","interval":14,"last":)" + day + R"(,"afactor":2360,"repetitions":3,"lapses":1})";
     const std::string head = R"({"time":")" + time + R"(","day":)" + day + R"(,"ordinal":1,"element":345,"grade":4,)";
     EXPECT_EQ(head + R"("before":)" + before + R"(,"after":)" + after + "}\n" + head + R"("undo":true,"before":)" +
                   after + R"(,"after":)" + before + "}\n",

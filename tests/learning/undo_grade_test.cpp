@@ -57,10 +57,14 @@ struct UndoGradeTest : LearningTest {
 // header still says Memorized, as the recount leaves it), and drill passes
 // that keep or end the drill.
 TEST_F(UndoGradeTest, TakingBackAGradeRestoresEveryByteAndAsksTheItemAgain) {
-    struct Case { const char* name; int kind; uint8_t grade; };
+    struct Case {
+        const char* name;
+        int kind;
+        uint8_t grade;
+    };
     const Case cases[] = {
         {"new item passed", 0, 5}, {"new item failed", 0, 0}, {"due item passed", 1, 4},
-        {"due item failed", 1, 2}, {"drill kept", 2, 3},       {"drill ended", 2, 5},
+        {"due item failed", 1, 2}, {"drill kept", 2, 3},      {"drill ended", 2, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +72,9 @@ TEST_F(UndoGradeTest, TakingBackAGradeRestoresEveryByteAndAsksTheItemAgain) {
         ASSERT_TRUE(OpenDatabaseFiles(folder.Path(std::string("deck") + c.name)));
         Db.Index.FirstLearningDay = static_cast<uint16_t>(today - 30);
         Add(Pending);
-        const uint16_t item = c.kind == 0 ? Add(Pending) : c.kind == 1 ? Add(Memorized, 3, uint16_t(today - 5)) : AddDrill();
+        const uint16_t item = c.kind == 0   ? Add(Pending)
+                              : c.kind == 1 ? Add(Memorized, 3, uint16_t(today - 5))
+                                            : AddDrill();
         Add(ToRepeat, 2, uint16_t(today - 9));
         Recount();  // the Memorized item becomes ToRepeat in the table only
         const std::string elementPath = folder.Path(std::string("deck") + c.name + ".rdb");
@@ -154,8 +160,8 @@ TEST_F(UndoGradeTest, AnItemChangedSinceItsGradeIsNotPutBack) {
     const Snapshot forgotten = Take();
     screen.Clear();
     UndoLastGrade();
-    EXPECT_TRUE(screen.Saw(
-        "message MainWindow Information: The grade cannot be taken back: the item was changed since."))
+    EXPECT_TRUE(
+        screen.Saw("message MainWindow Information: The grade cannot be taken back: the item was changed since."))
         << screen.Log();
     ExpectSame(forgotten, Take());
     EXPECT_EQ(first, Db.CurrentItem);

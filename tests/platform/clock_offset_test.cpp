@@ -11,7 +11,11 @@ namespace {
 // The offset is the zone's at that local time: summer time counts, half
 // hours and zones west of UTC are written as ISO 8601 writes them.
 TEST(LocalTimeWithOffset, GivesTheZonesOffsetAtThatTime) {
-    struct Case { const char* zone; int month; const char* expected; };
+    struct Case {
+        const char* zone;
+        int month;
+        const char* expected;
+    };
     const Case cases[] = {
         {"UTC0", 12, "2026-12-22T15:20:05+00:00"},
         {"CET-1CEST,M3.5.0,M10.5.0/3", 12, "2026-12-22T15:20:05+01:00"},
