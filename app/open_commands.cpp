@@ -8,6 +8,7 @@
 #include "app/file_errors.h"
 #include "learning/counters.h"
 #include "learning/item_operations.h"
+#include "learning/review_log.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/screen_seam.h"
@@ -75,6 +76,9 @@ void CreateDatabase() {
         !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb"))
         return;
     DeleteDatabaseFiles(DatabasePath);
+    // The new database starts without the old one's reviews (unless the old
+    // one is in use elsewhere and so was kept).
+    if (!DatabaseExists(DatabasePath)) DeleteReviewLog(DatabasePath);
     if (!OpenDatabase(DatabasePath, DatabaseOpenMode::ReadWrite)) {
         ReportFileError();
         ShowMessage(MessageOwner::MainWindow, "Error while opening database!", MessageIcon::Error);

@@ -111,17 +111,7 @@ std::string JsonDate(uint16_t day) {
     return {text, WriteJsonDate(text, day)};
 }
 
-const char* StateName(uint8_t state) {
-    switch (state) {
-    case Pending: return "Pending";
-    case Drill: return "Drill";
-    case Memorized: return "Memorized";
-    case ToRepeat: return "ToRepeat";
-    case Dismissed: return "Dismissed";
-    case Deleted: return "Deleted";
-    default: return "Unknown";
-    }
-}
+const char* StateName(uint8_t state) { return remnexa::StateName(state); }
 
 std::string Counted(long long count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");

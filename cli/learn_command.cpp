@@ -13,6 +13,7 @@
 #include "learning/learn_commands.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "learning/undo_grade.h"
 #include "platform/screen_seam.h"
 #include "platform/utf.h"
 #include "store/database.h"
@@ -30,6 +31,8 @@ const CommandSyntax Syntax = {
     "  c             cancel learning (offers the final drill, as \"Cancel\" does)\n"
     "  l             show the item graded last again (\"Last\")\n"
     "  n             go on after that (\"Next repetition\")\n"
+    "  u             take back the last grade (\"Undo grade\"): the item is asked\n"
+    "                again; also once the cycle has ended, before the input does\n"
     "  y or n        answer the program's questions\n"
     "Every grade is stored at once. The end of input ends learning and closes the\n"
     "database. Starting counts as a learning day of the database.",
@@ -78,10 +81,22 @@ bool AskFromInput(MessageOwner, const std::string& text) {
 }
 
 void PrintPrompt() {
-    if (ScreenState == LearnQuestion) std::printf("[Enter] answer, c cancel, l last > ");
-    else if (ScreenState == LearnGrade) std::printf("Grade 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright > ");
-    else if (ScreenState == LearnReview) std::printf("n next, c cancel > ");
+    const char* undo = CanUndoGrade() ? ", u undo" : "";
+    if (ScreenState == LearnQuestion)
+        std::printf("[Enter] answer, c cancel, l last%s > ", undo);
+    else if (ScreenState == LearnGrade)
+        std::printf("Grade 0 Null, 1 Bad, 2 Fail, 3 Pass, 4 Good, 5 Bright%s > ", undo);
+    else if (ScreenState == LearnReview)
+        std::printf("n next, c cancel%s > ", undo);
     std::fflush(stdout);
+}
+
+// "u": the last grade taken back, or a word why not.
+void UndoFromInput() {
+    if (CanUndoGrade())
+        UndoLastGrade();
+    else
+        PrintMessage("No grade to take back.");
 }
 
 void ShowScreen() {
@@ -99,6 +114,10 @@ void ShowScreen() {
 
 // Carries out one line in the current state; false when the line means nothing there.
 bool Act(const std::string& line) {
+    if (line == "u" && (ScreenState & LearningBit) != 0) {
+        UndoFromInput();
+        return true;
+    }
     switch (ScreenState) {
         case LearnQuestion:
             if (line.empty()) ShowAnswer();
@@ -120,6 +139,28 @@ bool Act(const std::string& line) {
     }
 }
 
+// After the cycle has ended: the last grade can still be taken back, which
+// asks its item again (true). An empty line or the end of input ends.
+bool OfferUndoAtEnd() {
+    while (CanUndoGrade()) {
+        std::printf("u undo the last grade, [Enter] end > ");
+        std::fflush(stdout);
+        std::string line;
+        if (!ReadLine(line)) {
+            std::printf("\n");
+            return false;
+        }
+        if (line.empty()) return false;
+        if (line == "u") {
+            UndoLastGrade();
+            if ((ScreenState & LearningBit) != 0) return true;
+        } else {
+            PrintMessage("Not an answer here.");
+        }
+    }
+    return false;
+}
+
 // The learning cycle over the open database, until it ends or the input does.
 int Learn(const Args&) {
     // The CLI's table, with the questions answered from the input.
@@ -129,20 +170,23 @@ int Learn(const Args&) {
     FirstItem();
     EnterIdle();
     ContinueLearning(StartOrNext);
-    while ((ScreenState & LearningBit) != 0) {
-        ShowScreen();
-        std::string line;
-        if (!ReadLine(line)) {
-            std::printf("\n");
-            break;
+    while (!InputEnded) {
+        while ((ScreenState & LearningBit) != 0) {
+            ShowScreen();
+            std::string line;
+            if (!ReadLine(line)) {
+                std::printf("\n");
+                break;
+            }
+            while (!Act(line)) {
+                std::fflush(stdout);
+                PrintMessage("Not an answer here.");
+                PrintPrompt();
+                if (!ReadLine(line)) break;
+            }
+            if (InputEnded) break;
         }
-        while (!Act(line)) {
-            std::fflush(stdout);
-            PrintMessage("Not an answer here.");
-            PrintPrompt();
-            if (!ReadLine(line)) break;
-        }
-        if (InputEnded) break;
+        if (InputEnded || !OfferUndoAtEnd()) break;
     }
     if (ScreenState != Idle) EnterIdle();
     return 0;

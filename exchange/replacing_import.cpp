@@ -1,6 +1,7 @@
 #include "exchange/replacing_import.h"
 
 #include "exchange/exchange_report.h"
+#include "learning/review_log.h"
 #include "platform/file.h"
 #include "platform/file_replace.h"
 #include "store/database.h"
@@ -95,6 +96,8 @@ bool FinishReplacingImport() {
     }
     NewElementPath.clear();
     if (hadIndex) platform::DeleteFile(setAside);
+    // The reviews of the database replaced do not belong to the new one.
+    DeleteReviewLog(Base);
     bool ok = platform::SyncFolderOf(elementPath);
     if (!ok) NoteFailure(elementPath);
     CloseDatabase();

@@ -9,6 +9,7 @@
 #include "learning/scheduler.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
+#include "learning/undo_grade.h"
 #include "platform/random.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -94,11 +95,13 @@ struct LearningUndo {
     }
 };
 
-// Stores the changed item; when that fails, the change is taken back and the user told.
-void StoreChange(const LearningUndo& undo) {
-    if (StoreElement(static_cast<int16_t>(Db.CurrentItem))) return;
+// Stores the changed item; when that fails, the change is taken back and the
+// user told (false).
+bool StoreChange(const LearningUndo& undo) {
+    if (StoreElement(static_cast<int16_t>(Db.CurrentItem))) return true;
     undo.Restore();
     ShowStoreError();
+    return false;
 }
 
 // What Forget, Remember and Dismiss share after the new state is set.
@@ -184,6 +187,7 @@ void ContinueLearning(int reason) {
 void GradeCurrentItem(uint8_t grade) {
     if (!HaveCurrentItem() || grade > 5) return;
     const LearningUndo undo;
+    const GradeBefore before = NoteStateBeforeGrade();
     LastGradedItem = Db.CurrentItem;
     LastGradedDatabase = DatabasePath;
     const uint8_t state = Db.ItemTable[Db.CurrentItem].State;
@@ -192,7 +196,7 @@ void GradeCurrentItem(uint8_t grade) {
         RefreshStatistics();
         ScreenState = LearnQuestion;
         NotifyChanged(ModeChanged);
-        StoreChange(undo);
+        if (StoreChange(undo)) RecordGrade(grade, before);
         if (Db.ToRepeatCount > 0) {
             const uint16_t item = ChooseRandomItem(ToRepeat);
             if (item != NoItem) {
@@ -216,7 +220,7 @@ void GradeCurrentItem(uint8_t grade) {
     if (state != Drill) return;
 
     DrillItem(grade);
-    StoreChange(undo);
+    if (StoreChange(undo)) RecordGrade(grade, before);
     uint16_t item = Db.DrillCount > 0 ? ChooseRandomItem(Drill) : NoItem;
     if (item == NoItem && Db.ToRepeatCount > 0) item = ChooseRandomItem(ToRepeat);
     if (item != NoItem) {

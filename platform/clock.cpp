@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 
 #include <clocale>
+#include <cstdio>
 #include <ctime>
 #include <cwchar>
 #include <locale.h>
@@ -33,6 +34,27 @@ LocalTime GetLocalTime() {
 void SetFixedLocalTime(const LocalTime& time) { FixedLocalTime = time; }
 
 void ClearFixedLocalTime() { FixedLocalTime.reset(); }
+
+std::string LocalTimeWithOffset() {
+    const LocalTime time = GetLocalTime();
+    std::tm local{};
+    local.tm_year = time.year - 1900;
+    local.tm_mon = time.month - 1;
+    local.tm_mday = time.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    // mktime fills in the zone's offset for that local time.
+    long offset = 0;
+    if (std::mktime(&local) != std::time_t(-1)) offset = local.tm_gmtoff;
+    const char sign = offset < 0 ? '-' : '+';
+    if (offset < 0) offset = -offset;
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second, sign, offset / 3600, offset / 60 % 60);
+    return text;
+}
 
 std::string FormatShortDate(int year, int month, int day) {
     std::tm date{};

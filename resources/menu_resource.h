@@ -53,6 +53,8 @@ enum MenuId : uint16_t {
     IdCopy = 40121, IdPaste = 40122, IdUndo = 40123, IdEditPopupButton = 40117,
     IdRecent1 = 50000, IdRecent2 = 50001, IdRecent3 = 50002,
     IdRestoreBackup = 40141,
+    // Added by the shell to the Edit popup of the menu bar.
+    IdUndoGrade = 40150,
 };
 
 }  // namespace remnexa

@@ -13,6 +13,7 @@
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "learning/swap_all.h"
+#include "learning/undo_grade.h"
 #include "platform/folders.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
@@ -142,6 +143,7 @@ void RunCommand(int id) {
     case IdForget: FocusMainWindow(); ForgetItem(); break;
     case IdRemember: FocusMainWindow(); RememberItem(); break;
     case IdDismiss: FocusMainWindow(); DismissItem(); break;
+    case IdUndoGrade: FocusMainWindow(); UndoLastGrade(); break;
     case IdImportQa: ImportCommand(ExchangeFormat::QaText); break;
     case IdExportQa: ExportCommand(ExchangeFormat::QaText); break;
     case IdImportXml: ImportCommand(ExchangeFormat::Xml); break;

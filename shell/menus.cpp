@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "learning/screen_modes.h"
+#include "learning/undo_grade.h"
 #include "resources/menu_resource.h"
 #include "shell/keys_help.h"
 #include "shell/qt_text.h"
@@ -52,6 +53,19 @@ void AddKeysHelpItem(QMenu* help, QMainWindow* window) {
     action->setShortcut(QKeySequence(Qt::Key_F1));
     QObject::connect(action, &QAction::triggered, window, [window] { RunKeysHelp(window); });
     help->insertAction(help->actions().value(0), action);
+}
+
+// "Undo grade" (Ctrl+Z) after "Undo" in the Edit popup of the menu bar; the
+// panes' context menu keeps the Edit popup of the menu resource as it is.
+// In a pane that takes typing, Ctrl+Z stays the pane's own undo.
+void AddUndoGradeItem(QMenu* edit) {
+    auto* action = new QAction(QStringLiteral("Undo &grade"), edit);
+    action->setData(static_cast<int>(IdUndoGrade));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    action->setEnabled(false);
+    QObject::connect(action, &QAction::triggered, action, [] { RunCommand(IdUndoGrade); });
+    edit->insertAction(edit->actions().value(1), action);
+    Actions[IdUndoGrade] = action;
 }
 
 bool IsCheckable(int id) {
@@ -177,7 +191,10 @@ QMenuBar* BuildMenuBar(QMainWindow* window) {
         QMenu* menu = bar->addMenu(captions[static_cast<size_t>(b)]);
         menu->setObjectName(QStringLiteral("Popup%1").arg(words[1]));
         BuildEntries(menu, starts[popup] + 1, 1);
-        if (words[1] == IdEditPopupButton) QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
+        if (words[1] == IdEditPopupButton) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, &UpdateEditMenu);
+            AddUndoGradeItem(menu);
+        }
         if (words[1] == HelpPopupButton) AddKeysHelpItem(menu, window);
         if (words[1] == ViewPopupButton) AddStatisticsWindowItem(menu, window);
     }
@@ -215,7 +232,10 @@ void UpdateMenus() {
         for (int id : {IdForget, IdRemember, IdDismiss}) SetMenuEnabled(id, false);
     }
     RefreshRecentMenu();
+    UpdateUndoGradeItem();
 }
+
+void UpdateUndoGradeItem() { SetMenuEnabled(IdUndoGrade, CanUndoGrade()); }
 
 void UpdateItemMenu() {
     if (!Db.DatabaseOpen) return;

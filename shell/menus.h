@@ -20,6 +20,8 @@ void SetMenuCheck(int id, bool checked);
 // The screen updates of the menus.
 void UpdateMenus();
 void UpdateItemMenu();
+// "Undo grade": enabled while a grade can be taken back.
+void UpdateUndoGradeItem();
 // Ticks Learn while learning runs, Edit in Editing, neither in Idle.
 void CheckModeItem();
 void ShowEncodingChecks();

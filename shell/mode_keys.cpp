@@ -54,6 +54,7 @@ constexpr ModeKey MenuKeys[] = {
     {0, "Ctrl+Q", "Exit"},
     {0, "Ctrl+F, F3", "Find, Find next (Edit)"},
     {0, "Ctrl+G", "Go to (Edit)"},
+    {0, "Ctrl+Z", "Undo grade (Learn, Idle)"},
     {0, "Esc", "Other pane (in a pane)"},
     {0, "F1", "These keys"},
 };

@@ -144,6 +144,8 @@ void ShowChanges(ChangeMask changes) {
     }
     if (changes & ItemMenuChanged) UpdateItemMenu();
     if (changes & StatisticsChanged) ShowStatistics(ComputeStatisticsTexts());
+    // A grade notifies no menu change, yet may make a grade to take back.
+    UpdateUndoGradeItem();
 }
 
 }  // namespace

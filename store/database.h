@@ -53,6 +53,11 @@ void ResetDatabaseState();
 extern std::string DatabasePath;
 extern std::string DatabaseName;
 
+// Raised by every open and close of a database (and by ResetDatabaseState):
+// what is kept for one open database only, such as the grades that can be
+// taken back, notes the session it belongs to.
+extern uint32_t DatabaseSession;
+
 // Shorthands for the texts of the CurrentElement.
 inline char16_t* QuestionText() { return Db.CurrentElement.QuestionText; }
 inline char16_t* AnswerText() { return Db.CurrentElement.AnswerText; }

@@ -117,10 +117,12 @@ bool OpenDatabase(const std::string& basePath, DatabaseOpenMode mode) {
     ReadSettingsFile(basePath);
     Db.DatabaseReadOnly = mode == DatabaseOpenMode::ReadOnly;
     Db.DatabaseOpen = true;
+    ++DatabaseSession;
     return true;
 }
 
 void CloseDatabase() {
+    if (Db.DatabaseOpen) ++DatabaseSession;
     if (Db.DatabaseReadOnly) {
         ForgetIndexMark();
         if (Db.IndexFile.IsOpen()) platform::CloseFile(Db.IndexFile);

@@ -38,6 +38,18 @@ bool IsKnownState(uint8_t state) {
     }
 }
 
+const char* StateName(uint8_t state) {
+    switch (state) {
+    case Pending: return "Pending";
+    case Drill: return "Drill";
+    case Memorized: return "Memorized";
+    case ToRepeat: return "ToRepeat";
+    case Dismissed: return "Dismissed";
+    case Deleted: return "Deleted";
+    default: return "Unknown";
+    }
+}
+
 void EncodeItemRecord(const ItemRecord& record, uint8_t* out) {
     Put32(out + 0, record.Offset);
     Put16(out + 4, record.Interval);

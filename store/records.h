@@ -37,6 +37,9 @@ enum ItemState : uint8_t {
 
 // One of the six states above: anything else in a record is damage.
 bool IsKnownState(uint8_t state);
+// The name of a state as above ("Pending", ..., "Deleted"); "Unknown" for a
+// value no state has.
+const char* StateName(uint8_t state);
 
 struct ItemRecord {
     uint32_t Offset = 0;

@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("Find") << int(IdFind) << "Ctrl+F";
         QTest::newRow("Find next") << int(IdFindNext) << "F3";
         QTest::newRow("Go to") << int(IdGoTo) << "Ctrl+G";
+        QTest::newRow("Undo grade") << int(IdUndoGrade) << "Ctrl+Z";
     }
 
     void MenusShowTheShortcuts() {
