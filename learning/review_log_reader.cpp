@@ -284,6 +284,4 @@ ReviewLog ReadReviewLog(const std::string& path) {
     return log;
 }
 
-std::string ReviewLogPath(const std::string& basePath) { return basePath + ".rlog"; }
-
 }  // namespace remnexa

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "learning/day_numbers.h"
+#include "learning/review_log.h"  // ReviewLogPath
 
 namespace remnexa {
 
@@ -52,8 +53,5 @@ inline constexpr size_t MaxReviewLogLine = 16384;
 // the same item (`element` and `ordinal` equal) that is not taken back yet;
 // an undo with no such grade takes nothing back.
 ReviewLog ReadReviewLog(const std::string& path);
-
-// The log's path for a database's base path: base + ".rlog".
-std::string ReviewLogPath(const std::string& basePath);
 
 }  // namespace remnexa

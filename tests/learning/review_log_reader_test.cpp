@@ -84,7 +84,7 @@ TEST(ReviewLogLineTest, RefusesNestingTooDeepWithoutRunningOutOfStack) {
     EXPECT_TRUE(ParseReviewLogLine(fine, parsed));
 }
 
-struct ReviewLogTest : ::testing::Test {
+struct ReviewLogReaderTest : ::testing::Test {
     TempFolder folder;
     std::string path = folder.Path("deck.rlog");
 
@@ -94,14 +94,14 @@ struct ReviewLogTest : ::testing::Test {
     }
 };
 
-TEST_F(ReviewLogTest, AMissingLogIsEmptyAndNotFound) {
+TEST_F(ReviewLogReaderTest, AMissingLogIsEmptyAndNotFound) {
     const ReviewLog log = ReadReviewLog(path);
     EXPECT_FALSE(log.Found);
     EXPECT_TRUE(log.Reviews.empty());
     EXPECT_EQ(0, log.Lines);
 }
 
-TEST_F(ReviewLogTest, SkipsDamagedLinesAndATornLastLine) {
+TEST_F(ReviewLogReaderTest, SkipsDamagedLinesAndATornLastLine) {
     const std::string crlf = GradeLine(101, 2);
     const std::string torn = GradeLine(102, 5);
     const ReviewLog log = Read(GradeLine(100, 4) + "garbage\n" + "\n" + crlf.substr(0, crlf.size() - 1) + "\r\n" +
@@ -115,7 +115,7 @@ TEST_F(ReviewLogTest, SkipsDamagedLinesAndATornLastLine) {
     EXPECT_EQ(2, log.Reviews[1].Grade);
 }
 
-TEST_F(ReviewLogTest, AnUndoTakesBackTheLatestGradeOfItsItemNotTakenBackYet) {
+TEST_F(ReviewLogReaderTest, AnUndoTakesBackTheLatestGradeOfItsItemNotTakenBackYet) {
     const ReviewLog log = Read(GradeLine(100, 1, 0, 7) +    // item 7, no ElementId
                                GradeLine(100, 4, 0, 8) +    // item 8
                                GradeLine(101, 2, 0, 7) +    // item 7 again
@@ -133,7 +133,7 @@ TEST_F(ReviewLogTest, AnUndoTakesBackTheLatestGradeOfItsItemNotTakenBackYet) {
 
 // Random runs of grades and undos of three items give what taking back the
 // latest open grade of the item at each undo, going forwards, gives.
-TEST_F(ReviewLogTest, UndosMatchTheirGradesAsAStackWould) {
+TEST_F(ReviewLogReaderTest, UndosMatchTheirGradesAsAStackWould) {
     uint32_t state = 12345;
     const auto next = [&state](uint32_t range) {
         state = state * 1103515245u + 12345u;
@@ -166,13 +166,13 @@ TEST_F(ReviewLogTest, UndosMatchTheirGradesAsAStackWould) {
     }
 }
 
-TEST_F(ReviewLogTest, AnUndoBeforeItsGradeTakesNothingBack) {
+TEST_F(ReviewLogReaderTest, AnUndoBeforeItsGradeTakesNothingBack) {
     const ReviewLog log = Read(UndoLine(100, 3, 5, 1) + GradeLine(100, 3, 5, 1));
     EXPECT_EQ(0, log.Undone);
     EXPECT_EQ(1u, log.Reviews.size());
 }
 
-TEST_F(ReviewLogTest, LinesAcrossChunksAndAnOverlongLine) {
+TEST_F(ReviewLogReaderTest, LinesAcrossChunksAndAnOverlongLine) {
     std::string bytes;
     for (int i = 0; i < 2000; ++i) bytes += GradeLine(100 + i % 7, i % 6, 0, i);  // well over 64 KiB
     bytes += "{\"day\":1,\"grade\":1,\"x\":\"" + std::string(MaxReviewLogLine, 'x') + "\"}\n";
@@ -184,7 +184,7 @@ TEST_F(ReviewLogTest, LinesAcrossChunksAndAnOverlongLine) {
     EXPECT_EQ(200, log.Reviews.back().Day);
 }
 
-TEST_F(ReviewLogTest, AFailedReadKeepsWhatCameBeforeIt) {
+TEST_F(ReviewLogReaderTest, AFailedReadKeepsWhatCameBeforeIt) {
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes += GradeLine(100, 3, 0, i);
     WriteBytes(path, bytes);
@@ -197,7 +197,7 @@ TEST_F(ReviewLogTest, AFailedReadKeepsWhatCameBeforeIt) {
     EXPECT_LT(log.Reviews.size(), 1000u);
 }
 
-TEST_F(ReviewLogTest, AFolderInPlaceOfTheLogReadsAsNoLog) {
+TEST_F(ReviewLogReaderTest, AFolderInPlaceOfTheLogReadsAsNoLog) {
     ASSERT_EQ(0, system(("mkdir -p '" + path + "'").c_str()));
     const ReviewLog log = ReadReviewLog(path);
     EXPECT_TRUE(log.Reviews.empty());

@@ -138,7 +138,7 @@ private slots:
             QVERIFY2(!seen.contains(shortcut), qPrintable(shortcut));
             seen << shortcut;
         }
-        QCOMPARE(seen.size(), 8);
+        QCOMPARE(seen.size(), 9);
     }
 
     // The shortcuts act with the focus in a pane, on a button and on the
