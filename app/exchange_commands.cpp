@@ -46,11 +46,21 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
         return false;
     }
     bool ok = ImportDatabase(format, append, importPath);
+    if (!ok && !ExchangeReport.Refusal.empty()) {
+        ShowMessage(MessageOwner::MainWindow,
+                    "The card package cannot be imported:\r\n" + importPath + "\r\n\r\n" + ExchangeReport.Refusal +
+                        (append ? "\r\n\r\nNothing was added." : "\r\n\r\nThe database was not changed."),
+                    MessageIcon::Error);
+        return false;
+    }
     if (!ok) ReportRecordedFailure();
     if (!ok && ExchangeReport.NothingRead) {
         std::string text = "No item could be read from the file:\r\n" + importPath;
         if (format == ExchangeFormat::Xml) {
             text += "\r\n\r\nIt is not an XML file of Remnexa items.";
+        } else if (format == ExchangeFormat::CardPackage) {
+            text += "\r\n\r\nIt holds no card of a type that becomes an item (front-to-back, both ways or "
+                    "vocabulary).";
         } else if (ExchangeReport.FirstNotReadLine > 0) {
             text += "\r\n\r\nLine " + std::to_string(ExchangeReport.FirstNotReadLine) +
                     " is the first that is neither a 'Q: ' or 'A: ' line nor blank.";
@@ -69,6 +79,8 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
         text += "\r\n\r\n" + std::to_string(skipped);
         text += format == ExchangeFormat::Xml
                     ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
+                : format == ExchangeFormat::CardPackage
+                    ? " item(s) was skipped because a text is longer than 9999 characters."
                     : " item(s) was skipped because the Q&A file has included unknown tags.";
     }
     text += ImportReportText();

@@ -21,6 +21,7 @@ int RunReset(int argc, char** argv);
 int RunSwapAll(int argc, char** argv);
 int RunImportQa(int argc, char** argv);
 int RunImportXml(int argc, char** argv);
+int RunImportCards(int argc, char** argv);
 int RunExportQa(int argc, char** argv);
 int RunExportXml(int argc, char** argv);
 

@@ -51,6 +51,22 @@ const CommandSyntax ImportXmlSyntax = {
     2,
 };
 
+const CommandSyntax ImportCardsSyntax = {
+    "import-cards FILE BASE [--append] [--yes]",
+    "Imports the card package FILE (a .cards file that another flash-card program\n"
+    "exports: a zip archive holding cards.xml) into a new database BASE, or adds its\n"
+    "items to the existing BASE with --append. Front-to-back and both-ways cards\n"
+    "become items with their repetition data; a vocabulary card becomes foreign word\n"
+    "to pronunciation and meaning. An existing database is only replaced with --yes,\n"
+    "and only once the new one is complete: a refused or failed import leaves it as\n"
+    "it was. Exit code 3 when the import finished but left cards, notes or media of\n"
+    "FILE out (the message says what).",
+    {{"--append", nullptr, "add the items to the existing database BASE"},
+     {"--yes", nullptr, "replace an existing database"}},
+    2,
+    2,
+};
+
 const CommandSyntax ExportQaSyntax = {
     "export-qa BASE FILE [--from N] [--to M] [--yes]",
     "Writes the items N to M (counted from 1; default all) of the database BASE into\n"
@@ -154,9 +170,9 @@ int Import(const Args& args, ExchangeFormat format) {
         DatabasePath = BasePathOf(base);
     }
     if (RunWithReport([&] { return ImportChosenFile(format, append, file); })) {
-        // XML items skipped as too long are items of the file that are not in the database.
+        // XML items and cards skipped as too long are items of the file that are not in the database.
         const bool leftOut =
-            ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && ExchangeReport.SkippedCount > 0);
+            ImportLeftSomethingOut() || (format != ExchangeFormat::QaText && ExchangeReport.SkippedCount > 0);
         return leftOut ? 3 : 0;
     }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
@@ -216,6 +232,9 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
 
 int RunImportQa(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::QaText, ImportQaSyntax); }
 int RunImportXml(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::Xml, ImportXmlSyntax); }
+int RunImportCards(int argc, char** argv) {
+    return RunImport(argc, argv, ExchangeFormat::CardPackage, ImportCardsSyntax);
+}
 int RunExportQa(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::QaText, ExportQaSyntax); }
 int RunExportXml(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::Xml, ExportXmlSyntax); }
 

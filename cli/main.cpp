@@ -32,6 +32,7 @@ const std::vector<Command> Commands = {
     {"swap-all", remnexa::cli::RunSwapAll, "exchange question and answer of every item"},
     {"import-qa", remnexa::cli::RunImportQa, "import a Q&A text file into a database"},
     {"import-xml", remnexa::cli::RunImportXml, "import an XML file into a new database"},
+    {"import-cards", remnexa::cli::RunImportCards, "import a card package (.cards) into a database"},
     {"export-qa", remnexa::cli::RunExportQa, "export items of a database to a Q&A text file"},
     {"export-xml", remnexa::cli::RunExportXml, "export a database to an XML file"},
 };

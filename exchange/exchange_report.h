@@ -7,7 +7,7 @@
 
 namespace remnexa {
 
-enum class ExchangeFormat : uint8_t { QaText, Xml };
+enum class ExchangeFormat : uint8_t { QaText, Xml, CardPackage };
 
 struct ExchangeReportData {
     // Import: entries skipped, Q&A lines with an unknown tag or XML items
@@ -36,6 +36,12 @@ struct ExchangeReportData {
     int32_t Unencodable = 0;
     // Import: the file held something, but no item could be read from it.
     bool NothingRead = false;
+    // Import: why the file was refused as a whole before anything was
+    // written (a card package that is damaged, too large or hostile).
+    std::string Refusal;
+    // Import: the paragraphs of the result message for what the format's
+    // reader did not carry, each beginning with "\r\n\r\n".
+    std::string FormatNotes;
     // Export: characters that XML cannot hold, written as marks that only
     // this program's import reads back.
     int32_t MarkedCharacters = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "exchange/card_import.h"
 #include "exchange/import_file.h"
 #include "exchange/qa_text.h"
 #include "exchange/replacing_import.h"
@@ -64,6 +65,24 @@ bool HoldsSomething(const std::string& path) {
     return start.find_first_not_of(blank) != std::string::npos || start.size() == 4096;
 }
 
+// Reads the card package of an import; false, with the reason recorded, when
+// it is refused or cannot be read.
+bool ReadImportedPackage(const std::string& path, CardPackage& package) {
+    switch (ReadCardPackage(path, package, ExchangeReport.Refusal)) {
+    case PackageResult::Read:
+        // A package without a single card is an empty one, not a failure.
+        ExchangeReport.KnownShape = package.CardsInFile == 0;
+        ExchangeReport.FormatNotes = CardPackageNotes(package);
+        return true;
+    case PackageResult::Refused:
+        return false;
+    case PackageResult::Unreadable:
+        NoteFailure(path);
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WriteImportedElement() {
@@ -114,10 +133,13 @@ bool FlushImportedElements() {
 uint64_t PendingImportBytes() { return PendingBytes; }
 
 bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath) {
-    append = append && format == ExchangeFormat::QaText;
+    append = append && format != ExchangeFormat::Xml;
     ShowBusyBox();
     ClearExchangeReport();
-    bool ok = OpenImportFile(importPath);
+    // A card package is read whole, and refused whole, before the database is touched.
+    const bool cards = format == ExchangeFormat::CardPackage;
+    CardPackage package;
+    bool ok = cards ? ReadImportedPackage(importPath, package) : OpenImportFile(importPath);
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
@@ -144,11 +166,17 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     WrittenItems = Db.Index.ItemCount;
     platform::BackgroundSync backgroundSync;
     ImportSync = &backgroundSync;
-    if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
+    if (ok) {
+        switch (format) {
+        case ExchangeFormat::Xml: ok = ImportXmlItems(); break;
+        case ExchangeFormat::QaText: ok = ImportQaItems(append); break;
+        case ExchangeFormat::CardPackage: ok = ImportCardItems(package, append); break;
+        }
+    }
     if (!FlushImportedElements()) ok = false;
     ImportSync = nullptr;
     // A read error ends the file early: that is a failure, not its end.
-    if (ExchangeFile.failed) {
+    if (!cards && ExchangeFile.failed) {
         platform::SetSystemError(ExchangeFile.error != 0 ? ExchangeFile.error : EIO);
         NoteFailure(importPath);
         ok = false;
