@@ -21,6 +21,8 @@ const MenuEntry MenuResource1[] = {
     {2, Sep, 0, false, false},
     {2, "Import Q&&A...", IdImportQa, false, false},
     {2, "Export Q&&A...", IdExportQa, false, false},
+    {1, "Import", 0, true, false},
+    {2, "Card package (.cards)...", IdImportCards, false, false},
     {1, Sep, 0, false, false},
     {1, "Reset...", IdReset, false, false},
     {1, "Exit", IdExit, false, false},

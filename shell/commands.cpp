@@ -1,6 +1,7 @@
 // The command table of the main window: menu items and mode buttons.
 #include <QPlainTextEdit>
 
+#include "app/card_import_command.h"
 #include "app/database_commands.h"
 #include "app/exchange_commands.h"
 #include "app/find_commands.h"
@@ -144,6 +145,7 @@ void RunCommand(int id) {
     case IdExportQa: ExportCommand(ExchangeFormat::QaText); break;
     case IdImportXml: ImportCommand(ExchangeFormat::Xml); break;
     case IdExportXml: ExportCommand(ExchangeFormat::Xml); break;
+    case IdImportCards: ImportCardPackageCommand(); break;
     case IdFonts: FontsCommand(MainWindow); break;
     case IdCalendar: CalendarDialog(MainWindow); break;
     case IdAddNew:
