@@ -14,16 +14,17 @@ namespace {
 
 constexpr int64_t SecondsPerDay = 86400;
 
-// The DayNumber of the date that `time` falls on, in local time or in UTC;
-// 0 for none and for dates a DayNumber cannot hold (before 1980, after
-// 4 June 2159).
+// The DayNumber of the date that `time` falls on, in local time or in UTC:
+// 0 for none and for a date before 1980, the last day (65535, 4 June 2159)
+// for one after it.
 DayNumber DayOfTimestamp(int64_t time, bool local) {
     if (time < 0) return 0;
     const auto seconds = static_cast<std::time_t>(time);
     std::tm date{};
-    if ((local ? localtime_r(&seconds, &date) : gmtime_r(&seconds, &date)) == nullptr) return 0;
+    if ((local ? localtime_r(&seconds, &date) : gmtime_r(&seconds, &date)) == nullptr) return 0xFFFF;
     const int year = date.tm_year + 1900, month = date.tm_mon + 1;
-    if (year < 1980 || year > 2159 || (year == 2159 && (month > 6 || (month == 6 && date.tm_mday > 4)))) return 0;
+    if (year < 1980) return 0;
+    if (year > 2159 || (year == 2159 && (month > 6 || (month == 6 && date.tm_mday > 4)))) return 0xFFFF;
     return DayFromDate(year, month, date.tm_mday);
 }
 

@@ -57,6 +57,9 @@ ArchiveResult Failure(zip_error_t* error, std::string& refusal) {
     case ZIP_ER_MULTIDISK:
         refusal = "It is one part of an archive split over several files.";
         break;
+    case ZIP_ER_EXISTS:
+        refusal = "It holds two entries of the same name.";
+        break;
     case ZIP_ER_CRC:
         refusal = "It is damaged: an entry does not match its checksum.";
         break;
