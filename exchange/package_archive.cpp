@@ -3,7 +3,9 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "platform/file.h"
 
@@ -78,8 +80,9 @@ ArchiveResult Failure(zip_error_t* error, std::string& refusal) {
     return ArchiveResult::Refused;
 }
 
-// Checks every entry of the open archive, then reads cards.xml.
-ArchiveResult ReadOpenArchive(zip_t* zip, PackageArchive& archive, std::string& refusal) {
+// Checks every entry of the open archive, whose file holds `archiveBytes`,
+// then reads cards.xml.
+ArchiveResult ReadOpenArchive(zip_t* zip, uint64_t archiveBytes, PackageArchive& archive, std::string& refusal) {
     const zip_int64_t entries = zip_get_num_entries(zip, 0);
     if (entries < 0 || static_cast<uint64_t>(entries) > MaxPackageEntries) {
         refusal = "It holds " + std::to_string(entries) + " entries; a card package holds at most " +
@@ -114,6 +117,10 @@ ArchiveResult ReadOpenArchive(zip_t* zip, PackageArchive& archive, std::string& 
         }
         const uint64_t size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
         const uint64_t packed = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
+        if (packed > archiveBytes) {
+            refusal = "It is damaged: the entry '" + name + "' is larger than the whole archive.";
+            return ArchiveResult::Refused;
+        }
         unpacked += size;
         if (size > MaxPackageUnpackedBytes || unpacked > MaxPackageUnpackedBytes) {
             refusal = "It unpacks to more than " + Mib(MaxPackageUnpackedBytes) + ".";
@@ -141,26 +148,24 @@ ArchiveResult ReadOpenArchive(zip_t* zip, PackageArchive& archive, std::string& 
     }
     zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(cardsXml), 0);
     if (file == nullptr) return Failure(zip_get_error(zip), refusal);
-    // One byte more than declared tells an entry that holds more than it says.
-    archive.CardsXml.assign(cardsXmlSize + 1, '\0');
-    uint64_t got = 0;
+    // Read in pieces: what is kept grows with what the entry really holds,
+    // never beyond the size it declares.
+    static char piece[1 << 16];
     for (;;) {
-        const zip_int64_t n = zip_fread(file, archive.CardsXml.data() + got, archive.CardsXml.size() - got);
+        const zip_int64_t n = zip_fread(file, piece, sizeof piece);
         if (n < 0) {
             const ArchiveResult result = Failure(zip_file_get_error(file), refusal);
             zip_fclose(file);
             return result;
         }
-        if (n == 0) break;
-        got += static_cast<uint64_t>(n);
-        if (got > cardsXmlSize) break;
+        if (n == 0 || archive.CardsXml.size() + static_cast<uint64_t>(n) > cardsXmlSize) break;
+        archive.CardsXml.append(piece, static_cast<size_t>(n));
     }
     zip_fclose(file);
-    if (got != cardsXmlSize) {
+    if (archive.CardsXml.size() != cardsXmlSize) {
         refusal = "It is damaged: cards.xml does not hold the size the archive gives it.";
         return ArchiveResult::Refused;
     }
-    archive.CardsXml.resize(got);
     if (archive.CardsXml.starts_with("PK\x03\x04")) {
         refusal = "Its cards.xml is itself a zip archive.";
         return ArchiveResult::Refused;
@@ -188,7 +193,9 @@ ArchiveResult ReadPackageArchive(const std::string& path, PackageArchive& archiv
         zip_error_fini(&error);
         return result;
     }
-    const ArchiveResult result = ReadOpenArchive(zip, archive, refusal);
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    const ArchiveResult result = ReadOpenArchive(zip, error ? 0 : size, archive, refusal);
     zip_discard(zip);
     return result;
 }
@@ -206,7 +213,7 @@ ArchiveResult ReadPackageArchiveBytes(std::string_view bytes, PackageArchive& ar
         return result;
     }
     zip_error_fini(&error);
-    const ArchiveResult result = ReadOpenArchive(zip, archive, refusal);
+    const ArchiveResult result = ReadOpenArchive(zip, bytes.size(), archive, refusal);
     zip_discard(zip);
     return result;
 }

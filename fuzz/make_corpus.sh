@@ -98,3 +98,25 @@ open(xml + '/marks.xml', 'w', newline='').write(
 PY
 printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
 printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"
+# card packages: one of each card type with repetition data, and the cards.xml
+# alone (the target packs an input that is no zip archive itself).
+mkdir -p "$out/cards"
+python3 - "$out/cards/deck.xml" <<'PY'
+import sys
+open(sys.argv[1], 'w').write(
+    '<openSM2sync number_of_entries="9">\n<log type="10" o_id="t"><name>__UNTAGGED__</name></log>\n'
+    '<log type="16" o_id="f1"><f>&lt;b&gt;capital&lt;/b&gt; of France?</f><b>Paris&lt;br&gt;&#233;</b></log>\n'
+    '<log type="16" o_id="f2"><f>dog</f><b>Hund\nline</b></log>\n'
+    '<log type="16" o_id="f3"><f>\u732b</f><p_1>neko</p_1><m_1>cat</m_1><n>note</n></log>\n'
+    '<log type="6" o_id="c1" card_t="1" fact="f1" fact_v="1.1" tags="t" gr="4" e="2.6" ac_rp="1" rt_rp="3" '
+    'lps="1" l_rp="1766400000" n_rp="1767225600"></log>\n'
+    '<log type="6" o_id="c2" card_t="2" fact="f2" fact_v="2.1" gr="0" e="1.3" ac_rp="2" l_rp="1766400000" '
+    'n_rp="1766400000"></log>\n'
+    '<log type="6" o_id="c3" card_t="2::mine" fact="f2" fact_v="2::mine.2" gr="-1" e="2.5"></log>\n'
+    '<log type="6" o_id="c4" card_t="3" fact="f3" fact_v="3.1" gr="-1"></log>\n'
+    '<log type="6" o_id="c5" card_t="3" fact="f3" fact_v="3.2" gr="-1"></log>\n'
+    '<log type="6" o_id="c6" card_t="5" fact="f9" fact_v="5.1" gr="-1"></log>\n</openSM2sync>\n')
+PY
+python3 "$here/../tests/exchange/make_cards.py" package "$out/cards/deck.cards" "$out/cards/deck.xml" 1
+python3 "$here/../tests/exchange/make_cards.py" stored "$out/cards/stored.cards" "$out/cards/deck.xml"
+python3 "$here/../tests/exchange/make_cards.py" many "$out/cards/three_more.cards" "$out/cards/deck.xml" 3
