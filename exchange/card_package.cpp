@@ -12,8 +12,6 @@ namespace remnexa {
 
 namespace {
 
-constexpr int64_t SecondsPerDay = 86400;
-
 // The DayNumber of the date that `time` falls on, in local time or in UTC:
 // 0 for none and for a date before 1980, the last day (65535, 4 June 2159)
 // for one after it.

@@ -2,10 +2,12 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "platform/file.h"
 
@@ -42,22 +44,34 @@ bool LeadsOutside(std::string_view name) {
     return false;
 }
 
-// Why libzip could not open or read the archive, for the user.
+// Why libzip could not read the archive, for the user. Only an input/output
+// error of the device is a file that cannot be read; a read or seek that
+// runs past the end of the data, or before its start, is damage.
 ArchiveResult Failure(zip_error_t* error, std::string& refusal) {
     const int code = zip_error_code_zip(error);
-    const int system = zip_error_code_system(error);
+    const int system = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
     switch (code) {
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-    case ZIP_ER_NOENT:
-        platform::SetSystemError(code == ZIP_ER_NOENT ? ENOENT : system != 0 ? system : EIO);
-        return ArchiveResult::Unreadable;
+        if (system == EIO) {
+            platform::SetSystemError(system);
+            return ArchiveResult::Unreadable;
+        }
+        refusal = "It is damaged: it ends before the data it gives, or points before its start.";
+        break;
+    case ZIP_ER_EOF:
+        refusal = "It is damaged: it ends before the data it gives, or points before its start.";
+        break;
     case ZIP_ER_NOZIP:
         refusal = "It is not a zip archive; a card package is one.";
         break;
     case ZIP_ER_MULTIDISK:
         refusal = "It is one part of an archive split over several files.";
+        break;
+    case ZIP_ER_NOENT:
+    case ZIP_ER_INCONS:
+        refusal = "It is damaged: its directory does not match its entries.";
         break;
     case ZIP_ER_EXISTS:
         refusal = "It holds two entries of the same name.";
@@ -177,25 +191,32 @@ ArchiveResult ReadOpenArchive(zip_t* zip, uint64_t archiveBytes, PackageArchive&
 
 ArchiveResult ReadPackageArchive(const std::string& path, PackageArchive& archive, std::string& refusal) {
     archive = PackageArchive{};
+    // The file is opened here, so that a file that cannot be opened is told
+    // apart from an archive that libzip finds damaged.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        platform::SetSystemError(fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : errno);
+        if (fd >= 0) close(fd);
+        return ArchiveResult::Unreadable;
+    }
     int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // On success the archive owns the descriptor.
+    zip_t* zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);
     if (zip == nullptr) {
         const int saved = errno;
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        // The system's reason of a failed open is errno then.
-        if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_SEEK) {
-            zip_error_fini(&error);
-            platform::SetSystemError(saved != 0 ? saved : EIO);
+        close(fd);
+        if ((code == ZIP_ER_READ || code == ZIP_ER_SEEK) && saved == EIO) {
+            platform::SetSystemError(EIO);
             return ArchiveResult::Unreadable;
         }
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
         const ArchiveResult result = Failure(&error, refusal);
         zip_error_fini(&error);
         return result;
     }
-    std::error_code error;
-    const uint64_t size = std::filesystem::file_size(path, error);
-    const ArchiveResult result = ReadOpenArchive(zip, error ? 0 : size, archive, refusal);
+    const ArchiveResult result = ReadOpenArchive(zip, static_cast<uint64_t>(info.st_size), archive, refusal);
     zip_discard(zip);
     return result;
 }

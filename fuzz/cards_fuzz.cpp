@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::Check(WritePackage(importPath, data, size), "the package of the input cannot be written");
     }
-    // The package in memory reads as the same package in the file.
+    // The package in memory reads as the same package in the file (libzip
+    // may name the damage of the two differently).
     std::string file, refusal, fileRefusal;
     fuzz::Check(platform::ReadWholeFile(importPath, file), "the input cannot be read back");
     CardPackage package, fromFile;
     const PackageResult result = ReadCardPackageBytes(file, package, refusal);
-    fuzz::Check(ReadCardPackage(importPath, fromFile, fileRefusal) == result && fileRefusal == refusal &&
-                    fromFile.Items.size() == package.Items.size(),
+    const PackageResult fileResult = ReadCardPackage(importPath, fromFile, fileRefusal);
+    fuzz::Check(fileResult == result && fromFile.Items.size() == package.Items.size(),
                 "the package reads differently from memory and from its file");
     fuzz::Check(result == PackageResult::Read || !refusal.empty(), "a package was refused without a reason");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -271,6 +272,15 @@ TEST_F(CardPackageTest, DamagedAndHostilePackagesAreRefusedWhole) {
         EXPECT_TRUE(dialogs[1].ends_with("\r\n\r\nThe database was not changed.")) << dialogs[1];
         EXPECT_TRUE(Files() == before);
     }
+}
+
+// A package that cannot be read at all is a file error, with the system's reason.
+TEST_F(CardPackageTest, AnUnreadablePackageNamesTheSystemsReason) {
+    std::filesystem::create_directory(package);
+    EXPECT_FALSE(Import());
+    EXPECT_EQ(screen.Dialogs().back(),
+              "message MainWindow Error: Error while importing database!\r\n" + package + ": Is a directory");
+    EXPECT_FALSE(DatabaseExists(base));
 }
 
 TEST_F(CardPackageTest, TooLongTextsAreSkippedAndOtherTypesAloneReadNothing) {
