@@ -23,5 +23,7 @@ int RunImportQa(int argc, char** argv);
 int RunImportXml(int argc, char** argv);
 int RunExportQa(int argc, char** argv);
 int RunExportXml(int argc, char** argv);
+int RunImportTsv(int argc, char** argv);
+int RunExportTsv(int argc, char** argv);
 
 }  // namespace remnexa::cli

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace remnexa {
 
-enum class ExchangeFormat : uint8_t { QaText, Xml };
+enum class ExchangeFormat : uint8_t { QaText, Xml, DelimitedText };
 
 struct ExchangeReportData {
     // Import: entries skipped, Q&A lines with an unknown tag or XML items
@@ -36,6 +37,11 @@ struct ExchangeReportData {
     int32_t Unencodable = 0;
     // Import: the file held something, but no item could be read from it.
     bool NothingRead = false;
+    // Import: texts longer than a database holds, cut at its limit.
+    int32_t CutTexts = 0;
+    // Import: further paragraphs of the result message from the format's
+    // reader (columns left out, header lines not used, ...).
+    std::vector<std::string> Notes;
     // Export: characters that XML cannot hold, written as marks that only
     // this program's import reads back.
     int32_t MarkedCharacters = 0;

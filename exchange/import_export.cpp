@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "exchange/delimited_text_export.h"
+#include "exchange/delimited_text_import.h"
 #include "exchange/import_file.h"
 #include "exchange/qa_text.h"
 #include "exchange/replacing_import.h"
@@ -113,11 +115,41 @@ bool FlushImportedElements() {
 
 uint64_t PendingImportBytes() { return PendingBytes; }
 
-bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath) {
-    append = append && format == ExchangeFormat::QaText;
+bool AddImportedItem(bool append) {
+    uint16_t index = Db.Index.ItemCount++;
+    ElementHeader& header = Db.CurrentElement.Header;
+    header = ElementHeader{};
+    header.AFactor = NewItemAFactor;
+    header.Ordinal = index;
+    header.State = Pending;
+    if (append) {
+        ++Db.Index.NextOrdinal;
+        ItemRecord& record = Db.ItemTable[index];
+        record = ItemRecord{};
+        record.State = Pending;
+        uint64_t position = 0;
+        if (!platform::SeekEnd(Db.ElementFile, position)) {
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        position += PendingImportBytes();
+        if (position >= NeverStored) {
+            platform::SetSystemError(EFBIG);
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        record.Offset = static_cast<uint32_t>(position);
+    }
+    return WriteImportedElement();
+}
+
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath,
+                    const DelimitedTextOptions& text) {
+    append = append && format != ExchangeFormat::Xml;
     ShowBusyBox();
     ClearExchangeReport();
-    bool ok = OpenImportFile(importPath);
+    const bool delimited = format == ExchangeFormat::DelimitedText;
+    bool ok = delimited ? LoadDelimitedTextFile(importPath, text) : OpenImportFile(importPath);
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
@@ -144,7 +176,14 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     WrittenItems = Db.Index.ItemCount;
     platform::BackgroundSync backgroundSync;
     ImportSync = &backgroundSync;
-    if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
+    if (ok) {
+        switch (format) {
+        case ExchangeFormat::Xml: ok = ImportXmlItems(); break;
+        case ExchangeFormat::QaText: ok = ImportQaItems(append); break;
+        case ExchangeFormat::DelimitedText: ok = ImportDelimitedItems(append); break;
+        }
+    }
+    if (delimited) CloseDelimitedTextFile();
     if (!FlushImportedElements()) ok = false;
     ImportSync = nullptr;
     // A read error ends the file early: that is a failure, not its end.
@@ -182,7 +221,7 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     return ok;
 }
 
-bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator) {
     bool ok = false;
     ClearExchangeReport();
     const std::string target = platform::ResolveLinks(exportPath);
@@ -212,7 +251,7 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
     if (ok) {
         // The Q&A range, counted from 1: all items unless the dialog narrows it.
         uint16_t from = 1, to = Db.Index.ItemCount;
-        if (format == ExchangeFormat::QaText) RunExportRangeDialog(Db.Index.ItemCount, from, to);
+        if (format != ExchangeFormat::Xml) RunExportRangeDialog(Db.Index.ItemCount, from, to);
         ShowBusyBox();
         // The items are loaded in their order, which is mostly that of the file.
         BeginFileOrderLoads();
@@ -225,8 +264,10 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
                     ++ExchangeReport.UnreadableCount;
                 }
             }
-        } else {
+        } else if (format == ExchangeFormat::QaText) {
             ok = ExportQaRange(from, to);
+        } else {
+            ok = ExportDelimitedRange(from, to, ExportSeparatorFor(exportPath, separator));
         }
         EndFileOrderLoads();
         HideBusyBox();
