@@ -81,6 +81,7 @@ ImportPreview PreviewDelimitedText(const std::string& path, const DelimitedTextO
     bytes = std::string();
     preview.Encoding = file.Encoding;
     preview.Separator = SeparatorName(file.Separator);
+    preview.SeparatorUnit = file.Separator;
     preview.SeparatorSource = file.SeparatorSource;
     preview.QuestionColumn = file.QuestionColumn;
     preview.AnswerColumn = file.AnswerColumn;

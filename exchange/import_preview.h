@@ -23,6 +23,7 @@ struct ImportPreview {
     std::string Encoding;
     // The separator of a text file ("Tab", "Comma", ...); empty for other formats.
     std::string Separator;
+    char16_t SeparatorUnit = 0;
     // How the separator was chosen: "detected", "from the file's header", "chosen".
     std::string SeparatorSource;
     // The first rows, at most MaxRows of them.
