@@ -176,20 +176,36 @@ void ReadHeaderLines(DelimitedText& file, Headers& headers) {
 }
 
 // Of tab, semicolon and comma, the one outside quotes on the most of the
-// first lines; tab when none occurs.
+// first lines; tab when none occurs. A quote opens a quoted field only at the
+// start of a line or after one of them.
 char16_t DetectSeparator(const DelimitedText& file) {
     static constexpr char16_t candidates[] = {u'\t', u';', u','};
+    auto isCandidate = [](char16_t unit) { return unit == u'\t' || unit == u';' || unit == u','; };
     size_t lines[3] = {0, 0, 0};
     bool seen[3] = {false, false, false};
     bool quoted = false;
     size_t counted = 0;
     const std::u16string& text = file.Text;
-    for (size_t i = file.Position; i < text.size() && counted < DetectionLines; ++i) {
+    const size_t start = file.Position;
+    for (size_t i = start; i < text.size() && counted < DetectionLines; ++i) {
         const char16_t unit = text[i];
-        if (unit == u'"') quoted = !quoted;
+        if (quoted) {
+            if (unit == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            }
+            continue;
+        }
+        if (unit == u'"' && (i == start || isCandidate(text[i - 1]) || IsLineEnd(text[i - 1]))) {
+            quoted = true;
+            continue;
+        }
         for (int c = 0; c < 3; ++c)
-            if (!quoted && unit == candidates[c]) seen[c] = true;
-        if (!quoted && IsLineEnd(unit)) {
+            if (unit == candidates[c]) seen[c] = true;
+        if (IsLineEnd(unit)) {
             for (int c = 0; c < 3; ++c) lines[c] += seen[c] ? 1 : 0;
             std::fill(std::begin(seen), std::end(seen), false);
             ++counted;
