@@ -14,8 +14,8 @@ namespace remnexa {
 
 namespace {
 
-bool NeedsQuotes(std::u16string_view text, char16_t separator) {
-    if (text.empty() || text[0] == u'#') return true;
+bool NeedsQuotes(std::u16string_view text, char16_t separator, bool first) {
+    if (text.empty() || (first && text[0] == u'#')) return true;
     bool blank = true;
     for (const char16_t unit : text) {
         if (unit == separator || unit == u'"' || unit == u'\r' || unit == u'\n') return true;
@@ -26,8 +26,8 @@ bool NeedsQuotes(std::u16string_view text, char16_t separator) {
 
 // The stream writes a line feed as CR LF: a stored CR LF is given as the
 // line feed alone.
-void AppendField(std::u16string& out, std::u16string_view text, char16_t separator) {
-    if (!NeedsQuotes(text, separator)) {
+void AppendField(std::u16string& out, std::u16string_view text, char16_t separator, bool first) {
+    if (!NeedsQuotes(text, separator, first)) {
         out += text;
         return;
     }
@@ -65,9 +65,9 @@ bool ExportDelimitedRange(uint16_t from, uint16_t to, char16_t separator) {
             continue;
         }
         row.clear();
-        AppendField(row, QuestionText(), separator);
+        AppendField(row, QuestionText(), separator, true);
         row += separator;
-        AppendField(row, AnswerText(), separator);
+        AppendField(row, AnswerText(), separator, false);
         row += u'\n';
         if (!platform::WriteText(ExchangeFile, std::u16string_view(row))) return false;
         if (++written % 256 == 0 && BusyBoxShown()) SetBusyStatus("Items: " + std::to_string(written));

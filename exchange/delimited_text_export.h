@@ -14,8 +14,9 @@ namespace remnexa {
 char16_t ExportSeparatorFor(const std::string& path, char16_t chosen);
 // Writes the items `from` to `to` (counted from 1, at most ItemCount); false
 // when a write failed. A field is quoted when it holds the separator, a quote
-// or a line break, is empty or blank, or starts with '#' (which the import
-// would take for a header line at the top); a quote inside it is doubled. An
+// or a line break, is empty or blank, or is a question that starts with '#'
+// (which the import would take for a header line at the top); a quote inside
+// it is doubled. An
 // item that cannot be loaded is left out and counted in
 // ExchangeReport.UnreadableCount.
 bool ExportDelimitedRange(uint16_t from, uint16_t to, char16_t separator);
