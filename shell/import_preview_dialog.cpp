@@ -24,7 +24,9 @@ namespace {
 
 // The separators offered, as the header lines of text exports name them.
 constexpr char16_t Separators[] = {u'\t', u',', u';', u' ', u'|', u':'};
-constexpr int MaxColumn = 1000;
+// The columns the dialog offers (the command line takes up to 1000).
+constexpr int MaxColumn = 99;
+constexpr const char* TextImportCaption = "Import Text (TSV/CSV)";
 
 // A text of an item in one table cell: its line breaks shown as a return sign.
 QString CellText(const std::u16string& text) {
@@ -76,6 +78,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* owner, const QString& caption,
         separatorLabel->setBuddy(separator_);
         grid->addWidget(separatorLabel, 0, 0);
         grid->addWidget(separator_, 0, 1, 1, 3);
+        // The columns, counted from 1.
         auto* questionLabel = new QLabel(QStringLiteral("&Question:"), this);
         questionColumn_ = new QSpinBox(this);
         questionColumn_->setObjectName(QStringLiteral("QuestionColumn"));
@@ -84,14 +87,12 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* owner, const QString& caption,
         answerColumn_ = new QSpinBox(this);
         answerColumn_->setObjectName(QStringLiteral("AnswerColumn"));
         answerLabel->setBuddy(answerColumn_);
-        for (QSpinBox* column : {questionColumn_, answerColumn_}) {
-            column->setRange(1, MaxColumn);
-            column->setPrefix(QStringLiteral("column "));
-        }
+        for (QSpinBox* column : {questionColumn_, answerColumn_}) column->setRange(1, MaxColumn);
         grid->addWidget(questionLabel, 1, 0);
         grid->addWidget(questionColumn_, 1, 1);
-        grid->addWidget(answerLabel, 2, 0);
-        grid->addWidget(answerColumn_, 2, 1);
+        grid->addWidget(answerLabel, 1, 2);
+        grid->addWidget(answerColumn_, 1, 3);
+        grid->setColumnStretch(1, 1);
         grid->setColumnStretch(3, 1);
         layout->addLayout(grid);
     }
@@ -110,7 +111,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* owner, const QString& caption,
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("Notes"));
     notes_->setReadOnly(true);
-    notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 4 + 8);
+    notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 3 + 8);
     layout->addWidget(notes_);
 
     buttons_ = new QDialogButtonBox(this);
@@ -186,10 +187,19 @@ bool RunImportPreviewDialog(QWidget* owner, const QString& caption, const Import
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool ShowTextImportPreview(const std::string& path, bool keepHtml, DelimitedTextOptions& options) {
+    TextPreviewControls text{options, [&path, keepHtml](const DelimitedTextOptions& chosen) {
+                                 return PreviewDelimitedText(path, chosen, keepHtml);
+                             }};
+    const ImportPreview preview = PreviewDelimitedText(path, options, keepHtml);
+    if (!RunImportPreviewDialog(MainWindow, QString::fromUtf8(TextImportCaption), preview, &text)) return false;
+    options = text.Options;
+    return true;
+}
+
 bool PreviewTextImport(const std::string& path, bool keepHtml, DelimitedTextOptions& options) {
-    const QString caption = QStringLiteral("Import Text (TSV/CSV)");
     if (Script.Enabled) {
-        Script.Messages.push_back(ToUtf8(caption));
+        Script.Messages.emplace_back(TextImportCaption);
         if (Script.Answers.empty()) {
             ++Script.Unanswered;
             return false;
@@ -198,13 +208,7 @@ bool PreviewTextImport(const std::string& path, bool keepHtml, DelimitedTextOpti
         Script.Answers.pop_front();
         return answer;
     }
-    TextPreviewControls text{options, [&path, keepHtml](const DelimitedTextOptions& chosen) {
-                                 return PreviewDelimitedText(path, chosen, keepHtml);
-                             }};
-    const ImportPreview preview = PreviewDelimitedText(path, options, keepHtml);
-    if (!RunImportPreviewDialog(MainWindow, caption, preview, &text)) return false;
-    options = text.Options;
-    return true;
+    return ShowTextImportPreview(path, keepHtml, options);
 }
 
 }  // namespace remnexa::shell

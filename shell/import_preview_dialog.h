@@ -41,6 +41,8 @@ bool RunImportPreviewDialog(QWidget* owner, const QString& caption, const Import
 // scripted mode it shows nothing and takes the next scripted answer (Yes =
 // Import).
 bool PreviewTextImport(const std::string& path, bool keepHtml, DelimitedTextOptions& options);
+// The same, always with the dialog.
+bool ShowTextImportPreview(const std::string& path, bool keepHtml, DelimitedTextOptions& options);
 
 // The dialog itself. Its children carry object names for the tests:
 // "Summary", "Separator", "QuestionColumn", "AnswerColumn", "Rows", "Notes",
