@@ -24,5 +24,7 @@ int RunImportXml(int argc, char** argv);
 int RunImportCards(int argc, char** argv);
 int RunExportQa(int argc, char** argv);
 int RunExportXml(int argc, char** argv);
+int RunImportTsv(int argc, char** argv);
+int RunExportTsv(int argc, char** argv);
 
 }  // namespace remnexa::cli

@@ -35,6 +35,8 @@ const std::vector<Command> Commands = {
     {"import-cards", remnexa::cli::RunImportCards, "import a card package (.cards) into a database"},
     {"export-qa", remnexa::cli::RunExportQa, "export items of a database to a Q&A text file"},
     {"export-xml", remnexa::cli::RunExportXml, "export a database to an XML file"},
+    {"import-tsv", remnexa::cli::RunImportTsv, "import a tab- or comma-separated text file"},
+    {"export-tsv", remnexa::cli::RunExportTsv, "export items to a tab- or comma-separated file"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -183,10 +183,10 @@ bool CardItemTexts(const CardPackage& package, const CardItem& item, bool html, 
     return FitsItem(ItemText(q, html), question) && FitsItem(ItemText(a, html), answer);
 }
 
-std::string CardPackageNotes(const CardPackage& package) {
-    std::string text;
-    auto add = [&text](int32_t count, const std::string& what) {
-        if (count > 0) text += "\r\n\r\n" + std::to_string(count) + what;
+std::vector<std::string> CardPackageNotes(const CardPackage& package) {
+    std::vector<std::string> notes;
+    auto add = [&notes](int32_t count, const std::string& what) {
+        if (count > 0) notes.push_back(std::to_string(count) + what);
     };
     add(package.OtherTypeCards,
         " card(s) were not imported: their card type (cloze, sentence or another) has no question and answer of "
@@ -198,7 +198,7 @@ std::string CardPackageNotes(const CardPackage& package) {
     add(package.CardsWithoutFact, " card(s) were not imported because the file does not hold their texts.");
     add(package.MediaFiles,
         " media file(s) of the package (pictures, sounds) were not imported; texts that show them still name them.");
-    return text;
+    return notes;
 }
 
 }  // namespace remnexa

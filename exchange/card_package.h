@@ -80,7 +80,7 @@ bool CardItemTexts(const CardPackage& package, const CardItem& item, bool html, 
                    std::u16string& answer);
 
 // The paragraphs of an import's result message for what the package did not
-// carry, each beginning with "\r\n\r\n"; empty when it carried everything.
-std::string CardPackageNotes(const CardPackage& package);
+// carry; none when it carried everything.
+std::vector<std::string> CardPackageNotes(const CardPackage& package);
 
 }  // namespace remnexa

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "exchange/card_import.h"
+#include "exchange/delimited_text_export.h"
+#include "exchange/delimited_text_import.h"
 #include "exchange/import_file.h"
 #include "exchange/qa_text.h"
 #include "exchange/replacing_import.h"
@@ -72,7 +74,8 @@ bool ReadImportedPackage(const std::string& path, CardPackage& package) {
     case PackageResult::Read:
         // A package without a single card is an empty one, not a failure.
         ExchangeReport.KnownShape = package.CardsInFile == 0;
-        ExchangeReport.FormatNotes = CardPackageNotes(package);
+        ExchangeReport.Notes = CardPackageNotes(package);
+        ExchangeReport.FormatLeftOut = static_cast<int32_t>(ExchangeReport.Notes.size());
         return true;
     case PackageResult::Refused:
         return false;
@@ -132,14 +135,46 @@ bool FlushImportedElements() {
 
 uint64_t PendingImportBytes() { return PendingBytes; }
 
-bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath) {
+bool AddImportedItem(bool append) {
+    uint16_t index = Db.Index.ItemCount++;
+    ElementHeader& header = Db.CurrentElement.Header;
+    header = ElementHeader{};
+    header.AFactor = NewItemAFactor;
+    header.Ordinal = index;
+    header.State = Pending;
+    if (append) {
+        ++Db.Index.NextOrdinal;
+        ItemRecord& record = Db.ItemTable[index];
+        record = ItemRecord{};
+        record.State = Pending;
+        uint64_t position = 0;
+        if (!platform::SeekEnd(Db.ElementFile, position)) {
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        position += PendingImportBytes();
+        if (position >= NeverStored) {
+            platform::SetSystemError(EFBIG);
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        record.Offset = static_cast<uint32_t>(position);
+    }
+    return WriteImportedElement();
+}
+
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath,
+                    const DelimitedTextOptions& text) {
     append = append && format != ExchangeFormat::Xml;
     ShowBusyBox();
     ClearExchangeReport();
+    const bool delimited = format == ExchangeFormat::DelimitedText;
     // A card package is read whole, and refused whole, before the database is touched.
     const bool cards = format == ExchangeFormat::CardPackage;
     CardPackage package;
-    bool ok = cards ? ReadImportedPackage(importPath, package) : OpenImportFile(importPath);
+    bool ok = delimited ? LoadDelimitedTextFile(importPath, text)
+              : cards   ? ReadImportedPackage(importPath, package)
+                        : OpenImportFile(importPath);
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
@@ -170,9 +205,11 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
         switch (format) {
         case ExchangeFormat::Xml: ok = ImportXmlItems(); break;
         case ExchangeFormat::QaText: ok = ImportQaItems(append); break;
+        case ExchangeFormat::DelimitedText: ok = ImportDelimitedItems(append); break;
         case ExchangeFormat::CardPackage: ok = ImportCardItems(package, append); break;
         }
     }
+    if (delimited) CloseDelimitedTextFile();
     if (!FlushImportedElements()) ok = false;
     ImportSync = nullptr;
     // A read error ends the file early: that is a failure, not its end.
@@ -210,7 +247,7 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     return ok;
 }
 
-bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator) {
     bool ok = false;
     ClearExchangeReport();
     const std::string target = platform::ResolveLinks(exportPath);
@@ -240,7 +277,7 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
     if (ok) {
         // The Q&A range, counted from 1: all items unless the dialog narrows it.
         uint16_t from = 1, to = Db.Index.ItemCount;
-        if (format == ExchangeFormat::QaText) RunExportRangeDialog(Db.Index.ItemCount, from, to);
+        if (format != ExchangeFormat::Xml) RunExportRangeDialog(Db.Index.ItemCount, from, to);
         ShowBusyBox();
         // The items are loaded in their order, which is mostly that of the file.
         BeginFileOrderLoads();
@@ -253,8 +290,10 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
                     ++ExchangeReport.UnreadableCount;
                 }
             }
-        } else {
+        } else if (format == ExchangeFormat::QaText) {
             ok = ExportQaRange(from, to);
+        } else {
+            ok = ExportDelimitedRange(from, to, ExportSeparatorFor(exportPath, separator));
         }
         EndFileOrderLoads();
         HideBusyBox();

@@ -40,7 +40,7 @@ done
 
 out="$here/corpus"
 rm -rf "$out"
-mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml"
+mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml" "$out/tsv"
 # index: two bytes of index length (little-endian), the index file, the element file.
 for d in deck deck2 empty big; do
   python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
@@ -98,6 +98,32 @@ open(xml + '/marks.xml', 'w', newline='').write(
 PY
 printf '# Remnexa registry store, format 1 (see docs/registry_store.md)\n[Software\\Apps\\Remnexa\\Recent]\nFile1=deck\nFile2=/nowhere/100%%25 verbs\nFile3=\n' > "$out/registry/recent"
 printf '[Software\\Apps\\Remnexa\\Recent]\nFile1=a%%0Ab\nFile3=%%00tail\n[broken\nFile2=x\n[Other]\nName%%3D=v\n' > "$out/registry/escapes"
+# tsv: one byte of options (tsv_fuzz.cpp), then the text file: exports, and
+# files as spreadsheets and other flash-card programs write them.
+for d in deck deck2; do
+  "$cli" export-tsv $d $d.tsv >/dev/null 2>&1
+  "$cli" export-tsv $d $d.csv >/dev/null 2>&1
+  { printf '\000'; cat $d.tsv; } > "$out/tsv/$d.tsv"
+  { printf '\002'; cat $d.csv; } > "$out/tsv/$d.csv"
+done
+python3 - "$out/tsv" <<'PY'
+import sys
+tsv = sys.argv[1]
+files = {
+    'plain.tsv': b'\x00dog\tHund\ncat\tKatze\n',
+    'quoted.csv': b'\x02"a,b","say ""hi"""\r\n"two\nlines",x\r\n',
+    'anki.txt': b'\x00#separator:tab\n#html:true\n#notetype column:1\n#deck column:2\n#tags column:5\n'
+                b'Basic\tDeck\tfront<br>x &amp; y\tback<BR />z\ttag\n',
+    'html.txt': b'\x04a<br/>b;&#233;&#x1D11E;&bogus;\n1,5;2,5\n',
+    'columns.tsv': b'\x08x\ty\tz\nshort\n"open\tquote\n',
+    'utf16le.tsv': b'\x01' + '\ufeff\u043a\u043e\u0442\tcat\r\n\U0001D11E\tclef\r\n'.encode('utf-16-le'),
+    'utf16be.tsv': b'\x13' + '\ufeff\u72ac,dog\n'.encode('utf-16-be'),
+    'latin1.tsv': b'\x20caf\xe9\tcoffee\n\x00nul\there\n',
+    'cr.tsv': b'\x00a\tb\rc\td\r',
+}
+for name, data in files.items():
+    open(tsv + '/' + name, 'wb').write(data)
+PY
 # card packages: one of each card type with repetition data, and the cards.xml
 # alone (the target packs an input that is no zip archive itself).
 mkdir -p "$out/cards"

@@ -6,6 +6,7 @@
 #include "app/exchange_commands.h"
 #include "app/find_commands.h"
 #include "app/open_commands.h"
+#include "app/text_import_command.h"
 #include "exchange/import_export.h"
 #include "learning/find_goto.h"
 #include "learning/item_operations.h"
@@ -22,6 +23,7 @@
 #include "shell/display.h"
 #include "shell/first_start.h"
 #include "shell/fonts_dialog.h"
+#include "shell/import_preview_dialog.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
@@ -146,6 +148,8 @@ void RunCommand(int id) {
     case IdImportXml: ImportCommand(ExchangeFormat::Xml); break;
     case IdExportXml: ExportCommand(ExchangeFormat::Xml); break;
     case IdImportCards: ImportCardPackageCommand(); break;
+    case IdImportText: ImportTextCommand(PreviewTextImport); break;
+    case IdExportText: ExportCommand(ExchangeFormat::DelimitedText); break;
     case IdFonts: FontsCommand(MainWindow); break;
     case IdCalendar: CalendarDialog(MainWindow); break;
     case IdAddNew:

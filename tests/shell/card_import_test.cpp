@@ -1,4 +1,4 @@
-// "File > Import > Card package (.cards)..." in a real window: a generated
+// "File > Import/Export > Import Card package (.cards)..." in a real window: a generated
 // package added to the open database, and imported into a new one.
 #include <QApplication>
 #include <QMenu>
@@ -86,10 +86,10 @@ private slots:
     void TheCommandIsInTheFileMenu() {
         QAction* action = MenuAction(IdImportCards);
         QVERIFY(action && action->isEnabled());
-        QCOMPARE(action->text().remove('&'), QStringLiteral("Card package (.cards)..."));
+        QCOMPARE(action->text().remove('&'), QStringLiteral("Import Card package (.cards)..."));
         QMenu* import = qobject_cast<QMenu*>(action->parent());
         QVERIFY(import);
-        QCOMPARE(import->title().remove('&'), QStringLiteral("Import"));
+        QCOMPARE(import->title().remove('&'), QStringLiteral("Import/Export"));
     }
 
     void APackageIsAddedToTheOpenDatabase() {
