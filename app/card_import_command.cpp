@@ -2,10 +2,12 @@
 
 #include "app/exchange_commands.h"
 #include "app/open_commands.h"
+#include "app/text_import_command.h"
 #include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
+#include "store/settings_file.h"
 
 namespace remnexa {
 
@@ -13,11 +15,27 @@ namespace {
 
 constexpr const char* CardPackageFilter = "Card packages (*.cards)|*.cards|All files (*.*)|*.*";
 
+// The package chosen last: the file dialog of an append starts there.
+std::string LastPackagePath;
+
 }  // namespace
 
-void ImportCardPackageCommand(const std::string& chosenFile) {
+void ImportCardPackageCommand(CardImportPreview preview, const std::string& chosenFile) {
     const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" +
                                                                                   DatabasePath + ".rdb");
+    std::string path = chosenFile;
+    if (path.empty()) {
+        FileDialogRequest request;
+        request.title = "Open card package...";
+        request.filter = CardPackageFilter;
+        request.defaultExtension = "cards";
+        request.mustExist = true;
+        path = append ? LastPackagePath : DatabasePath;
+        if (!ChooseFile(request, path)) return;
+    }
+    LastPackagePath = path;
+    const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(BaseOfImport(path));
+    if (preview != nullptr && !preview(path, keepHtml)) return;
     if (Db.DatabaseOpen) {
         if (append) {
             // The screen shows no database while the import runs into it.
@@ -27,16 +45,6 @@ void ImportCardPackageCommand(const std::string& chosenFile) {
         } else {
             CloseCurrent();
         }
-    }
-    std::string path = chosenFile;
-    if (path.empty()) {
-        FileDialogRequest request;
-        request.title = "Open card package...";
-        request.filter = CardPackageFilter;
-        request.defaultExtension = "cards";
-        request.mustExist = true;
-        path = append ? std::string() : DatabasePath;
-        if (!ChooseFile(request, path)) return;
     }
     if (!append) {
         // The new database is named after the package.

@@ -18,7 +18,8 @@ constexpr const char* TextFilter = "Text files (*.tsv;*.csv;*.txt)|*.tsv;*.csv;*
 // The file chosen for the last text import: the file dialog of an append starts there.
 std::string LastTextImportPath;
 
-// The base path of the database that an import of `path` makes.
+}  // namespace
+
 std::string BaseOfImport(const std::string& path) {
     const std::string path0 = DatabasePath, name0 = DatabaseName;
     DatabasePath = path;
@@ -28,8 +29,6 @@ std::string BaseOfImport(const std::string& path) {
     DatabaseName = name0;
     return base;
 }
-
-}  // namespace
 
 bool DatabaseHoldsHtml(const std::string& basePath) {
     const FontRecord question = QuestionFont, answer = AnswerFont;

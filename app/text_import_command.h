@@ -21,6 +21,9 @@ using TextImportPreview = bool (*)(const std::string& path, bool keepHtml, Delim
 // and the file imported (ImportChosenFile). A Cancel anywhere changes nothing.
 void ImportTextCommand(TextImportPreview preview, const std::string& chosenFile = {});
 
+// The base path of the database that an import of `path` makes.
+std::string BaseOfImport(const std::string& path);
+
 // Whether the database at `basePath` holds HTML: its settings file's HTML, as
 // the replacing import will read it; the settings in memory stay as they are.
 bool DatabaseHoldsHtml(const std::string& basePath);

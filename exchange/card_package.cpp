@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "exchange/package_archive.h"
+#include "platform/file.h"
 #include "platform/utf.h"
 #include "store/records.h"
 
@@ -89,6 +90,7 @@ void MapCards(CardPackage& package) {
         const std::string_view type = BaseType(card.CardType);
         const std::string_view view = ViewNumber(card.FactView);
         CardItem item;
+        item.Card = package.CardsInFile;
         if (type == "1" && view == "1") {
             item.Sides = CardSides::FrontToBack;
         } else if (type == "2" && (view == "1" || view == "2")) {
@@ -183,21 +185,62 @@ bool CardItemTexts(const CardPackage& package, const CardItem& item, bool html, 
     return FitsItem(ItemText(q, html), question) && FitsItem(ItemText(a, html), answer);
 }
 
-std::vector<std::string> CardPackageNotes(const CardPackage& package) {
+ImportPreview PreviewCardPackage(const std::string& path, bool keepHtml) {
+    ImportPreview preview;
+    preview.Encoding = "Card package (cards.xml in UTF-8)";
+    CardPackage package;
+    std::string refusal;
+    switch (ReadCardPackage(path, package, refusal)) {
+    case PackageResult::Read: break;
+    case PackageResult::Refused:
+        preview.Readable = false;
+        preview.FailureText = "The card package cannot be imported: " + refusal;
+        return preview;
+    case PackageResult::Unreadable:
+        preview.Readable = false;
+        preview.FailureText = path + ": " + platform::LastErrorText();
+        return preview;
+    }
+    // A card is skipped when it gives no item or its texts are too long.
+    auto skip = [&preview](int32_t card) {
+        if (preview.SkippedLines++ == 0) preview.FirstSkippedLine = card;
+    };
+    int32_t nextCard = 1, tooLong = 0;
+    std::u16string question, answer;
+    for (const CardItem& item : package.Items) {
+        for (; nextCard < item.Card; ++nextCard) skip(nextCard);
+        nextCard = item.Card + 1;
+        if (!CardItemTexts(package, item, keepHtml, question, answer)) {
+            skip(item.Card);
+            ++tooLong;
+            continue;
+        }
+        ++preview.ItemCount;
+        if (preview.Rows.size() < ImportPreview::MaxRows) preview.Rows.push_back({item.Card, question, answer});
+    }
+    for (; nextCard <= package.CardsInFile; ++nextCard) skip(nextCard);
+    if (tooLong > 0) preview.Notes.push_back(std::to_string(tooLong) + " card(s) will be skipped because a text is longer than 9999 characters.");
+    for (std::string& note : CardPackageNotes(package, true)) preview.Notes.push_back(std::move(note));
+    return preview;
+}
+
+std::vector<std::string> CardPackageNotes(const CardPackage& package, bool before) {
+    const std::string were = before ? " will not be" : " were not";
     std::vector<std::string> notes;
     auto add = [&notes](int32_t count, const std::string& what) {
         if (count > 0) notes.push_back(std::to_string(count) + what);
     };
-    add(package.OtherTypeCards,
-        " card(s) were not imported: their card type (cloze, sentence or another) has no question and answer of "
-        "its own.");
-    add(package.ProductionCards,
-        " vocabulary card(s) in the production direction (meaning to foreign word) were not imported; each "
-        "vocabulary fact gives one item, foreign word to pronunciation and meaning.");
-    add(package.NotesLeftOut, " vocabulary item(s) came without their notes.");
-    add(package.CardsWithoutFact, " card(s) were not imported because the file does not hold their texts.");
-    add(package.MediaFiles,
-        " media file(s) of the package (pictures, sounds) were not imported; texts that show them still name them.");
+    add(package.OtherTypeCards, " card(s)" + were +
+                                    " imported: their card type (cloze, sentence or another) has no question and "
+                                    "answer of its own.");
+    add(package.ProductionCards, " vocabulary card(s) in the production direction (meaning to foreign word)" + were +
+                                     " imported; each vocabulary fact gives one item, foreign word to pronunciation "
+                                     "and meaning.");
+    add(package.NotesLeftOut, before ? " vocabulary item(s) will come without their notes."
+                                     : " vocabulary item(s) came without their notes.");
+    add(package.CardsWithoutFact, " card(s)" + were + " imported because the file does not hold their texts.");
+    add(package.MediaFiles, " media file(s) of the package (pictures, sounds)" + were +
+                                " imported; texts that show them still name them.");
     return notes;
 }
 

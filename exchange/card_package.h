@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exchange/cards_xml.h"
+#include "exchange/import_preview.h"
 #include "learning/day_numbers.h"
 
 namespace remnexa {
@@ -48,7 +49,8 @@ uint8_t StateOf(const CardLearningData& data, DayNumber today);
 enum class CardSides : uint8_t { FrontToBack, BackToFront, Vocabulary };
 
 struct CardItem {
-    size_t Fact = 0;  // in CardsXml::Facts
+    int32_t Card = 0;  // the card's place among the cards of the file, from 1
+    size_t Fact = 0;   // in CardsXml::Facts
     CardSides Sides = CardSides::FrontToBack;
     CardLearningData Data;
 };
@@ -79,8 +81,17 @@ PackageResult ReadCardPackageBytes(std::string_view bytes, CardPackage& package,
 bool CardItemTexts(const CardPackage& package, const CardItem& item, bool html, std::u16string& question,
                    std::u16string& answer);
 
+// What an import of the package in `path` would bring in, read without
+// writing anything: the first items as they will be imported (each row's
+// Line is its card's place in the file), their count, the cards left out
+// (SkippedLines, from the first of them) and the notes of the result
+// message. A refused or unreadable package is not Readable, and
+// FailureText says why.
+ImportPreview PreviewCardPackage(const std::string& path, bool keepHtml);
+
 // The paragraphs of an import's result message for what the package did not
-// carry; none when it carried everything.
-std::vector<std::string> CardPackageNotes(const CardPackage& package);
+// carry; none when it carried everything. `before`: told before the import
+// (in its preview).
+std::vector<std::string> CardPackageNotes(const CardPackage& package, bool before = false);
 
 }  // namespace remnexa

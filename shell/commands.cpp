@@ -20,6 +20,7 @@
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/calendar_dialog.h"
+#include "shell/card_import_preview.h"
 #include "shell/display.h"
 #include "shell/first_start.h"
 #include "shell/fonts_dialog.h"
@@ -147,7 +148,7 @@ void RunCommand(int id) {
     case IdExportQa: ExportCommand(ExchangeFormat::QaText); break;
     case IdImportXml: ImportCommand(ExchangeFormat::Xml); break;
     case IdExportXml: ExportCommand(ExchangeFormat::Xml); break;
-    case IdImportCards: ImportCardPackageCommand(); break;
+    case IdImportCards: ImportCardPackageCommand(PreviewCardImport); break;
     case IdImportText: ImportTextCommand(PreviewTextImport); break;
     case IdExportText: ExportCommand(ExchangeFormat::DelimitedText); break;
     case IdFonts: FontsCommand(MainWindow); break;

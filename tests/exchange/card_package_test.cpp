@@ -274,6 +274,42 @@ TEST_F(CardPackageTest, DamagedAndHostilePackagesAreRefusedWhole) {
     }
 }
 
+// The preview reads the package as the import will, and writes nothing.
+TEST_F(CardPackageTest, ThePreviewShowsWhatTheImportWillDo) {
+    MakeDatabase(base, {Item(u"old", u"item")});
+    MakePackage("package", package,
+                CardsXml(Fact("f", {{"f", "one&lt;br&gt;two"}, {"b", "b"}}) + Fact("z", {{"text", "[x]"}}) +
+                         Fact("long", {{"f", std::string(10000, 'x')}}) + Card("c1", "5", "z", "5.1") +
+                         Card("c2", "2", "f", "2.1") + Card("c3", "1", "long", "1.1") + Card("c4", "2", "f", "2.2")),
+                1);
+    const auto before = Files();
+    for (const bool html : {false, true}) {
+        const ImportPreview preview = PreviewCardPackage(package, html);
+        ASSERT_TRUE(preview.Readable);
+        EXPECT_EQ(preview.ItemCount, 2);
+        ASSERT_EQ(preview.Rows.size(), 2u);
+        EXPECT_EQ(preview.Rows[0].Line, 2);
+        EXPECT_EQ(preview.Rows[0].Question, html ? u"one<br>two" : u"one\r\ntwo");
+        EXPECT_EQ(preview.Rows[1].Line, 4);
+        EXPECT_EQ(preview.Rows[1].Answer, html ? u"one<br>two" : u"one\r\ntwo");
+        EXPECT_EQ(preview.SkippedLines, 2);
+        EXPECT_EQ(preview.FirstSkippedLine, 1);
+        EXPECT_EQ(preview.Notes, (std::vector<std::string>{
+            "1 card(s) will be skipped because a text is longer than 9999 characters.",
+            "1 card(s) will not be imported: their card type (cloze, sentence or another) has no question and answer "
+            "of its own.",
+            "1 media file(s) of the package (pictures, sounds) will not be imported; texts that show them still name "
+            "them."}));
+    }
+    MakePackage("dotdot", package, CardsXml(""));
+    const ImportPreview refused = PreviewCardPackage(package, false);
+    EXPECT_FALSE(refused.Readable);
+    EXPECT_EQ(refused.FailureText,
+              "The card package cannot be imported: The entry name '../evil.txt' leads outside the package.");
+    EXPECT_TRUE(Files() == before);
+    EXPECT_TRUE(screen.calls.empty()) << screen.Log();
+}
+
 // A package that cannot be read at all is a file error, with the system's reason.
 TEST_F(CardPackageTest, AnUnreadablePackageNamesTheSystemsReason) {
     std::filesystem::create_directory(package);

@@ -1,18 +1,27 @@
-// "File > Import/Export > Import Card package (.cards)..." in a real window: a generated
-// package added to the open database, and imported into a new one.
+// "File > Import/Export > Import Card package (.cards)..." in a real window:
+// a generated package added to the open database, imported into a new one,
+// and cancelled in its preview; the preview dialog itself with its rows.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "exchange/card_package.h"
 #include "learning/screen_modes.h"
 #include "modal_helpers.h"
 #include "platform/folders.h"
 #include "resources/menu_resource.h"
+#include "shell/import_preview_dialog.h"
 #include "shell/test_script.h"
 #include "store/database.h"
 #include "store/element_file.h"
@@ -100,11 +109,13 @@ private slots:
         Type(AnswerEdit, "item");
         Click(70);
         const std::string package = MakePackage();
-        Script.Answers.push_back(true);
+        Script.Answers = {true, true};
         Script.Files.push_back(package);
         Script.Messages.clear();
         MenuAction(IdImportCards)->trigger();
         QCOMPARE(Script.Messages.front(), "Append to currently opened database?\r\n" + documents_ + "/deck.rdb");
+        QVERIFY(std::find(Script.Messages.begin(), Script.Messages.end(), "Import Card package (.cards)") !=
+                Script.Messages.end());
         QVERIFY(Script.Messages.back().starts_with("File has been imported into:\r\n" + documents_ +
                                                    "/deck.rdb\r\n\r\n1 card(s) were not imported"));
         QCOMPARE(Script.Unanswered, 0);
@@ -116,6 +127,7 @@ private slots:
     void APackageBecomesANewDatabaseNamedAfterIt() {
         const std::string package = MakePackage();
         Script.Files.push_back(package);
+        Script.Answers.push_back(true);
         MenuAction(IdImportCards)->trigger();
         QVERIFY(Script.Messages.back().starts_with("File has been imported into:\r\n" + documents_ + "/words.rdb"));
         QCOMPARE(Script.Unanswered, 0);
@@ -125,6 +137,47 @@ private slots:
         RunCommand(IdOpen);
         QVERIFY(Db.DatabaseOpen);
         QCOMPARE(int(Db.MemorizedCount), 1);
+    }
+
+    // Cancel in the preview: the open database stays open and nothing is written.
+    void CancelInThePreviewWritesNothing() {
+        Script.Prompts.push_back(u"deck");
+        RunCommand(IdNew);
+        const std::string package = MakePackage();
+        const auto before = std::filesystem::last_write_time(documents_ + "/deck.rdb");
+        Script.Answers = {false, false};
+        Script.Files.push_back(package);
+        MenuAction(IdImportCards)->trigger();
+        QCOMPARE(Script.Unanswered, 0);
+        QVERIFY(Db.DatabaseOpen);
+        QCOMPARE(DatabasePath, documents_ + "/deck");
+        QVERIFY(!std::filesystem::exists(documents_ + "/words.rdb"));
+        QVERIFY(std::filesystem::last_write_time(documents_ + "/deck.rdb") == before);
+    }
+
+    // The dialog as the user sees it: the items as they will be imported, the
+    // cards left out, and Import.
+    void ThePreviewShowsTheItemsAndWhatIsLeftOut() {
+        const std::string package = MakePackage();
+        ImportPreviewDialog dialog(window_, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
+        auto* rows = dialog.findChild<QTableWidget*>("Rows");
+        QVERIFY(rows);
+        QCOMPARE(rows->rowCount(), 2);
+        QCOMPARE(rows->item(0, 0)->text(), QStringLiteral("Katze"));
+        QCOMPARE(rows->item(1, 0)->text(), QStringLiteral("cat"));
+        QCOMPARE(rows->verticalHeaderItem(1)->text(), QStringLiteral("2"));
+        auto* summary = dialog.findChild<QLabel*>("Summary");
+        QVERIFY(summary->text().contains("2 item(s) will be imported; 1 line(s) will be skipped (the first is line 3)"));
+        auto* notes = dialog.findChild<QPlainTextEdit*>("Notes");
+        QVERIFY(notes->toPlainText().startsWith("1 card(s) will not be imported: their card type"));
+        QVERIFY(dialog.findChild<QPushButton*>("Import")->isEnabled());
+
+        // A refused package: its reason, and only Cancel.
+        std::ofstream(package) << "not a zip archive";
+        ImportPreviewDialog refused(window_, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
+        QCOMPARE(refused.findChild<QLabel*>("Summary")->text(),
+                 QStringLiteral("The card package cannot be imported: It is not a zip archive; a card package is one."));
+        QVERIFY(!refused.findChild<QPushButton*>("Import")->isEnabled());
     }
 };
 
