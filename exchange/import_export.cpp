@@ -75,7 +75,8 @@ bool ReadImportedPackage(const std::string& path, CardPackage& package) {
         // A package without a single card is an empty one, not a failure.
         ExchangeReport.KnownShape = package.CardsInFile == 0;
         ExchangeReport.Notes = CardPackageNotes(package);
-        ExchangeReport.FormatLeftOut = static_cast<int32_t>(ExchangeReport.Notes.size());
+        ExchangeReport.FormatLeftOut = package.OtherTypeCards + package.ProductionCards + package.CardsWithoutFact +
+                                       package.NotesLeftOut + package.MediaFiles;
         return true;
     case PackageResult::Refused:
         return false;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
 
 #include "platform/file.h"
 
@@ -103,7 +102,6 @@ ArchiveResult ReadOpenArchive(zip_t* zip, uint64_t archiveBytes, PackageArchive&
                   std::to_string(MaxPackageEntries) + ".";
         return ArchiveResult::Refused;
     }
-    std::set<std::string, std::less<>> names;
     uint64_t unpacked = 0;
     zip_int64_t cardsXml = -1;
     uint64_t cardsXmlSize = 0;
@@ -115,10 +113,6 @@ ArchiveResult ReadOpenArchive(zip_t* zip, uint64_t archiveBytes, PackageArchive&
         const std::string name = (stat.valid & ZIP_STAT_NAME) != 0 && stat.name != nullptr ? stat.name : "";
         if (LeadsOutside(name)) {
             refusal = "The entry name '" + name + "' leads outside the package.";
-            return ArchiveResult::Refused;
-        }
-        if (!names.insert(name).second) {
-            refusal = "It holds the entry '" + name + "' twice.";
             return ArchiveResult::Refused;
         }
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {

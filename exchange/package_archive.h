@@ -3,7 +3,8 @@
 // harm or exhaust the reader are refused as a whole before anything is read
 // from them: too many entries, too much unpacked data, a ratio of a zip bomb,
 // encrypted entries, names that lead out of a folder (".." or absolute),
-// the same name twice, archives inside the archive.
+// the same name twice (libzip's consistency check), archives inside the
+// archive.
 #pragma once
 
 #include <cstdint>
