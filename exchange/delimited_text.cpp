@@ -144,10 +144,9 @@ void ReadHeaderLines(DelimitedText& file, Headers& headers) {
         const int32_t lineNumber = file.Line;
         file.Position = end;
         if (file.Position < text.size()) {
-            file.Position += text[file.Position] == u'\r' && file.Position + 1 < text.size() &&
-                                     text[file.Position + 1] == u'\n'
-                                 ? 2
-                                 : 1;
+            file.Position +=
+                text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n' ? 2
+                                                                                                                    : 1;
             ++file.Line;
         }
         ++file.HeaderLines;
@@ -232,7 +231,8 @@ int32_t NextFreeColumn(const DelimitedText& file, int32_t after, int32_t besides
 void TakeLineEnd(DelimitedText& file) {
     const std::u16string& text = file.Text;
     if (file.Position >= text.size()) return;
-    const bool pair = text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n';
+    const bool pair =
+        text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n';
     file.Position += pair ? 2 : 1;
     ++file.Line;
 }
@@ -305,7 +305,7 @@ bool MatchesReference(const std::u16string& text, size_t at, size_t& end, char32
     const size_t semicolon = text.find(u';', at + 1);
     if (semicolon == std::u16string::npos || semicolon - at > 10 || semicolon == at + 1) return false;
     const std::string name = platform::Utf16ToUtf8(text.substr(at + 1, semicolon - at - 1));
-    static const std::pair<const char*, char32_t> named[] = {{"amp", u'&'},  {"lt", u'<'},   {"gt", u'>'},
+    static const std::pair<const char*, char32_t> named[] = {{"amp", u'&'},  {"lt", u'<'},    {"gt", u'>'},
                                                              {"quot", u'"'}, {"apos", u'\''}, {"nbsp", 0xA0}};
     code = 0;
     for (const auto& [entity, character] : named)
@@ -403,8 +403,8 @@ void OpenDelimitedText(const std::string& bytes, const DelimitedTextOptions& opt
         }
     }
     std::sort(file.OtherColumns.begin(), file.OtherColumns.end());
-    file.QuestionColumn = options.QuestionColumn > 0 ? options.QuestionColumn
-                                                     : NextFreeColumn(file, 0, options.AnswerColumn);
+    file.QuestionColumn =
+        options.QuestionColumn > 0 ? options.QuestionColumn : NextFreeColumn(file, 0, options.AnswerColumn);
     file.AnswerColumn = options.AnswerColumn > 0 ? options.AnswerColumn
                                                  : NextFreeColumn(file, file.QuestionColumn, file.QuestionColumn);
 }
@@ -431,7 +431,8 @@ bool ReadDelimitedRow(DelimitedText& file, bool keepHtml) {
             ++file.NextInvalid;
         }
         if (damaged) Count(file.DamagedLines, file.FirstDamagedLine, file.RowLine);
-        const bool blank = !anyQuoted && std::all_of(file.Fields.begin(), file.Fields.begin() + fieldCount,
+        const auto fieldsEnd = file.Fields.begin() + static_cast<std::ptrdiff_t>(fieldCount);
+        const bool blank = !anyQuoted && std::all_of(file.Fields.begin(), fieldsEnd,
                                                      [](const std::u16string& field) { return IsBlankText(field); });
         if (blank) continue;
         file.WidestRow = std::max(file.WidestRow, static_cast<int32_t>(fieldCount));
@@ -462,7 +463,8 @@ std::vector<std::string> DelimitedTextNotes(const DelimitedText& file) {
         std::string text;
         for (size_t i = 0; i < file.OtherColumns.size(); ++i) {
             if (i > 0) text += i + 1 == file.OtherColumns.size() ? " and " : ", ";
-            text += "the " + file.OtherColumns[i].second + " column (" + std::to_string(file.OtherColumns[i].first) + ")";
+            text +=
+                "the " + file.OtherColumns[i].second + " column (" + std::to_string(file.OtherColumns[i].first) + ")";
         }
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
         notes.push_back(text + " named by the file's header were not imported.");

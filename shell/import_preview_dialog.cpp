@@ -41,8 +41,8 @@ QString SummaryText(const ImportPreview& preview) {
     if (!preview.Readable) return ToQString(preview.FailureText);
     QString text = ToQString(preview.Encoding);
     if (!preview.Separator.empty())
-        text += QStringLiteral(", separator %1 (%2)")
-                    .arg(ToQString(preview.Separator), ToQString(preview.SeparatorSource));
+        text +=
+            QStringLiteral(", separator %1 (%2)").arg(ToQString(preview.Separator), ToQString(preview.SeparatorSource));
     text += QStringLiteral(".\n%1 item(s) will be imported").arg(preview.ItemCount);
     if (preview.SkippedLines > 0)
         text += QStringLiteral("; %1 line(s) will be skipped (the first is line %2)")

@@ -151,8 +151,7 @@ private slots:
         QCOMPARE(byComma, QStringList({"x | y;z", "1 | 2;3"}));
         QCOMPARE(byColumns, QStringList({"y;z | x", "2;3 | 1"}));
         QCOMPARE(Stored(Path("mixed").toStdString()), byColumns);
-        QCOMPARE(Script.Messages.back(),
-                 "File has been imported into:\r\n" + Path("mixed").toStdString() + ".rdb");
+        QCOMPARE(Script.Messages.back(), "File has been imported into:\r\n" + Path("mixed").toStdString() + ".rdb");
     }
 
     void nothingReadableLeavesOnlyCancel() {
@@ -193,7 +192,8 @@ private slots:
             }
             auto* rows = dialog->findChild<QTableWidget*>(QStringLiteral("Rows"));
             QCOMPARE(rows->rowCount(), 50);
-            QVERIFY2(rows->viewport()->height() >= 4 * rows->rowHeight(0), qPrintable(QString::number(rows->viewport()->height())));
+            QVERIFY2(rows->viewport()->height() >= 4 * rows->rowHeight(0),
+                     qPrintable(QString::number(rows->viewport()->height())));
             const QByteArray screenshots = qgetenv("REMNEXA_SCREENSHOTS");
             if (!screenshots.isEmpty()) {
                 QDir().mkpath(QString::fromLocal8Bit(screenshots));
