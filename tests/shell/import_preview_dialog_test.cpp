@@ -17,7 +17,9 @@
 
 #include "app/text_import_command.h"
 #include "platform/folders.h"
+#include "resources/menu_resource.h"
 #include "shell/import_preview_dialog.h"
+#include "shell/menus.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -169,6 +171,27 @@ private slots:
         QVERIFY2(summary.contains("0 item(s) will be imported; 1 line(s) will be skipped (the first is line 1)"),
                  qPrintable(summary));
         QVERIFY(!QFile::exists(Path("prose.rdb")));
+    }
+
+    // The File menu's items: the import asks for the file, then shows the
+    // preview (here the scripted one); Cancel there writes nothing.
+    void theMenuItemsRunTheTextImportAndExport() {
+        QAction* import = MenuAction(IdImportText);
+        QAction* exportText = MenuAction(IdExportText);
+        QVERIFY(import && exportText);
+        QCOMPARE(import->text().remove(QChar(u'&')), QStringLiteral("Import Text (TSV/CSV)..."));
+        QCOMPARE(exportText->text().remove(QChar(u'&')), QStringLiteral("Export Text (TSV/CSV)..."));
+        Write(Path("menu.tsv"), "a\tb\n");
+        const auto before = Files(folder_.path());
+        Script.Files.push_back(Path("menu.tsv").toStdString());
+        Script.Answers.push_back(false);
+        import->trigger();
+        QCOMPARE(Script.Messages, (std::vector<std::string>{"Open text file...", "Import Text (TSV/CSV)"}));
+        QCOMPARE(Files(folder_.path()), before);
+        Script.Files.push_back(std::nullopt);
+        exportText->trigger();
+        QCOMPARE(Script.Messages.back(), std::string("Open database..."));
+        QCOMPARE(Script.Unanswered, 0);
     }
 
     // At the reference size the dialog stays inside the window, and nothing
