@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "platform/utf.h"
 #include "store/records.h"
@@ -11,6 +12,12 @@ namespace remnexa {
 namespace {
 
 constexpr size_t DetectionLines = 20;
+// Fields kept of a record: the highest column that can be chosen, and one
+// more; of the rest only whether they hold text is known.
+constexpr size_t StoredFields = 1001;
+// Units kept of a field: more than any text can take, also after the HTML
+// references in it are decoded (at most eleven units give one).
+constexpr size_t FieldCapacity = 64 * static_cast<size_t>(TextBufferSize);
 
 bool IsLineEnd(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 bool IsBlankText(const std::u16string& text) {
@@ -110,13 +117,14 @@ std::string Trimmed(const std::string& text) {
 
 // The separator a header names: a word or the character itself; 0 for none.
 char16_t SeparatorOfHeader(const std::u16string& value) {
-    if (value.size() == 1) return value[0];
+    // A quote cannot separate: it quotes.
+    if (value.size() == 1) return value[0] == u'"' ? 0 : value[0];
     const std::string word = Lower(Trimmed(platform::Utf16ToUtf8(value)));
     static const std::pair<const char*, char16_t> names[] = {{"tab", u'\t'},  {"comma", u','}, {"semicolon", u';'},
                                                              {"space", u' '}, {"pipe", u'|'},  {"colon", u':'}};
     for (const auto& [name, separator] : names)
         if (word == name) return separator;
-    if (word.size() == 1) return static_cast<char16_t>(word[0]);
+    if (word.size() == 1 && word[0] != '"') return static_cast<char16_t>(word[0]);
     return 0;
 }
 
@@ -245,9 +253,16 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
     const char16_t separator = file.Separator;
     fieldCount = 0;
     anyQuoted = false;
+    file.TextBeyondStored = false;
+    std::u16string overflow;
+    auto append = [](std::u16string& field, const std::u16string& from, size_t at, size_t count) {
+        field.append(from, at, std::min(count, FieldCapacity - std::min(FieldCapacity, field.size())));
+    };
     for (;;) {
-        if (file.Fields.size() <= fieldCount) file.Fields.emplace_back();
-        std::u16string& field = file.Fields[fieldCount++];
+        if (file.Fields.size() <= fieldCount && fieldCount < StoredFields) file.Fields.emplace_back();
+        std::u16string& field = fieldCount < StoredFields ? file.Fields[fieldCount] : overflow;
+        ++fieldCount;
+        if (fieldCount > StoredFields && !IsBlankText(overflow)) file.TextBeyondStored = true;
         field.clear();
         size_t i = file.Position;
         if (!literalQuotes && i < size && text[i] == u'"') {
@@ -256,11 +271,11 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
             for (;;) {
                 size_t run = i;
                 while (run < size && text[run] != u'"' && !IsLineEnd(text[run])) ++run;
-                field.append(text, i, run - i);
+                append(field, text, i, run - i);
                 if (run >= size) return false;
                 if (text[run] == u'"') {
                     if (run + 1 < size && text[run + 1] == u'"') {
-                        field += u'"';
+                        append(field, u"\"", 0, 1);
                         i = run + 2;
                         continue;
                     }
@@ -268,7 +283,7 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
                     break;
                 }
                 // A line break inside the field is one CR LF in the item.
-                field += u"\r\n";
+                append(field, u"\r\n", 0, 2);
                 file.Position = run;
                 TakeLineEnd(file);
                 i = file.Position;
@@ -277,12 +292,13 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
         // Unquoted text, or what follows a closing quote before the separator.
         size_t run = i;
         while (run < size && text[run] != separator && !IsLineEnd(text[run])) ++run;
-        field.append(text, i, run - i);
+        append(field, text, i, run - i);
         file.Position = run;
         if (run < size && text[run] == separator) {
             ++file.Position;
             continue;
         }
+        if (fieldCount > StoredFields && !IsBlankText(overflow)) file.TextBeyondStored = true;
         TakeLineEnd(file);
         return true;
     }
@@ -431,22 +447,23 @@ bool ReadDelimitedRow(DelimitedText& file, bool keepHtml) {
             ++file.NextInvalid;
         }
         if (damaged) Count(file.DamagedLines, file.FirstDamagedLine, file.RowLine);
-        const auto fieldsEnd = file.Fields.begin() + static_cast<std::ptrdiff_t>(fieldCount);
-        const bool blank = !anyQuoted && std::all_of(file.Fields.begin(), fieldsEnd,
-                                                     [](const std::u16string& field) { return IsBlankText(field); });
+        const size_t stored = std::min(fieldCount, StoredFields);
+        const auto fieldsEnd = file.Fields.begin() + static_cast<std::ptrdiff_t>(stored);
+        const bool blank = !anyQuoted && !file.TextBeyondStored &&
+                           std::all_of(file.Fields.begin(), fieldsEnd,
+                                       [](const std::u16string& field) { return IsBlankText(field); });
         if (blank) continue;
-        file.WidestRow = std::max(file.WidestRow, static_cast<int32_t>(fieldCount));
+        file.WidestRow = std::max(file.WidestRow, static_cast<int32_t>(std::min<size_t>(fieldCount, INT32_MAX)));
         if (fieldCount <= std::max(questionIndex, answerIndex)) {
             Count(file.ShortRows, file.FirstShortRow, file.RowLine);
             continue;
         }
-        for (size_t i = 0; i < fieldCount; ++i) {
+        bool extra = file.TextBeyondStored;
+        for (size_t i = 0; i < stored && !extra; ++i) {
             if (i == questionIndex || i == answerIndex || IsOtherColumn(file, static_cast<int32_t>(i + 1))) continue;
-            if (!IsBlankText(file.Fields[i])) {
-                Count(file.ExtraColumnRows, file.FirstExtraColumnRow, file.RowLine);
-                break;
-            }
+            extra = !IsBlankText(file.Fields[i]);
         }
+        if (extra) Count(file.ExtraColumnRows, file.FirstExtraColumnRow, file.RowLine);
         const bool convertHtml = file.Html && !keepHtml;
         TakeText(file, file.Fields[questionIndex], convertHtml, file.Question);
         TakeText(file, file.Fields[answerIndex], convertHtml, file.Answer);

@@ -149,6 +149,7 @@ const Case Cases[] = {
      {{u"a", u"b"}},
      u'\t',
      {.unusedHeaders = 2}},
+    {"a quote is no separator", "#separator:\"\na\tb\n", {{u"a", u"b"}}, u'\t', {.unusedHeaders = 1}},
     {"a '#' after the top is text", "a\tb\n#1\tfirst\n", {{u"a", u"b"}, {u"#1", u"first"}}, u'\t'},
     {"columns chosen", "x\ty\tz\n", {{u"z", u"x"}}, u'\t', {.extra = 1, .firstExtra = 1}, Columns(3, 1)},
     {"a separator chosen over the detected one", "a;b\tc\n", {{u"a;b", u"c"}}, u'\t', {}, Separator(u'\t')},
@@ -180,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(Files, DelimitedTextReading, ::testing::ValuesIn(Cases)
     for (const char* p = info.param.name; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// A row of a million columns keeps only what can be chosen, and still knows
+// that there was text beyond.
+TEST(DelimitedTextReading, ManyColumnsAreCountedNotKept) {
+    std::string row = "q\ta";
+    for (int i = 0; i < 1000000; ++i) row += '\t';
+    DelimitedText file;
+    OpenDelimitedText(row + "x\n" + row + "\n", {}, file);
+    ASSERT_TRUE(ReadDelimitedRow(file, false));
+    EXPECT_EQ(file.Fields.size(), 1001u);
+    EXPECT_EQ(file.WidestRow, 1000002);
+    ASSERT_TRUE(ReadDelimitedRow(file, false));
+    EXPECT_EQ(file.ExtraColumnRows, 1);
+}
 
 TEST(DelimitedTextReading, ATextTooLongIsCutWithoutSplittingACharacter) {
     const std::string longText = std::string(MaxTextLength - 1, 'a') + "\xF0\x9D\x84\x9E" + "tail";
