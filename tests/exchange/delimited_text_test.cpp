@@ -11,6 +11,7 @@
 #include "exchange/delimited_text.h"
 #include "exchange/delimited_text_import.h"
 #include "exchange/import_export.h"
+#include "platform/file.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -292,6 +293,27 @@ TEST_F(DelimitedTextImportTest, AFileWithNothingReadableIsAFailureThatKeepsTheOl
                            "\r\n\r\nNo row has both a question and an answer column (the first row without them is "
                            "line 1); try another separator or other columns.\r\n\r\nThe database was not changed."))
         << screen.Log();
+}
+
+// Another process holds the database: the import is refused before anything
+// is written, and its files stay as they were.
+TEST_F(DelimitedTextImportTest, ADatabaseInUseIsNotTouched) {
+    ASSERT_TRUE(Import("old\tone\n"));
+    DatabasePath = base;
+    ASSERT_TRUE(OpenDatabase(base, DatabaseOpenMode::ReadWrite));
+    ASSERT_TRUE(LoadIndex() || RebuildIndex());
+    CloseDatabase();
+    const std::string elements = ReadBytes(base + ".rdb"), index = ReadBytes(base + ".rbi");
+    platform::File holder;
+    ASSERT_TRUE(platform::OpenFile(holder, base + ".rdb", platform::OpenMode::OpenExisting));
+    screen.Clear();
+    EXPECT_FALSE(Import("new\ttwo\n"));
+    platform::CloseFile(holder);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!\r\n" + base +
+                           ".rdb: The file is being used by another process"))
+        << screen.Log();
+    EXPECT_EQ(ReadBytes(base + ".rdb"), elements);
+    EXPECT_EQ(ReadBytes(base + ".rbi"), index);
 }
 
 TEST_F(DelimitedTextImportTest, TheHeaderOfAnEmptyDeckImportsNoItemAndSucceeds) {
