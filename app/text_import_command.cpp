@@ -48,8 +48,8 @@ bool DatabaseHoldsHtml(const std::string& basePath) {
 }
 
 void ImportTextCommand(TextImportPreview preview, const std::string& chosenFile) {
-    const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" +
-                                                                                   DatabasePath + ".rdb");
+    const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow,
+                                                    "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
     std::string path = chosenFile;
     if (path.empty()) {
         FileDialogRequest request;

@@ -298,10 +298,11 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
     return RunDatabaseCommand(argc, argv,
                               {.syntax = syntax,
                                .access = DatabaseAccess::Own,
-                               .checkArgs = [](const Args& args) {
-                                   std::string error = TakeRange(args);
-                                   return error.empty() ? TakeSeparator(args) : error;
-                               },
+                               .checkArgs =
+                                   [](const Args& args) {
+                                       std::string error = TakeRange(args);
+                                       return error.empty() ? TakeSeparator(args) : error;
+                                   },
                                .body = [format](const Args& args) { return Export(args, format); }});
 }
 

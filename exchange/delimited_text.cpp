@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 
 #include "platform/utf.h"
 #include "store/records.h"
@@ -11,6 +12,12 @@ namespace remnexa {
 namespace {
 
 constexpr size_t DetectionLines = 20;
+// Fields kept of a record: the highest column that can be chosen, and one
+// more; of the rest only whether they hold text is known.
+constexpr size_t StoredFields = 1001;
+// Units kept of a field: more than any text can take, also after the HTML
+// references in it are decoded (at most eleven units give one).
+constexpr size_t FieldCapacity = 64 * static_cast<size_t>(TextBufferSize);
 
 bool IsLineEnd(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 bool IsBlankText(const std::u16string& text) {
@@ -110,13 +117,14 @@ std::string Trimmed(const std::string& text) {
 
 // The separator a header names: a word or the character itself; 0 for none.
 char16_t SeparatorOfHeader(const std::u16string& value) {
-    if (value.size() == 1) return value[0];
+    // A quote cannot separate: it quotes.
+    if (value.size() == 1) return value[0] == u'"' ? 0 : value[0];
     const std::string word = Lower(Trimmed(platform::Utf16ToUtf8(value)));
     static const std::pair<const char*, char16_t> names[] = {{"tab", u'\t'},  {"comma", u','}, {"semicolon", u';'},
                                                              {"space", u' '}, {"pipe", u'|'},  {"colon", u':'}};
     for (const auto& [name, separator] : names)
         if (word == name) return separator;
-    if (word.size() == 1) return static_cast<char16_t>(word[0]);
+    if (word.size() == 1 && word[0] != '"') return static_cast<char16_t>(word[0]);
     return 0;
 }
 
@@ -144,10 +152,9 @@ void ReadHeaderLines(DelimitedText& file, Headers& headers) {
         const int32_t lineNumber = file.Line;
         file.Position = end;
         if (file.Position < text.size()) {
-            file.Position += text[file.Position] == u'\r' && file.Position + 1 < text.size() &&
-                                     text[file.Position + 1] == u'\n'
-                                 ? 2
-                                 : 1;
+            file.Position +=
+                text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n' ? 2
+                                                                                                                    : 1;
             ++file.Line;
         }
         ++file.HeaderLines;
@@ -232,7 +239,8 @@ int32_t NextFreeColumn(const DelimitedText& file, int32_t after, int32_t besides
 void TakeLineEnd(DelimitedText& file) {
     const std::u16string& text = file.Text;
     if (file.Position >= text.size()) return;
-    const bool pair = text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n';
+    const bool pair =
+        text[file.Position] == u'\r' && file.Position + 1 < text.size() && text[file.Position + 1] == u'\n';
     file.Position += pair ? 2 : 1;
     ++file.Line;
 }
@@ -245,9 +253,16 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
     const char16_t separator = file.Separator;
     fieldCount = 0;
     anyQuoted = false;
+    file.TextBeyondStored = false;
+    std::u16string overflow;
+    auto append = [](std::u16string& field, const std::u16string& from, size_t at, size_t count) {
+        field.append(from, at, std::min(count, FieldCapacity - std::min(FieldCapacity, field.size())));
+    };
     for (;;) {
-        if (file.Fields.size() <= fieldCount) file.Fields.emplace_back();
-        std::u16string& field = file.Fields[fieldCount++];
+        if (file.Fields.size() <= fieldCount && fieldCount < StoredFields) file.Fields.emplace_back();
+        std::u16string& field = fieldCount < StoredFields ? file.Fields[fieldCount] : overflow;
+        ++fieldCount;
+        if (fieldCount > StoredFields && !IsBlankText(overflow)) file.TextBeyondStored = true;
         field.clear();
         size_t i = file.Position;
         if (!literalQuotes && i < size && text[i] == u'"') {
@@ -256,11 +271,11 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
             for (;;) {
                 size_t run = i;
                 while (run < size && text[run] != u'"' && !IsLineEnd(text[run])) ++run;
-                field.append(text, i, run - i);
+                append(field, text, i, run - i);
                 if (run >= size) return false;
                 if (text[run] == u'"') {
                     if (run + 1 < size && text[run + 1] == u'"') {
-                        field += u'"';
+                        append(field, u"\"", 0, 1);
                         i = run + 2;
                         continue;
                     }
@@ -268,7 +283,7 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
                     break;
                 }
                 // A line break inside the field is one CR LF in the item.
-                field += u"\r\n";
+                append(field, u"\r\n", 0, 2);
                 file.Position = run;
                 TakeLineEnd(file);
                 i = file.Position;
@@ -277,12 +292,13 @@ bool ReadRecord(DelimitedText& file, bool literalQuotes, size_t& fieldCount, boo
         // Unquoted text, or what follows a closing quote before the separator.
         size_t run = i;
         while (run < size && text[run] != separator && !IsLineEnd(text[run])) ++run;
-        field.append(text, i, run - i);
+        append(field, text, i, run - i);
         file.Position = run;
         if (run < size && text[run] == separator) {
             ++file.Position;
             continue;
         }
+        if (fieldCount > StoredFields && !IsBlankText(overflow)) file.TextBeyondStored = true;
         TakeLineEnd(file);
         return true;
     }
@@ -305,7 +321,7 @@ bool MatchesReference(const std::u16string& text, size_t at, size_t& end, char32
     const size_t semicolon = text.find(u';', at + 1);
     if (semicolon == std::u16string::npos || semicolon - at > 10 || semicolon == at + 1) return false;
     const std::string name = platform::Utf16ToUtf8(text.substr(at + 1, semicolon - at - 1));
-    static const std::pair<const char*, char32_t> named[] = {{"amp", u'&'},  {"lt", u'<'},   {"gt", u'>'},
+    static const std::pair<const char*, char32_t> named[] = {{"amp", u'&'},  {"lt", u'<'},    {"gt", u'>'},
                                                              {"quot", u'"'}, {"apos", u'\''}, {"nbsp", 0xA0}};
     code = 0;
     for (const auto& [entity, character] : named)
@@ -403,8 +419,8 @@ void OpenDelimitedText(const std::string& bytes, const DelimitedTextOptions& opt
         }
     }
     std::sort(file.OtherColumns.begin(), file.OtherColumns.end());
-    file.QuestionColumn = options.QuestionColumn > 0 ? options.QuestionColumn
-                                                     : NextFreeColumn(file, 0, options.AnswerColumn);
+    file.QuestionColumn =
+        options.QuestionColumn > 0 ? options.QuestionColumn : NextFreeColumn(file, 0, options.AnswerColumn);
     file.AnswerColumn = options.AnswerColumn > 0 ? options.AnswerColumn
                                                  : NextFreeColumn(file, file.QuestionColumn, file.QuestionColumn);
 }
@@ -431,21 +447,23 @@ bool ReadDelimitedRow(DelimitedText& file, bool keepHtml) {
             ++file.NextInvalid;
         }
         if (damaged) Count(file.DamagedLines, file.FirstDamagedLine, file.RowLine);
-        const bool blank = !anyQuoted && std::all_of(file.Fields.begin(), file.Fields.begin() + fieldCount,
-                                                     [](const std::u16string& field) { return IsBlankText(field); });
+        const size_t stored = std::min(fieldCount, StoredFields);
+        const auto fieldsEnd = file.Fields.begin() + static_cast<std::ptrdiff_t>(stored);
+        const bool blank = !anyQuoted && !file.TextBeyondStored &&
+                           std::all_of(file.Fields.begin(), fieldsEnd,
+                                       [](const std::u16string& field) { return IsBlankText(field); });
         if (blank) continue;
-        file.WidestRow = std::max(file.WidestRow, static_cast<int32_t>(fieldCount));
+        file.WidestRow = std::max(file.WidestRow, static_cast<int32_t>(std::min<size_t>(fieldCount, INT32_MAX)));
         if (fieldCount <= std::max(questionIndex, answerIndex)) {
             Count(file.ShortRows, file.FirstShortRow, file.RowLine);
             continue;
         }
-        for (size_t i = 0; i < fieldCount; ++i) {
+        bool extra = file.TextBeyondStored;
+        for (size_t i = 0; i < stored && !extra; ++i) {
             if (i == questionIndex || i == answerIndex || IsOtherColumn(file, static_cast<int32_t>(i + 1))) continue;
-            if (!IsBlankText(file.Fields[i])) {
-                Count(file.ExtraColumnRows, file.FirstExtraColumnRow, file.RowLine);
-                break;
-            }
+            extra = !IsBlankText(file.Fields[i]);
         }
+        if (extra) Count(file.ExtraColumnRows, file.FirstExtraColumnRow, file.RowLine);
         const bool convertHtml = file.Html && !keepHtml;
         TakeText(file, file.Fields[questionIndex], convertHtml, file.Question);
         TakeText(file, file.Fields[answerIndex], convertHtml, file.Answer);
@@ -462,7 +480,8 @@ std::vector<std::string> DelimitedTextNotes(const DelimitedText& file) {
         std::string text;
         for (size_t i = 0; i < file.OtherColumns.size(); ++i) {
             if (i > 0) text += i + 1 == file.OtherColumns.size() ? " and " : ", ";
-            text += "the " + file.OtherColumns[i].second + " column (" + std::to_string(file.OtherColumns[i].first) + ")";
+            text +=
+                "the " + file.OtherColumns[i].second + " column (" + std::to_string(file.OtherColumns[i].first) + ")";
         }
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
         notes.push_back(text + " named by the file's header were not imported.");

@@ -66,6 +66,8 @@ struct DelimitedText {
     // The last row read: its line, its fields and the item it gives.
     int32_t RowLine = 0;
     std::vector<std::u16string> Fields;
+    // The last record had text beyond the fields kept of it.
+    bool TextBeyondStored = false;
     std::u16string Question, Answer;
 
     // What the reading found so far. Line numbers count from 1.

@@ -87,7 +87,8 @@ ImportPreview PreviewDelimitedText(const std::string& path, const DelimitedTextO
     preview.AnswerColumn = file.AnswerColumn;
     while (ReadDelimitedRow(file, keepHtml)) {
         ++preview.ItemCount;
-        if (preview.Rows.size() < ImportPreview::MaxRows) preview.Rows.push_back({file.RowLine, file.Question, file.Answer});
+        if (preview.Rows.size() < ImportPreview::MaxRows)
+            preview.Rows.push_back({file.RowLine, file.Question, file.Answer});
     }
     preview.ColumnCount = file.WidestRow;
     preview.SkippedLines = file.ShortRows;
@@ -98,8 +99,8 @@ ImportPreview PreviewDelimitedText(const std::string& path, const DelimitedTextO
                                 " and will not be imported; the first is line " + std::to_string(file.FirstShortRow) +
                                 ".");
     if (file.DamagedLines > 0)
-        preview.Notes.push_back(std::to_string(file.DamagedLines) +
-                                " line(s) hold bytes that are no " + (file.Encoding.rfind("UTF-16", 0) == 0 ? "UTF-16" : "UTF-8") +
+        preview.Notes.push_back(std::to_string(file.DamagedLines) + " line(s) hold bytes that are no " +
+                                (file.Encoding.rfind("UTF-16", 0) == 0 ? "UTF-16" : "UTF-8") +
                                 " text (read as U+FFFD) or a NUL character (left out); the first is line " +
                                 std::to_string(file.FirstDamagedLine) + ".");
     for (std::string& note : DelimitedTextNotes(file)) preview.Notes.push_back(std::move(note));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,8 +42,8 @@ QString SummaryText(const ImportPreview& preview) {
     if (!preview.Readable) return ToQString(preview.FailureText);
     QString text = ToQString(preview.Encoding);
     if (!preview.Separator.empty())
-        text += QStringLiteral(", separator %1 (%2)")
-                    .arg(ToQString(preview.Separator), ToQString(preview.SeparatorSource));
+        text +=
+            QStringLiteral(", separator %1 (%2)").arg(ToQString(preview.Separator), ToQString(preview.SeparatorSource));
     text += QStringLiteral(".\n%1 item(s) will be imported").arg(preview.ItemCount);
     if (preview.SkippedLines > 0)
         text += QStringLiteral("; %1 line(s) will be skipped (the first is line %2)")
@@ -111,7 +112,10 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget* owner, const QString& caption,
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("Notes"));
     notes_->setReadOnly(true);
-    notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 3 + 8);
+    // Three whole lines; more scroll.
+    notes_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    notes_->setMaximumHeight(notes_->fontMetrics().lineSpacing() * 3 + 2 * notes_->frameWidth() +
+                             static_cast<int>(2 * notes_->document()->documentMargin()));
     layout->addWidget(notes_);
 
     buttons_ = new QDialogButtonBox(this);

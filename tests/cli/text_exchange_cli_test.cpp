@@ -53,7 +53,9 @@ struct TextExchangeCliTest : ::testing::Test {
             {"", "empty question"},
             {"", ""},
             {"   ", " padded "},
-            {"Fran\xc3\xa7" "ais \xd1\x80\xd1\x83\xd1\x81 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80", "<br> &amp; \"\""},
+            {"Fran\xc3\xa7"
+             "ais \xd1\x80\xd1\x83\xd1\x81 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+             "<br> &amp; \"\""},
             {"\"", "\"\""},
         };
         for (const auto& [question, answer] : items) MustRun({"add", Path("deck"), question, answer});
@@ -128,10 +130,10 @@ TEST_F(TextExchangeCliTest, LibreOfficeCalcReadsTheExport) {
                "if rows != expected:\n"
                "    print(rows, expected)\n"
                "    sys.exit(1)\n");
-    EXPECT_EQ(std::system(("python3 '" + Path("check.py") + "' '" + Path("items.json") + "' '" + Path("out/deck.csv") +
-                           "'")
-                              .c_str()),
-              0);
+    EXPECT_EQ(
+        std::system(
+            ("python3 '" + Path("check.py") + "' '" + Path("items.json") + "' '" + Path("out/deck.csv") + "'").c_str()),
+        0);
 }
 
 // Tried as a new user would: a vocabulary list saved by a spreadsheet as CSV
@@ -139,15 +141,18 @@ TEST_F(TextExchangeCliTest, LibreOfficeCalcReadsTheExport) {
 // another flash-card program exported as plain text with its header lines.
 TEST_F(TextExchangeCliTest, FilesOfSpreadsheetsAndOtherProgramsImport) {
     WriteBytes(Path("vocabulary.csv"),
-               "\xEF\xBB\xBFword;meaning;notes\r\nHund;dog;\r\n\"Stra\xc3\x9f" "e\";\"street\r\nroad\";f.\r\n;;\r\n");
+               "\xEF\xBB\xBFword;meaning;notes\r\nHund;dog;\r\n\"Stra\xc3\x9f"
+               "e\";\"street\r\nroad\";f.\r\n;;\r\n");
     CliResult result = Run({"import-tsv", Path("vocabulary.csv"), Path("vocabulary")});
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(result.out, "File has been imported into:\n" + Path("vocabulary") + ".rdb\n");
     EXPECT_EQ(result.err,
               "remnexa-cli: 2 row(s) have text in columns beyond the question (column 1) and the answer (column 2); "
               "that text was not imported. The first is line 1.\n");
-    EXPECT_EQ(Items("vocabulary"), "Pending\tword\tmeaning\nPending\tHund\tdog\n"
-                                   "Pending\tStra\xc3\x9f" "e\tstreet\\r\\nroad\n")
+    EXPECT_EQ(Items("vocabulary"),
+              "Pending\tword\tmeaning\nPending\tHund\tdog\n"
+              "Pending\tStra\xc3\x9f"
+              "e\tstreet\\r\\nroad\n")
         << Items("vocabulary");
 
     WriteBytes(Path("exported.txt"),

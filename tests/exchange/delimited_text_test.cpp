@@ -11,6 +11,7 @@
 #include "exchange/delimited_text.h"
 #include "exchange/delimited_text_import.h"
 #include "exchange/import_export.h"
+#include "platform/file.h"
 #include "platform/utf.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -35,9 +36,9 @@ struct Found {
 };
 
 std::ostream& operator<<(std::ostream& out, const Found& f) {
-    return out << "short " << f.shortRows << "@" << f.firstShortRow << " damaged " << f.damaged << "@"
-               << f.firstDamaged << " extra " << f.extra << "@" << f.firstExtra << " unclosed " << f.unclosed << "@"
-               << f.firstUnclosed << " unused headers " << f.unusedHeaders;
+    return out << "short " << f.shortRows << "@" << f.firstShortRow << " damaged " << f.damaged << "@" << f.firstDamaged
+               << " extra " << f.extra << "@" << f.firstExtra << " unclosed " << f.unclosed << "@" << f.firstUnclosed
+               << " unused headers " << f.unusedHeaders;
 }
 
 struct Case {
@@ -60,8 +61,9 @@ std::string Utf16(const std::u16string& text, bool big) {
 }
 
 Found FoundIn(const DelimitedText& file) {
-    return {file.ShortRows, file.FirstShortRow, file.DamagedLines,  file.FirstDamagedLine,   file.ExtraColumnRows,
-            file.FirstExtraColumnRow, file.UnclosedQuotes, file.FirstUnclosedQuote, file.UnusedHeaders};
+    return {file.ShortRows,        file.FirstShortRow,      file.DamagedLines,
+            file.FirstDamagedLine, file.ExtraColumnRows,    file.FirstExtraColumnRow,
+            file.UnclosedQuotes,   file.FirstUnclosedQuote, file.UnusedHeaders};
 }
 
 DelimitedTextOptions Columns(int32_t question, int32_t answer) {
@@ -86,47 +88,78 @@ DelimitedTextOptions Html() {
 const Case Cases[] = {
     {"tab", "dog\tHund\ncat\tKatze\n", {{u"dog", u"Hund"}, {u"cat", u"Katze"}}, u'\t'},
     {"comma, no final line end", "dog,Hund\ncat,Katze", {{u"dog", u"Hund"}, {u"cat", u"Katze"}}, u','},
-    {"semicolon beats the commas inside fields", "1,5;one and a half\n2,5;two and a half\n",
-     {{u"1,5", u"one and a half"}, {u"2,5", u"two and a half"}}, u';'},
+    {"semicolon beats the commas inside fields",
+     "1,5;one and a half\n2,5;two and a half\n",
+     {{u"1,5", u"one and a half"}, {u"2,5", u"two and a half"}},
+     u';'},
     {"quoted separators, quotes and line breaks",
      "\"a,b\",\"say \"\"hi\"\"\"\n\"two\nlines\",\"cr lf\r\nand cr\rend\"\n",
-     {{u"a,b", u"say \"hi\""}, {u"two\r\nlines", u"cr lf\r\nand cr\r\nend"}}, u','},
+     {{u"a,b", u"say \"hi\""}, {u"two\r\nlines", u"cr lf\r\nand cr\r\nend"}},
+     u','},
     {"text after a closing quote stays", "\"ab\"c,d\n", {{u"abc", u"d"}}, u','},
     {"a quote inside a field is a character", "5\" screen,small\n", {{u"5\" screen", u"small"}}, u','},
     {"CR LF line ends", "a\tb\r\nc\td\r\n", {{u"a", u"b"}, {u"c", u"d"}}, u'\t'},
     {"CR line ends", "a\tb\rc\td\r", {{u"a", u"b"}, {u"c", u"d"}}, u'\t'},
-    {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e\tsize\n", {{u"Größe", u"size"}}, u'\t'},
-    {"UTF-16 LE with a byte-order mark", Utf16(u"кот\tcat\r\n\U0001D11E\tclef\r\n", false),
-     {{u"кот", u"cat"}, {u"\U0001D11E", u"clef"}}, u'\t'},
+    {"UTF-8 with a byte-order mark",
+     "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+     "e\tsize\n",
+     {{u"Größe", u"size"}},
+     u'\t'},
+    {"UTF-16 LE with a byte-order mark",
+     Utf16(u"кот\tcat\r\n\U0001D11E\tclef\r\n", false),
+     {{u"кот", u"cat"}, {u"\U0001D11E", u"clef"}},
+     u'\t'},
     {"UTF-16 BE with a byte-order mark", Utf16(u"犬,dog\n", true), {{u"犬", u"dog"}}, u','},
-    {"bytes that are no UTF-8", "ok\tfine\ncaf\xE9\tcoffee\n", {{u"ok", u"fine"}, {u"caf\uFFFD", u"coffee"}}, u'\t',
+    {"bytes that are no UTF-8",
+     "ok\tfine\ncaf\xE9\tcoffee\n",
+     {{u"ok", u"fine"}, {u"caf\uFFFD", u"coffee"}},
+     u'\t',
      {.damaged = 1, .firstDamaged = 2}},
     {"a NUL is left out", std::string("a\0b\tc\n", 6), {{u"ab", u"c"}}, u'\t', {.damaged = 1, .firstDamaged = 1}},
-    {"empty lines and rows of separators are passed over", "\n\na\tb\n\n\t\t\n  \t \nc\td\n\n",
-     {{u"a", u"b"}, {u"c", u"d"}}, u'\t'},
-    {"a row without the answer column is counted", "a\tb\nlonely\nc\td\n", {{u"a", u"b"}, {u"c", u"d"}}, u'\t',
+    {"empty lines and rows of separators are passed over",
+     "\n\na\tb\n\n\t\t\n  \t \nc\td\n\n",
+     {{u"a", u"b"}, {u"c", u"d"}},
+     u'\t'},
+    {"a row without the answer column is counted",
+     "a\tb\nlonely\nc\td\n",
+     {{u"a", u"b"}, {u"c", u"d"}},
+     u'\t',
      {.shortRows = 1, .firstShortRow = 2}},
-    {"columns beyond are left out and told", "a,b,c\nd,e,\nf,g,h\n", {{u"a", u"b"}, {u"d", u"e"}, {u"f", u"g"}}, u',',
+    {"columns beyond are left out and told",
+     "a,b,c\nd,e,\nf,g,h\n",
+     {{u"a", u"b"}, {u"d", u"e"}, {u"f", u"g"}},
+     u',',
      {.extra = 2, .firstExtra = 1}},
     {"quoted empty texts make an item", "\"\",\"\"\n", {{u"", u""}}, u','},
-    {"a quote never closed is a character", "a\tb\n\"open\tc\nd\te\n",
-     {{u"a", u"b"}, {u"\"open", u"c"}, {u"d", u"e"}}, u'\t', {.unclosed = 1, .firstUnclosed = 2}},
+    {"a quote never closed is a character",
+     "a\tb\n\"open\tc\nd\te\n",
+     {{u"a", u"b"}, {u"\"open", u"c"}, {u"d", u"e"}},
+     u'\t',
+     {.unclosed = 1, .firstUnclosed = 2}},
     {"nothing readable", "just some words\nand more words\n", {}, u'\t', {.shortRows = 2, .firstShortRow = 1}},
     {"header lines of a notes export",
      "#separator:tab\n#html:true\n#notetype column:1\n#deck column:2\n#tags column:5\n"
      "Basic\tSpanish\tperro<br>el\tdog &amp; <b>pup</b><BR />n.\tanimal\n",
-     {{u"perro\r\nel", u"dog & <b>pup</b>\r\nn."}}, u'\t'},
+     {{u"perro\r\nel", u"dog & <b>pup</b>\r\nn."}},
+     u'\t'},
     {"the header's separator by name and as a character", "#separator:Pipe\na|b\n", {{u"a", u"b"}}, u'|'},
     {"a literal separator character", "#separator:;\n#guid column:1\nx;q;a\n", {{u"q", u"a"}}, u';'},
-    {"a column named tags", "#separator:comma\n#columns:Tags,Front,Back\nt1,front,back\n", {{u"front", u"back"}},
-     u','},
-    {"unknown header lines are counted", "#if matches:x\n# a comment\na\tb\n", {{u"a", u"b"}}, u'\t',
+    {"a column named tags", "#separator:comma\n#columns:Tags,Front,Back\nt1,front,back\n", {{u"front", u"back"}}, u','},
+    {"unknown header lines are counted",
+     "#if matches:x\n# a comment\na\tb\n",
+     {{u"a", u"b"}},
+     u'\t',
      {.unusedHeaders = 2}},
+    {"a quote is no separator", "#separator:\"\na\tb\n", {{u"a", u"b"}}, u'\t', {.unusedHeaders = 1}},
     {"a '#' after the top is text", "a\tb\n#1\tfirst\n", {{u"a", u"b"}, {u"#1", u"first"}}, u'\t'},
     {"columns chosen", "x\ty\tz\n", {{u"z", u"x"}}, u'\t', {.extra = 1, .firstExtra = 1}, Columns(3, 1)},
     {"a separator chosen over the detected one", "a;b\tc\n", {{u"a;b", u"c"}}, u'\t', {}, Separator(u'\t')},
-    {"HTML references decoded in one pass", "&amp;lt;&#233;&#x1D11E;&bogus;\t&lt;br&gt;\n",
-     {{u"&lt;é\U0001D11E&bogus;", u"<br>"}}, u'\t', {}, Html()},
+    {"HTML references decoded in one pass",
+     "&amp;lt;&#233;&#x1D11E;&bogus;\t&lt;br&gt;\n",
+     {{u"&lt;é\U0001D11E&bogus;", u"<br>"}},
+     u'\t',
+     {},
+     Html()},
     {"HTML kept for a database that holds HTML", "a<br>b\t&amp;\n", {{u"a<br>b", u"&amp;"}}, u'\t', {}, Html(), true},
     {"without HTML the text is taken as it is", "a<br>b\t&amp;\n", {{u"a<br>b", u"&amp;"}}, u'\t'},
 };
@@ -146,10 +179,23 @@ TEST_P(DelimitedTextReading, GivesTheRowsAsTheFileMeansThem) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DelimitedTextReading, ::testing::ValuesIn(Cases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.name; *p != 0; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p != 0; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// A row of a million columns keeps only what can be chosen, and still knows
+// that there was text beyond.
+TEST(DelimitedTextReading, ManyColumnsAreCountedNotKept) {
+    std::string row = "q\ta";
+    for (int i = 0; i < 1000000; ++i) row += '\t';
+    DelimitedText file;
+    OpenDelimitedText(row + "x\n" + row + "\n", {}, file);
+    ASSERT_TRUE(ReadDelimitedRow(file, false));
+    EXPECT_EQ(file.Fields.size(), 1001u);
+    EXPECT_EQ(file.WidestRow, 1000002);
+    ASSERT_TRUE(ReadDelimitedRow(file, false));
+    EXPECT_EQ(file.ExtraColumnRows, 1);
+}
 
 TEST(DelimitedTextReading, ATextTooLongIsCutWithoutSplittingACharacter) {
     const std::string longText = std::string(MaxTextLength - 1, 'a') + "\xF0\x9D\x84\x9E" + "tail";
@@ -247,6 +293,27 @@ TEST_F(DelimitedTextImportTest, AFileWithNothingReadableIsAFailureThatKeepsTheOl
                            "\r\n\r\nNo row has both a question and an answer column (the first row without them is "
                            "line 1); try another separator or other columns.\r\n\r\nThe database was not changed."))
         << screen.Log();
+}
+
+// Another process holds the database: the import is refused before anything
+// is written, and its files stay as they were.
+TEST_F(DelimitedTextImportTest, ADatabaseInUseIsNotTouched) {
+    ASSERT_TRUE(Import("old\tone\n"));
+    DatabasePath = base;
+    ASSERT_TRUE(OpenDatabase(base, DatabaseOpenMode::ReadWrite));
+    ASSERT_TRUE(LoadIndex() || RebuildIndex());
+    CloseDatabase();
+    const std::string elements = ReadBytes(base + ".rdb"), index = ReadBytes(base + ".rbi");
+    platform::File holder;
+    ASSERT_TRUE(platform::OpenFile(holder, base + ".rdb", platform::OpenMode::OpenExisting));
+    screen.Clear();
+    EXPECT_FALSE(Import("new\ttwo\n"));
+    platform::CloseFile(holder);
+    EXPECT_TRUE(screen.Saw("message MainWindow Error: Error while importing database!\r\n" + base +
+                           ".rdb: The file is being used by another process"))
+        << screen.Log();
+    EXPECT_EQ(ReadBytes(base + ".rdb"), elements);
+    EXPECT_EQ(ReadBytes(base + ".rbi"), index);
 }
 
 TEST_F(DelimitedTextImportTest, TheHeaderOfAnEmptyDeckImportsNoItemAndSucceeds) {

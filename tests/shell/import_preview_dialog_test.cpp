@@ -17,7 +17,9 @@
 
 #include "app/text_import_command.h"
 #include "platform/folders.h"
+#include "resources/menu_resource.h"
 #include "shell/import_preview_dialog.h"
+#include "shell/menus.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -151,8 +153,7 @@ private slots:
         QCOMPARE(byComma, QStringList({"x | y;z", "1 | 2;3"}));
         QCOMPARE(byColumns, QStringList({"y;z | x", "2;3 | 1"}));
         QCOMPARE(Stored(Path("mixed").toStdString()), byColumns);
-        QCOMPARE(Script.Messages.back(),
-                 "File has been imported into:\r\n" + Path("mixed").toStdString() + ".rdb");
+        QCOMPARE(Script.Messages.back(), "File has been imported into:\r\n" + Path("mixed").toStdString() + ".rdb");
     }
 
     void nothingReadableLeavesOnlyCancel() {
@@ -170,6 +171,27 @@ private slots:
         QVERIFY2(summary.contains("0 item(s) will be imported; 1 line(s) will be skipped (the first is line 1)"),
                  qPrintable(summary));
         QVERIFY(!QFile::exists(Path("prose.rdb")));
+    }
+
+    // The File menu's items: the import asks for the file, then shows the
+    // preview (here the scripted one); Cancel there writes nothing.
+    void theMenuItemsRunTheTextImportAndExport() {
+        QAction* import = MenuAction(IdImportText);
+        QAction* exportText = MenuAction(IdExportText);
+        QVERIFY(import && exportText);
+        QCOMPARE(import->text().remove(QChar(u'&')), QStringLiteral("Import Text (TSV/CSV)..."));
+        QCOMPARE(exportText->text().remove(QChar(u'&')), QStringLiteral("Export Text (TSV/CSV)..."));
+        Write(Path("menu.tsv"), "a\tb\n");
+        const auto before = Files(folder_.path());
+        Script.Files.push_back(Path("menu.tsv").toStdString());
+        Script.Answers.push_back(false);
+        import->trigger();
+        QCOMPARE(Script.Messages, (std::vector<std::string>{"Open text file...", "Import Text (TSV/CSV)"}));
+        QCOMPARE(Files(folder_.path()), before);
+        Script.Files.push_back(std::nullopt);
+        exportText->trigger();
+        QCOMPARE(Script.Messages.back(), std::string("Open database..."));
+        QCOMPARE(Script.Unanswered, 0);
     }
 
     // At the reference size the dialog stays inside the window, and nothing
@@ -193,7 +215,8 @@ private slots:
             }
             auto* rows = dialog->findChild<QTableWidget*>(QStringLiteral("Rows"));
             QCOMPARE(rows->rowCount(), 50);
-            QVERIFY2(rows->viewport()->height() >= 4 * rows->rowHeight(0), qPrintable(QString::number(rows->viewport()->height())));
+            QVERIFY2(rows->viewport()->height() >= 4 * rows->rowHeight(0),
+                     qPrintable(QString::number(rows->viewport()->height())));
             const QByteArray screenshots = qgetenv("REMNEXA_SCREENSHOTS");
             if (!screenshots.isEmpty()) {
                 QDir().mkpath(QString::fromLocal8Bit(screenshots));
