@@ -22,7 +22,27 @@ namespace {
 
 constexpr const char* QaFilter = "Q&A files (*.txt)|*.txt|All files (*.*)|*.*";
 constexpr const char* XmlFilter = "XML files (*.xml)|*.xml|All files (*.*)|*.*";
+constexpr const char* TextFilter = "Text files (*.tsv;*.csv;*.txt)|*.tsv;*.csv;*.txt|All files (*.*)|*.*";
 constexpr const char* DatabaseFilter = "Remnexa database files (*.rdb)|*.rdb|All files (*.*)|*.*";
+
+// The file dialogs of each format.
+struct FormatDialogs {
+    const char* openTitle;
+    const char* saveTitle;
+    const char* filter;
+    const char* extension;
+};
+
+FormatDialogs DialogsOf(ExchangeFormat format) {
+    switch (format) {
+    case ExchangeFormat::Xml: return {"Open XML file...", "Save XML file...", XmlFilter, "xml"};
+    case ExchangeFormat::DelimitedText: return {"Open text file...", "Save text file...", TextFilter, "tsv"};
+    case ExchangeFormat::QaText:
+    // A card package is chosen by its own command (card_import_command.h).
+    case ExchangeFormat::CardPackage: break;
+    }
+    return {"Open Q&A file...", "Save Q&A file...", QaFilter, "txt"};
+}
 
 // The file chosen for the last import: the file dialog of an append starts there.
 std::string LastImportPath;
@@ -42,7 +62,8 @@ void ReportRecordedFailure() {
 
 }  // namespace
 
-bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath) {
+bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath,
+                      const DelimitedTextOptions& textOptions) {
     if (!append && DatabaseExists(DatabasePath) &&
         !AskYesNo(MessageOwner::MainWindow, "Overwrite old data files?\r\n" + DatabasePath + ".rdb")) {
         return false;
@@ -50,13 +71,28 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
     // The database as it was gets its backup of the day before the import
     // changes it, and the imported one a backup of its own after.
     if (DatabaseExists(DatabasePath) && !HasBackupOfToday(DatabasePath)) BackUpDatabase(DatabasePath);
-    bool ok = ImportDatabase(format, append, importPath);
+    bool ok = ImportDatabase(format, append, importPath, textOptions);
     if (ok) BackUpDatabase(DatabasePath);
+    if (!ok && !ExchangeReport.Refusal.empty()) {
+        ShowMessage(MessageOwner::MainWindow,
+                    "The card package cannot be imported:\r\n" + importPath + "\r\n\r\n" + ExchangeReport.Refusal +
+                        (append ? "\r\n\r\nNothing was added." : "\r\n\r\nThe database was not changed."),
+                    MessageIcon::Error);
+        return false;
+    }
     if (!ok) ReportRecordedFailure();
     if (!ok && ExchangeReport.NothingRead) {
         std::string text = "No item could be read from the file:\r\n" + importPath;
         if (format == ExchangeFormat::Xml) {
             text += "\r\n\r\nIt is not an XML file of Remnexa items.";
+        } else if (format == ExchangeFormat::DelimitedText) {
+            text += "\r\n\r\nNo row has both a question and an answer column";
+            if (ExchangeReport.FirstNotReadLine > 0)
+                text += " (the first row without them is line " + std::to_string(ExchangeReport.FirstNotReadLine) + ")";
+            text += "; try another separator or other columns.";
+        } else if (format == ExchangeFormat::CardPackage) {
+            text += "\r\n\r\nIt holds no card of a type that becomes an item (front-to-back, both ways or "
+                    "vocabulary).";
         } else if (ExchangeReport.FirstNotReadLine > 0) {
             text += "\r\n\r\nLine " + std::to_string(ExchangeReport.FirstNotReadLine) +
                     " is the first that is neither a 'Q: ' or 'A: ' line nor blank.";
@@ -75,6 +111,8 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
         text += "\r\n\r\n" + std::to_string(skipped);
         text += format == ExchangeFormat::Xml
                     ? " item(s) was skipped because the HTML text length exceeded 10000 characters."
+                : format == ExchangeFormat::CardPackage
+                    ? " item(s) was skipped because a text is longer than 9999 characters."
                     : " item(s) was skipped because the Q&A file has included unknown tags.";
     }
     text += ImportReportText();
@@ -83,9 +121,9 @@ bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& imp
     return true;
 }
 
-bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath) {
+bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator) {
     CloseCurrent();
-    if (!ExportDatabase(format, exportPath)) {
+    if (!ExportDatabase(format, exportPath, separator)) {
         ReportRecordedFailure();
         ShowFailure("Error while exporting database!");
         return false;
@@ -120,9 +158,9 @@ void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
     std::string path = chosenFile;
     if (path.empty()) {
         FileDialogRequest request;
-        request.title = xml ? "Open XML file..." : "Open Q&A file...";
-        request.filter = xml ? XmlFilter : QaFilter;
-        request.defaultExtension = xml ? "xml" : "txt";
+        request.title = DialogsOf(format).openTitle;
+        request.filter = DialogsOf(format).filter;
+        request.defaultExtension = DialogsOf(format).extension;
         request.mustExist = true;
         path = append ? LastImportPath : DatabasePath;
         if (!ChooseFile(request, path)) return;
@@ -137,7 +175,6 @@ void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
 }
 
 void ExportCommand(ExchangeFormat format) {
-    bool xml = format == ExchangeFormat::Xml;
     if (!Db.DatabaseOpen) {
         FileDialogRequest request;
         request.title = "Open database...";
@@ -152,9 +189,9 @@ void ExportCommand(ExchangeFormat format) {
     std::string exportPath = DatabasePath;
     FileDialogRequest request;
     request.save = true;
-    request.title = xml ? "Save XML file..." : "Save Q&A file...";
-    request.filter = xml ? XmlFilter : QaFilter;
-    request.defaultExtension = xml ? "xml" : "txt";
+    request.title = DialogsOf(format).saveTitle;
+    request.filter = DialogsOf(format).filter;
+    request.defaultExtension = DialogsOf(format).extension;
     request.overwritePrompt = true;
     if (!ChooseFile(request, exportPath)) return;
     ExportChosenDatabase(format, exportPath);

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "exchange/delimited_text.h"
 #include "exchange/exchange_report.h"
 
 namespace remnexa {
 
-// The menu commands "Import Q&A...", "Import XML...", "Export Q&A..." and
-// "Export XML...": questions and file dialogs through the screen seam, then the
+// The menu commands "Import Q&A...", "Import XML...", "Export Q&A...",
+// "Export XML..." and "Export Text (TSV/CSV)...": questions and file dialogs through the screen seam, then the
 // driver, then the result message. With `chosenFile` (a file dropped onto the
 // window) the import asks the same questions but shows no file dialog.
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile = {});
@@ -21,10 +22,11 @@ void ExportCommand(ExchangeFormat format);
 // result ("Error while importing database!" with the reason as its detail on a
 // failure). Returns true when the import ran and succeeded; ExchangeReport
 // tells what it skipped and left out.
-bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath);
+bool ImportChosenFile(ExchangeFormat format, bool append, const std::string& importPath,
+                      const DelimitedTextOptions& text = {});
 // The second half of ExportCommand, once DatabasePath and the file to write,
 // `exportPath`, are chosen: closes the open database, runs ExportDatabase and
 // shows the result.
-bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath);
+bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator = 0);
 
 }  // namespace remnexa

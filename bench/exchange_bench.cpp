@@ -1,5 +1,5 @@
-// Exchange formats at full size: XML export and import, Q&A export and import
-// of a database of N items (questions of about 60 characters, answers of
+// Exchange formats at full size: XML export and import, Q&A export and import,
+// tab-separated text export and import of a database of N items (questions of about 60 characters, answers of
 // about 120, one in five with non-ASCII text and one in fifty with a character
 // outside the basic plane). Each run prints, for the same files,
 // `xmllint --stream --noout` and one plain read of the file beside our times,
@@ -97,8 +97,8 @@ bool Import(ExchangeFormat format, const std::string& file, const std::string& d
 int RunCount(const std::string& folder, int count) {
     std::string base = folder + "/bench";
     if (!MakeBenchDatabase(base, count)) return 1;
-    const std::string xml = base + ".xml", qa = base + ".txt";
-    const std::string fromXml = folder + "/from_xml", fromQa = folder + "/from_qa";
+    const std::string xml = base + ".xml", qa = base + ".txt", tsv = base + ".tsv";
+    const std::string fromXml = folder + "/from_xml", fromQa = folder + "/from_qa", fromTsv = folder + "/from_tsv";
     // The measurements take turns, round after round, so that a change in the
     // machine's speed reaches ours and the reference alike; each figure is
     // its best round. The main figures write new files; the "over" figures
@@ -106,6 +106,7 @@ int RunCount(const std::string& folder, int count) {
     // first.
     Figure xmllint, xmlRead, xmlExport, xmlExportOver, xmlImport, xmlImportOver;
     Figure qaRead, qaExport, qaImport;
+    Figure tsvExport, tsvImport;
     for (int round = 0; round < 5; ++round) {
         RemoveBeforeTiming(xml, "");
         xmlExport.Add(Timed([&] { return Export(ExchangeFormat::Xml, base, xml); }));
@@ -120,9 +121,14 @@ int RunCount(const std::string& folder, int count) {
         qaRead.Add(ReadOnce(qa));
         RemoveBeforeTiming("", fromQa);
         qaImport.Add(Timed([&] { return Import(ExchangeFormat::QaText, qa, fromQa); }));
+        RemoveBeforeTiming(tsv, "");
+        tsvExport.Add(Timed([&] { return Export(ExchangeFormat::DelimitedText, base, tsv); }));
+        RemoveBeforeTiming("", fromTsv);
+        tsvImport.Add(Timed([&] { return Import(ExchangeFormat::DelimitedText, tsv, fromTsv); }));
     }
     for (const Figure* figure :
-         {&xmllint, &xmlRead, &xmlExport, &xmlExportOver, &xmlImport, &xmlImportOver, &qaRead, &qaExport, &qaImport})
+         {&xmllint, &xmlRead, &xmlExport, &xmlExportOver, &xmlImport, &xmlImportOver, &qaRead, &qaExport, &qaImport,
+          &tsvExport, &tsvImport})
         if (figure->Value() < 0) return 1;
     const double reference = xmllint.Value();
 
@@ -137,10 +143,14 @@ int RunCount(const std::string& folder, int count) {
     Report("read the Q&A file once", qaRead.Value(), reference);
     Report("Q&A export", qaExport.Value(), reference);
     Report("Q&A import", qaImport.Value(), reference);
+    Report("TSV export", tsvExport.Value(), reference);
+    Report("TSV import", tsvImport.Value(), reference);
     Result("xml_export", count, xmlExport.Value(), reference, "x0.5");
     Result("xml_import", count, xmlImport.Value(), reference, "x0.5");
     Result("qa_export", count, qaExport.Value(), reference, "x0.5");
     Result("qa_import", count, qaImport.Value(), reference, "x0.5");
+    Result("tsv_import", count, tsvImport.Value(), reference, "x0.5");
+    Result("tsv_export", count, tsvExport.Value(), reference, "-");
     Result("xml_export_over", count, xmlExportOver.Value(), reference, "-");
     Result("xml_import_over", count, xmlImportOver.Value(), reference, "-");
     std::fflush(stdout);

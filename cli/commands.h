@@ -22,10 +22,13 @@ int RunReset(int argc, char** argv);
 int RunSwapAll(int argc, char** argv);
 int RunImportQa(int argc, char** argv);
 int RunImportXml(int argc, char** argv);
+int RunImportCards(int argc, char** argv);
 int RunExportQa(int argc, char** argv);
 int RunExportXml(int argc, char** argv);
 int RunBackup(int argc, char** argv);
 int RunBackups(int argc, char** argv);
 int RunRestore(int argc, char** argv);
+int RunImportTsv(int argc, char** argv);
+int RunExportTsv(int argc, char** argv);
 
 }  // namespace remnexa::cli

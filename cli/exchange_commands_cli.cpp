@@ -1,5 +1,5 @@
-// remnexa-cli import-qa, import-xml, export-qa and export-xml: the import and
-// export commands of the program, with the files named on the command line in
+// remnexa-cli import-qa, import-xml, import-tsv, export-qa, export-xml and
+// export-tsv: the import and export commands of the program, with the files named on the command line in
 // place of the file dialogs.
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "cli/cli_screen.h"
 #include "cli/commands.h"
 #include "cli/database_command.h"
+#include "exchange/delimited_text.h"
 #include "exchange/exchange_report.h"
 #include "exchange/import_export.h"
 #include "platform/file.h"
@@ -51,6 +52,22 @@ const CommandSyntax ImportXmlSyntax = {
     2,
 };
 
+const CommandSyntax ImportCardsSyntax = {
+    "import-cards FILE BASE [--append] [--yes]",
+    "Imports the card package FILE (a .cards file that another flash-card program\n"
+    "exports: a zip archive holding cards.xml) into a new database BASE, or adds its\n"
+    "items to the existing BASE with --append. Front-to-back and both-ways cards\n"
+    "become items with their repetition data; a vocabulary card becomes foreign word\n"
+    "to pronunciation and meaning. An existing database is only replaced with --yes,\n"
+    "and only once the new one is complete: a refused or failed import leaves it as\n"
+    "it was. Exit code 3 when the import finished but left cards, notes or media of\n"
+    "FILE out (the message says what).",
+    {{"--append", nullptr, "add the items to the existing database BASE"},
+     {"--yes", nullptr, "replace an existing database"}},
+    2,
+    2,
+};
+
 const CommandSyntax ExportQaSyntax = {
     "export-qa BASE FILE [--from N] [--to M] [--yes]",
     "Writes the items N to M (counted from 1; default all) of the database BASE into\n"
@@ -73,6 +90,78 @@ const CommandSyntax ExportXmlSyntax = {
     2,
     2,
 };
+
+const CommandSyntax ImportTsvSyntax = {
+    "import-tsv FILE BASE [--append] [--yes] [OPTIONS]",
+    "Imports the tab- or comma-separated text file FILE (one item per row, quoted\n"
+    "fields as in RFC 4180) into a new database BASE, or adds its items to the\n"
+    "existing BASE with --append. The separator is detected when not given; header\n"
+    "lines such as '#separator:tab' and '#html:true' at the top are honoured. The\n"
+    "question and answer are the first two columns unless --columns says otherwise\n"
+    "(columns counted from 1). An existing database is only replaced with --yes, and\n"
+    "only once the new one is complete: a failed import leaves it as it was. Exit\n"
+    "code 3 when the import finished but left part of FILE out.",
+    {{"--append", nullptr, "add the items to the existing database BASE"},
+     {"--yes", nullptr, "replace an existing database"},
+     {"--separator", "S", "tab, comma or semicolon (default: detected)"},
+     {"--columns", "N,M", "the question column N and the answer column M"},
+     {"--html", nullptr, "the fields hold HTML (<br> is a line break)"}},
+    2,
+    2,
+};
+
+const CommandSyntax ExportTsvSyntax = {
+    "export-tsv BASE FILE [--from N] [--to M] [--yes] [OPTIONS]",
+    "Writes the items N to M (counted from 1; default all) of the database BASE into\n"
+    "FILE, one row of question and answer per item, quoted as RFC 4180 has it, in\n"
+    "UTF-8 with CR LF line ends. The separator is a comma for a FILE ending in .csv\n"
+    "and a tab for any other, unless --separator is given. An existing FILE is only\n"
+    "replaced with --yes, and only once the new one is complete.",
+    {{"--from", "N", "first item, counted from 1"},
+     {"--to", "M", "last item"},
+     {"--separator", "S", "tab, comma or semicolon"},
+     {"--yes", nullptr, "replace an existing FILE"}},
+    2,
+    2,
+};
+
+// How import-tsv reads its file and which separator export-tsv writes.
+DelimitedTextOptions TextOptions;
+
+// --separator: the text of a usage error, or empty.
+std::string TakeSeparator(const Args& args) {
+    TextOptions.Separator = 0;
+    if (args.values.count("--separator") == 0) return "";
+    const std::string& name = args.values.at("--separator");
+    if (name == "tab") {
+        TextOptions.Separator = u'\t';
+    } else if (name == "comma") {
+        TextOptions.Separator = u',';
+    } else if (name == "semicolon") {
+        TextOptions.Separator = u';';
+    } else {
+        return "--separator takes tab, comma or semicolon";
+    }
+    return "";
+}
+
+// --separator, --columns and --html of import-tsv: the text of a usage error, or empty.
+std::string TakeTextOptions(const Args& args) {
+    TextOptions = DelimitedTextOptions{};
+    if (std::string error = TakeSeparator(args); !error.empty()) return error;
+    TextOptions.Html = args.Has("--html");
+    if (args.values.count("--columns") == 0) return "";
+    const std::string& columns = args.values.at("--columns");
+    const size_t comma = columns.find(',');
+    unsigned long question = 0, answer = 0;
+    if (comma == std::string::npos || !ParseDecimal(columns.substr(0, comma), 4, question) ||
+        !ParseDecimal(columns.substr(comma + 1), 4, answer) || question < 1 || answer < 1 || question > 1000 ||
+        answer > 1000 || question == answer)
+        return "--columns takes two different column numbers from 1 to 1000, such as 1,2";
+    TextOptions.QuestionColumn = static_cast<int32_t>(question);
+    TextOptions.AnswerColumn = static_cast<int32_t>(answer);
+    return "";
+}
 
 // The range the export dialog returns: --from and --to, else what it proposes.
 bool HasFrom = false, HasTo = false;
@@ -153,10 +242,10 @@ int Import(const Args& args, ExchangeFormat format) {
     } else {
         DatabasePath = BasePathOf(base);
     }
-    if (RunWithReport([&] { return ImportChosenFile(format, append, file); })) {
-        // XML items skipped as too long are items of the file that are not in the database.
+    if (RunWithReport([&] { return ImportChosenFile(format, append, file, TextOptions); })) {
+        // XML items and cards skipped as too long are items of the file that are not in the database.
         const bool leftOut =
-            ImportLeftSomethingOut() || (format == ExchangeFormat::Xml && ExchangeReport.SkippedCount > 0);
+            ImportLeftSomethingOut() || (format != ExchangeFormat::QaText && ExchangeReport.SkippedCount > 0);
         return leftOut ? 3 : 0;
     }
     if (!DeclinedQuestion().empty()) return Declined("nothing was imported");
@@ -190,7 +279,7 @@ int Export(const Args& args, ExchangeFormat format) {
         !AskYesNo(MessageOwner::MainWindow, file + " already exists.\r\nDo you want to replace it?")) {
         return Declined("nothing was exported");
     }
-    if (RunWithReport([&] { return ExportChosenDatabase(format, file); })) return 0;
+    if (RunWithReport([&] { return ExportChosenDatabase(format, file, TextOptions.Separator); })) return 0;
     if (const int unreadable = ExchangeReport.UnreadableCount; unreadable > 0)
         PrintMessage(Counted(unreadable, "damaged item") + " could not be read; the others are in " + file + ".");
     return 1;
@@ -200,6 +289,7 @@ int RunImport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
     return RunDatabaseCommand(argc, argv,
                               {.syntax = syntax,
                                .access = DatabaseAccess::Own,
+                               .checkArgs = TakeTextOptions,
                                .body = [format](const Args& args) { return Import(args, format); },
                                .basePosition = 1});
 }
@@ -208,7 +298,11 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
     return RunDatabaseCommand(argc, argv,
                               {.syntax = syntax,
                                .access = DatabaseAccess::Own,
-                               .checkArgs = TakeRange,
+                               .checkArgs =
+                                   [](const Args& args) {
+                                       std::string error = TakeRange(args);
+                                       return error.empty() ? TakeSeparator(args) : error;
+                                   },
                                .body = [format](const Args& args) { return Export(args, format); }});
 }
 
@@ -216,7 +310,16 @@ int RunExport(int argc, char** argv, ExchangeFormat format, const CommandSyntax&
 
 int RunImportQa(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::QaText, ImportQaSyntax); }
 int RunImportXml(int argc, char** argv) { return RunImport(argc, argv, ExchangeFormat::Xml, ImportXmlSyntax); }
+int RunImportCards(int argc, char** argv) {
+    return RunImport(argc, argv, ExchangeFormat::CardPackage, ImportCardsSyntax);
+}
 int RunExportQa(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::QaText, ExportQaSyntax); }
 int RunExportXml(int argc, char** argv) { return RunExport(argc, argv, ExchangeFormat::Xml, ExportXmlSyntax); }
+int RunImportTsv(int argc, char** argv) {
+    return RunImport(argc, argv, ExchangeFormat::DelimitedText, ImportTsvSyntax);
+}
+int RunExportTsv(int argc, char** argv) {
+    return RunExport(argc, argv, ExchangeFormat::DelimitedText, ExportTsvSyntax);
+}
 
 }  // namespace remnexa::cli

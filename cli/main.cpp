@@ -33,11 +33,14 @@ const std::vector<Command> Commands = {
     {"swap-all", remnexa::cli::RunSwapAll, "exchange question and answer of every item"},
     {"import-qa", remnexa::cli::RunImportQa, "import a Q&A text file into a database"},
     {"import-xml", remnexa::cli::RunImportXml, "import an XML file into a new database"},
+    {"import-cards", remnexa::cli::RunImportCards, "import a card package (.cards) into a database"},
     {"export-qa", remnexa::cli::RunExportQa, "export items of a database to a Q&A text file"},
     {"export-xml", remnexa::cli::RunExportXml, "export a database to an XML file"},
     {"backup", remnexa::cli::RunBackup, "make a snapshot of a database's files now"},
     {"backups", remnexa::cli::RunBackups, "list the snapshots of a database"},
     {"restore", remnexa::cli::RunRestore, "put a snapshot back in place of a database's files"},
+    {"import-tsv", remnexa::cli::RunImportTsv, "import a tab- or comma-separated text file"},
+    {"export-tsv", remnexa::cli::RunExportTsv, "export items to a tab- or comma-separated file"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -47,12 +47,14 @@ std::string ImportReportText() {
     if (r.OverCapacity > 0)
         text += "\r\n\r\n" + std::to_string(r.OverCapacity) +
                 " item(s) of the file were not imported because the database is full (30000 items).";
+    for (const std::string& note : r.Notes) text += "\r\n\r\n" + note;
     return text;
 }
 
 bool ImportLeftSomethingOut() {
     const ExchangeReportData& r = ExchangeReport;
-    return r.NotReadLines > 0 || r.DamagedLines > 0 || r.Unencodable > 0 || r.OverCapacity > 0;
+    return r.NotReadLines > 0 || r.DamagedLines > 0 || r.Unencodable > 0 || r.OverCapacity > 0 || r.CutTexts > 0 ||
+           r.FormatLeftOut > 0;
 }
 
 }  // namespace remnexa

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace remnexa {
 
-enum class ExchangeFormat : uint8_t { QaText, Xml };
+enum class ExchangeFormat : uint8_t { QaText, Xml, DelimitedText, CardPackage };
 
 struct ExchangeReportData {
     // Import: entries skipped, Q&A lines with an unknown tag or XML items
@@ -36,6 +37,17 @@ struct ExchangeReportData {
     int32_t Unencodable = 0;
     // Import: the file held something, but no item could be read from it.
     bool NothingRead = false;
+    // Import: why the file was refused as a whole before anything was
+    // written (a card package that is damaged, too large or hostile).
+    std::string Refusal;
+    // Import: texts longer than a database holds, cut at its limit.
+    int32_t CutTexts = 0;
+    // Import: further paragraphs of the result message from the format's
+    // reader (columns left out, header lines not used, ...).
+    std::vector<std::string> Notes;
+    // Import: entries of the file that the format's reader left out (cards
+    // of a package that give no item), told in Notes.
+    int32_t FormatLeftOut = 0;
     // Export: characters that XML cannot hold, written as marks that only
     // this program's import reads back.
     int32_t MarkedCharacters = 0;

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "exchange/card_import.h"
+#include "exchange/delimited_text_export.h"
+#include "exchange/delimited_text_import.h"
 #include "exchange/import_file.h"
 #include "exchange/qa_text.h"
 #include "exchange/replacing_import.h"
@@ -64,6 +67,26 @@ bool HoldsSomething(const std::string& path) {
     return start.find_first_not_of(blank) != std::string::npos || start.size() == 4096;
 }
 
+// Reads the card package of an import; false, with the reason recorded, when
+// it is refused or cannot be read.
+bool ReadImportedPackage(const std::string& path, CardPackage& package) {
+    switch (ReadCardPackage(path, package, ExchangeReport.Refusal)) {
+    case PackageResult::Read:
+        // A package without a single card is an empty one, not a failure.
+        ExchangeReport.KnownShape = package.CardsInFile == 0;
+        ExchangeReport.Notes = CardPackageNotes(package);
+        ExchangeReport.FormatLeftOut = package.OtherTypeCards + package.ProductionCards + package.CardsWithoutFact +
+                                       package.NotesLeftOut + package.MediaFiles;
+        return true;
+    case PackageResult::Refused:
+        return false;
+    case PackageResult::Unreadable:
+        NoteFailure(path);
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WriteImportedElement() {
@@ -113,11 +136,46 @@ bool FlushImportedElements() {
 
 uint64_t PendingImportBytes() { return PendingBytes; }
 
-bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath) {
-    append = append && format == ExchangeFormat::QaText;
+bool AddImportedItem(bool append) {
+    uint16_t index = Db.Index.ItemCount++;
+    ElementHeader& header = Db.CurrentElement.Header;
+    header = ElementHeader{};
+    header.AFactor = NewItemAFactor;
+    header.Ordinal = index;
+    header.State = Pending;
+    if (append) {
+        ++Db.Index.NextOrdinal;
+        ItemRecord& record = Db.ItemTable[index];
+        record = ItemRecord{};
+        record.State = Pending;
+        uint64_t position = 0;
+        if (!platform::SeekEnd(Db.ElementFile, position)) {
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        position += PendingImportBytes();
+        if (position >= NeverStored) {
+            platform::SetSystemError(EFBIG);
+            NoteFailure(DatabasePath + ".rdb");
+            return false;
+        }
+        record.Offset = static_cast<uint32_t>(position);
+    }
+    return WriteImportedElement();
+}
+
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath,
+                    const DelimitedTextOptions& text) {
+    append = append && format != ExchangeFormat::Xml;
     ShowBusyBox();
     ClearExchangeReport();
-    bool ok = OpenImportFile(importPath);
+    const bool delimited = format == ExchangeFormat::DelimitedText;
+    // A card package is read whole, and refused whole, before the database is touched.
+    const bool cards = format == ExchangeFormat::CardPackage;
+    CardPackage package;
+    bool ok = delimited ? LoadDelimitedTextFile(importPath, text)
+              : cards   ? ReadImportedPackage(importPath, package)
+                        : OpenImportFile(importPath);
     if (ok && !append) {
         // The old database stays as it is until the new one is complete.
         ok = BeginReplacingImport(DatabasePath);
@@ -144,11 +202,19 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     WrittenItems = Db.Index.ItemCount;
     platform::BackgroundSync backgroundSync;
     ImportSync = &backgroundSync;
-    if (ok) ok = format == ExchangeFormat::Xml ? ImportXmlItems() : ImportQaItems(append);
+    if (ok) {
+        switch (format) {
+        case ExchangeFormat::Xml: ok = ImportXmlItems(); break;
+        case ExchangeFormat::QaText: ok = ImportQaItems(append); break;
+        case ExchangeFormat::DelimitedText: ok = ImportDelimitedItems(append); break;
+        case ExchangeFormat::CardPackage: ok = ImportCardItems(package, append); break;
+        }
+    }
+    if (delimited) CloseDelimitedTextFile();
     if (!FlushImportedElements()) ok = false;
     ImportSync = nullptr;
     // A read error ends the file early: that is a failure, not its end.
-    if (ExchangeFile.failed) {
+    if (!cards && ExchangeFile.failed) {
         platform::SetSystemError(ExchangeFile.error != 0 ? ExchangeFile.error : EIO);
         NoteFailure(importPath);
         ok = false;
@@ -182,7 +248,7 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
     return ok;
 }
 
-bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator) {
     bool ok = false;
     ClearExchangeReport();
     const std::string target = platform::ResolveLinks(exportPath);
@@ -212,7 +278,7 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
     if (ok) {
         // The Q&A range, counted from 1: all items unless the dialog narrows it.
         uint16_t from = 1, to = Db.Index.ItemCount;
-        if (format == ExchangeFormat::QaText) RunExportRangeDialog(Db.Index.ItemCount, from, to);
+        if (format != ExchangeFormat::Xml) RunExportRangeDialog(Db.Index.ItemCount, from, to);
         ShowBusyBox();
         // The items are loaded in their order, which is mostly that of the file.
         BeginFileOrderLoads();
@@ -225,8 +291,10 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath) {
                     ++ExchangeReport.UnreadableCount;
                 }
             }
-        } else {
+        } else if (format == ExchangeFormat::QaText) {
             ok = ExportQaRange(from, to);
+        } else {
+            ok = ExportDelimitedRange(from, to, ExportSeparatorFor(exportPath, separator));
         }
         EndFileOrderLoads();
         HideBusyBox();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/delimited_text.h"
 #include "exchange/exchange_report.h"
 #include "platform/text_stream.h"
 
@@ -27,9 +28,12 @@ extern platform::TextStream ExchangeFile;
 // cannot be opened or written, or when the file holds something but no item
 // could be read from it (ExchangeReport.NothingRead); the reason, and the
 // entries skipped (ExchangeReport.SkippedCount), are in ExchangeReport.
-bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath);
+// `text`: how a tab- or comma-separated file is read.
+bool ImportDatabase(ExchangeFormat format, bool append, const std::string& importPath,
+                    const DelimitedTextOptions& text = {});
 // Writes the items of the database DatabasePath into the file `exportPath`
-// (UTF-8 path; the Q&A range comes from the range dialog). The file is written
+// (UTF-8 path; the range of Q&A and delimited text comes from the range
+// dialog; `separator` is that of delimited text, 0 for the file name's). The file is written
 // under a name of its own beside `exportPath` (beside the target of a symbolic
 // link) and renamed over it only once it is complete and synced; a failed
 // export leaves the old file. False when the database does not exist,
@@ -37,7 +41,7 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
 // an item cannot be loaded (that item is left out and counted in
 // ExchangeReport.UnreadableCount, the others are written, and the file is put
 // in place).
-bool ExportDatabase(ExchangeFormat format, const std::string& exportPath);
+bool ExportDatabase(ExchangeFormat format, const std::string& exportPath, char16_t separator = 0);
 
 // Adds the CurrentElement (header fields set by the caller, texts in
 // QuestionText and AnswerText) as one element record after the records written
@@ -45,6 +49,10 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath);
 // records are gathered in a block of 64 KiB and written when it is full and by
 // FlushImportedElements. False when writing a block failed.
 bool WriteImportedElement();
+// Adds the texts in QuestionText and AnswerText as a new Pending item (the
+// next Ordinal; with `append`, its table record at the end of the element
+// file) and writes its record with WriteImportedElement.
+bool AddImportedItem(bool append);
 // Writes the records gathered so far. On a short write, ItemCount falls back to
 // the items whose records are whole in the file, and the result is false.
 bool FlushImportedElements();

@@ -143,31 +143,7 @@ bool ImportQaItems(bool append) {
     LineNumber = 0;
     while (ReadQaItem()) {
         if (!TakeFoundItem()) continue;
-        uint16_t index = Db.Index.ItemCount++;
-        ElementHeader& header = Db.CurrentElement.Header;
-        header = ElementHeader{};
-        header.AFactor = NewItemAFactor;
-        header.Ordinal = index;
-        header.State = Pending;
-        if (append) {
-            ++Db.Index.NextOrdinal;
-            ItemRecord& record = Db.ItemTable[index];
-            record = ItemRecord{};
-            record.State = Pending;
-            uint64_t position = 0;
-            if (!platform::SeekEnd(Db.ElementFile, position)) {
-                NoteFailure(DatabasePath + ".rdb");
-                return false;
-            }
-            position += PendingImportBytes();
-            if (position >= NeverStored) {
-                platform::SetSystemError(EFBIG);
-                NoteFailure(DatabasePath + ".rdb");
-                return false;
-            }
-            record.Offset = static_cast<uint32_t>(position);
-        }
-        if (!WriteImportedElement()) return false;
+        if (!AddImportedItem(append)) return false;
     }
     return true;
 }

@@ -40,7 +40,7 @@ done
 
 out="$here/corpus"
 rm -rf "$out"
-mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml" "$out/review_log"
+mkdir -p "$out/index" "$out/append" "$out/rebuild" "$out/settings" "$out/registry" "$out/qa" "$out/xml" "$out/review_log" "$out/tsv"
 # index: two bytes of index length (little-endian), the index file, the element file.
 for d in deck deck2 empty big; do
   python3 - "$d.rbi" "$d.rdb" "$out/index/$d" <<'PY'
@@ -105,3 +105,51 @@ cat > "$out/review_log/grades_and_undo.rlog" <<'LOG'
 {"time":"2026-12-22T15:21:09+01:00","day":17158,"ordinal":13,"element":0,"grade":1,"undo":true,"before":{"state":"Drill","interval":2,"last":17158,"afactor":1960,"repetitions":1,"lapses":1},"after":{"state":"ToRepeat","interval":6,"last":17152,"afactor":2500,"repetitions":1,"lapses":0}}
 LOG
 printf '{"day":17157,"grade":5}\n{"day":17158,"gra' > "$out/review_log/torn.rlog"
+# tsv: one byte of options (tsv_fuzz.cpp), then the text file: exports, and
+# files as spreadsheets and other flash-card programs write them.
+for d in deck deck2; do
+  "$cli" export-tsv $d $d.tsv >/dev/null 2>&1
+  "$cli" export-tsv $d $d.csv >/dev/null 2>&1
+  { printf '\000'; cat $d.tsv; } > "$out/tsv/$d.tsv"
+  { printf '\002'; cat $d.csv; } > "$out/tsv/$d.csv"
+done
+python3 - "$out/tsv" <<'PY'
+import sys
+tsv = sys.argv[1]
+files = {
+    'plain.tsv': b'\x00dog\tHund\ncat\tKatze\n',
+    'quoted.csv': b'\x02"a,b","say ""hi"""\r\n"two\nlines",x\r\n',
+    'anki.txt': b'\x00#separator:tab\n#html:true\n#notetype column:1\n#deck column:2\n#tags column:5\n'
+                b'Basic\tDeck\tfront<br>x &amp; y\tback<BR />z\ttag\n',
+    'html.txt': b'\x04a<br/>b;&#233;&#x1D11E;&bogus;\n1,5;2,5\n',
+    'columns.tsv': b'\x08x\ty\tz\nshort\n"open\tquote\n',
+    'utf16le.tsv': b'\x01' + '\ufeff\u043a\u043e\u0442\tcat\r\n\U0001D11E\tclef\r\n'.encode('utf-16-le'),
+    'utf16be.tsv': b'\x13' + '\ufeff\u72ac,dog\n'.encode('utf-16-be'),
+    'latin1.tsv': b'\x20caf\xe9\tcoffee\n\x00nul\there\n',
+    'cr.tsv': b'\x00a\tb\rc\td\r',
+}
+for name, data in files.items():
+    open(tsv + '/' + name, 'wb').write(data)
+PY
+# card packages: one of each card type with repetition data, and the cards.xml
+# alone (the target packs an input that is no zip archive itself).
+mkdir -p "$out/cards"
+python3 - "$out/cards/deck.xml" <<'PY'
+import sys
+open(sys.argv[1], 'w').write(
+    '<openSM2sync number_of_entries="9">\n<log type="10" o_id="t"><name>__UNTAGGED__</name></log>\n'
+    '<log type="16" o_id="f1"><f>&lt;b&gt;capital&lt;/b&gt; of France?</f><b>Paris&lt;br&gt;&#233;</b></log>\n'
+    '<log type="16" o_id="f2"><f>dog</f><b>Hund\nline</b></log>\n'
+    '<log type="16" o_id="f3"><f>\u732b</f><p_1>neko</p_1><m_1>cat</m_1><n>note</n></log>\n'
+    '<log type="6" o_id="c1" card_t="1" fact="f1" fact_v="1.1" tags="t" gr="4" e="2.6" ac_rp="1" rt_rp="3" '
+    'lps="1" l_rp="1766400000" n_rp="1767225600"></log>\n'
+    '<log type="6" o_id="c2" card_t="2" fact="f2" fact_v="2.1" gr="0" e="1.3" ac_rp="2" l_rp="1766400000" '
+    'n_rp="1766400000"></log>\n'
+    '<log type="6" o_id="c3" card_t="2::mine" fact="f2" fact_v="2::mine.2" gr="-1" e="2.5"></log>\n'
+    '<log type="6" o_id="c4" card_t="3" fact="f3" fact_v="3.1" gr="-1"></log>\n'
+    '<log type="6" o_id="c5" card_t="3" fact="f3" fact_v="3.2" gr="-1"></log>\n'
+    '<log type="6" o_id="c6" card_t="5" fact="f9" fact_v="5.1" gr="-1"></log>\n</openSM2sync>\n')
+PY
+python3 "$here/../tests/exchange/make_cards.py" package "$out/cards/deck.cards" "$out/cards/deck.xml" 1
+python3 "$here/../tests/exchange/make_cards.py" stored "$out/cards/stored.cards" "$out/cards/deck.xml"
+python3 "$here/../tests/exchange/make_cards.py" many "$out/cards/three_more.cards" "$out/cards/deck.xml" 3

@@ -5,7 +5,7 @@ _remnexa_cli() {
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     commands="new add info list check learn calendar stats find delete forget remember dismiss reset
-              swap-all import-qa import-xml export-qa export-xml backup backups restore"
+              swap-all import-qa import-xml import-cards export-qa export-xml import-tsv export-tsv backup backups restore"
     if [ "$COMP_CWORD" -eq 1 ]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -28,6 +28,8 @@ _remnexa_cli() {
     case "${COMP_WORDS[1]}" in
     import-qa|export-qa) COMPREPLY=($(compgen -f -X '!*.@(rdb|txt)' -- "$cur")) ;;
     import-xml|export-xml) COMPREPLY=($(compgen -f -X '!*.@(rdb|xml)' -- "$cur")) ;;
+    import-cards) COMPREPLY=($(compgen -f -X '!*.@(rdb|cards)' -- "$cur")) ;;
+    import-tsv|export-tsv) COMPREPLY=($(compgen -f -X '!*.@(rdb|tsv|csv|txt)' -- "$cur")) ;;
     *) COMPREPLY=($(compgen -f -X '!*.rdb' -- "$cur")) ;;
     esac
     # Folders too, to walk into.

@@ -52,9 +52,13 @@ enum MenuId : uint16_t {
     IdExportXml = 40107, IdStatistics = 40108, IdQaSize25 = 40113, IdCut = 40120,
     IdCopy = 40121, IdPaste = 40122, IdUndo = 40123, IdEditPopupButton = 40117,
     IdRecent1 = 50000, IdRecent2 = 50001, IdRecent3 = 50002,
-    IdRestoreBackup = 40141,
+    IdRestoreBackup = 40142,
     // Added by the shell to the Edit popup of the menu bar.
     IdUndoGrade = 40150,
+    // Beyond the device's menu: the text import and export (TSV/CSV).
+    IdImportText = 40140, IdExportText = 40141,
+    // The import of card packages (.cards).
+    IdImportCards = 40130,
 };
 
 }  // namespace remnexa

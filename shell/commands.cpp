@@ -1,10 +1,12 @@
 // The command table of the main window: menu items and mode buttons.
 #include <QPlainTextEdit>
 
+#include "app/card_import_command.h"
 #include "app/database_commands.h"
 #include "app/exchange_commands.h"
 #include "app/find_commands.h"
 #include "app/open_commands.h"
+#include "app/text_import_command.h"
 #include "exchange/import_export.h"
 #include "learning/find_goto.h"
 #include "learning/item_operations.h"
@@ -19,12 +21,14 @@
 #include "resources/menu_resource.h"
 #include "shell/about_box.h"
 #include "shell/calendar_dialog.h"
-#include "shell/restore_backup_dialog.h"
+#include "shell/card_import_preview.h"
 #include "shell/display.h"
 #include "shell/first_start.h"
 #include "shell/fonts_dialog.h"
+#include "shell/import_preview_dialog.h"
 #include "shell/menus.h"
 #include "shell/qt_text.h"
+#include "shell/restore_backup_dialog.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -148,6 +152,9 @@ void RunCommand(int id) {
     case IdExportQa: ExportCommand(ExchangeFormat::QaText); break;
     case IdImportXml: ImportCommand(ExchangeFormat::Xml); break;
     case IdExportXml: ExportCommand(ExchangeFormat::Xml); break;
+    case IdImportCards: ImportCardPackageCommand(PreviewCardImport); break;
+    case IdImportText: ImportTextCommand(PreviewTextImport); break;
+    case IdExportText: ExportCommand(ExchangeFormat::DelimitedText); break;
     case IdFonts: FontsCommand(MainWindow); break;
     case IdCalendar: CalendarDialog(MainWindow); break;
     case IdAddNew:

@@ -51,7 +51,7 @@ done
 # The completion offers the commands and a command's options.
 completions=$(bash -c '. "$1"; COMP_WORDS=(remnexa-cli import-); COMP_CWORD=1; _remnexa_cli; echo "${COMPREPLY[*]}"' \
   _ "$prefix/share/bash-completion/completions/remnexa-cli")
-[ "$completions" = "import-qa import-xml" ] || fail "completion of 'import-' gave '$completions'"
+[ "$completions" = "import-qa import-xml import-cards import-tsv" ] || fail "completion of 'import-' gave '$completions'"
 options=$(PATH="$prefix/bin:$PATH" bash -c '. "$1"; COMP_WORDS=(remnexa-cli export-qa --f); COMP_CWORD=2; _remnexa_cli; echo "${COMPREPLY[*]}"' \
   _ "$prefix/share/bash-completion/completions/remnexa-cli")
 [ "$options" = "--from" ] || fail "completion of 'export-qa --f' gave '$options'"

@@ -1,0 +1,57 @@
+#include "app/card_import_command.h"
+
+#include "app/exchange_commands.h"
+#include "app/open_commands.h"
+#include "app/text_import_command.h"
+#include "learning/screen_modes.h"
+#include "platform/screen_seam.h"
+#include "store/database.h"
+#include "store/lifecycle.h"
+#include "store/settings_file.h"
+
+namespace remnexa {
+
+namespace {
+
+constexpr const char* CardPackageFilter = "Card packages (*.cards)|*.cards|All files (*.*)|*.*";
+
+// The package chosen last: the file dialog of an append starts there.
+std::string LastPackagePath;
+
+}  // namespace
+
+void ImportCardPackageCommand(CardImportPreview preview, const std::string& chosenFile) {
+    const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" +
+                                                                                  DatabasePath + ".rdb");
+    std::string path = chosenFile;
+    if (path.empty()) {
+        FileDialogRequest request;
+        request.title = "Open card package...";
+        request.filter = CardPackageFilter;
+        request.defaultExtension = "cards";
+        request.mustExist = true;
+        path = append ? LastPackagePath : DatabasePath;
+        if (!ChooseFile(request, path)) return;
+    }
+    LastPackagePath = path;
+    const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(BaseOfImport(path));
+    if (preview != nullptr && !preview(path, keepHtml)) return;
+    if (Db.DatabaseOpen) {
+        if (append) {
+            // The screen shows no database while the import runs into it.
+            Db.DatabaseOpen = false;
+            EnterIdle();
+            Db.DatabaseOpen = true;
+        } else {
+            CloseCurrent();
+        }
+    }
+    if (!append) {
+        // The new database is named after the package.
+        DatabasePath = path;
+        CutDatabaseExtension();
+    }
+    ImportChosenFile(ExchangeFormat::CardPackage, append, path);
+}
+
+}  // namespace remnexa
