@@ -10,13 +10,17 @@
 #include <optional>
 #include <string>
 
+#include "app/card_import_command.h"
 #include "app/exchange_commands.h"
 #include "app/open_commands.h"
+#include "app/text_import_command.h"
 #include "learning/item_operations.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/screen_seam.h"
+#include "shell/card_import_preview.h"
 #include "shell/display.h"
+#include "shell/import_preview_dialog.h"
 #include "shell/qt_text.h"
 #include "shell/windows.h"
 #include "store/database.h"
@@ -31,10 +35,13 @@ bool HasSuffix(const QString& path, const char* suffix) {
 
 bool IsDatabaseFile(const QString& path) { return HasSuffix(path, "rdb"); }
 
-// The format of an exchange file by its extension: ".txt" Q&A text, ".xml" XML.
+// The format of an exchange file by its extension: ".txt" Q&A text, ".xml"
+// XML, ".tsv" and ".csv" delimited text, ".cards" a card package.
 std::optional<ExchangeFormat> ExchangeFormatOf(const QString& path) {
     if (HasSuffix(path, "txt")) return ExchangeFormat::QaText;
     if (HasSuffix(path, "xml")) return ExchangeFormat::Xml;
+    if (HasSuffix(path, "tsv") || HasSuffix(path, "csv")) return ExchangeFormat::DelimitedText;
+    if (HasSuffix(path, "cards")) return ExchangeFormat::CardPackage;
     return std::nullopt;
 }
 
@@ -49,11 +56,22 @@ QString DroppedFile(const QMimeData* data) {
 
 // A dropped exchange file: asks whether to import it, then imports it as the
 // File menu's import does, without its file dialog.
+// Delimited text and card packages need no offer: their preview shows what
+// would come in, and its Cancel writes nothing.
 void OfferImport(const QString& path, ExchangeFormat format) {
     CommitEditedPanes();
+    const std::string file = ToUtf8(QFileInfo(path).absoluteFilePath());
+    if (format == ExchangeFormat::DelimitedText) {
+        ImportTextCommand(PreviewTextImport, file);
+        return;
+    }
+    if (format == ExchangeFormat::CardPackage) {
+        ImportCardPackageCommand(PreviewCardImport, file);
+        return;
+    }
     const std::string question = format == ExchangeFormat::Xml ? "Import this XML file?" : "Import this Q&A file?";
     if (!AskYesNo(MessageOwner::MainWindow, question + "\r\n" + ToUtf8(path))) return;
-    ImportCommand(format, ToUtf8(QFileInfo(path).absoluteFilePath()));
+    ImportCommand(format, file);
 }
 
 // Takes drops of database and exchange files before the widget it watches

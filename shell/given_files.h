@@ -16,7 +16,9 @@ void OpenGivenFile(const QString& path);
 // Lets `window` and its edit panes take files dropped onto them: a database
 // opens as with OpenGivenFile; a Q&A (".txt") or XML (".xml") file is offered
 // for import ("Import this Q&A file?"), which then asks and reports as the File
-// menu's import does.
+// menu's import does; delimited text (".tsv", ".csv") and card packages
+// (".cards") go to their File menu command with the file given, whose preview
+// is the offer.
 void AcceptFileDrops(QWidget* window);
 
 }  // namespace remnexa::shell

@@ -128,6 +128,36 @@ private slots:
         QCOMPARE(ItemCountOf(base), 2);
     }
 
+    // Delimited text and card packages go straight to their preview, which is
+    // the offer: Import imports, Cancel creates nothing.
+    void ADroppedTextOrPackageGoesToItsPreview_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("import");
+        QTest::newRow("CSV, imported") << QStringLiteral("words.csv") << QStringLiteral("Import Text (TSV/CSV)") << true;
+        QTest::newRow("TSV, cancelled") << QStringLiteral("cities.TSV") << QStringLiteral("Import Text (TSV/CSV)")
+                                        << false;
+        QTest::newRow("card package, cancelled")
+            << QStringLiteral("deck.cards") << QStringLiteral("Import Card package (.cards)") << false;
+    }
+
+    void ADroppedTextOrPackageGoesToItsPreview() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(bool, import);
+        const QString path = folder_.filePath(name);
+        WriteFile(path, name.endsWith(QStringLiteral(".csv")) ? "France,Paris\r\nItaly,Rome\r\n" : "France\tParis\n");
+        const QString base = folder_.filePath(QFileInfo(name).completeBaseName());
+        Script.Answers = {import};
+        QVERIFY(Drop(QuestionEdit->viewport(), path));
+        std::vector<std::string> expected = {caption.toStdString()};
+        if (import) expected.push_back("File has been imported into:\r\n" + base.toStdString() + ".rdb");
+        QCOMPARE(Script.Messages, expected);
+        QCOMPARE(Script.Unanswered, 0);
+        QCOMPARE(QFile::exists(base + QStringLiteral(".rdb")), import);
+        if (import) QCOMPARE(ItemCountOf(base), 2);
+    }
+
     // No to the offer changes nothing, not even the open database; Yes with a
     // database open asks the import's own question (append) next.
     void TheOfferAsksTheImportsQuestions() {
