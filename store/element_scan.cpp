@@ -193,6 +193,7 @@ public:
 
     void Run(std::vector<uint32_t> table, std::vector<uint32_t> older) {
         KeepAnchors(table, older);
+        scan_.records.reserve(anchors_.size());
         const bool whole = scan_.anchorsRefused == 0;
         uint64_t position = 0;
         bool chained = true;  // `position` is 0 or the end of the record before
@@ -201,7 +202,7 @@ public:
             while (next < anchors_.size() && anchors_[next].offset < position) ++next;
             const bool anchorAhead = next < anchors_.size();
             if (anchorAhead && anchors_[next].offset == position) {
-                const ElementHeader& header = anchors_[next].header;
+                const ElementHeader header = anchors_[next].Header();
                 if (RecordEnd(position, header) > fileSize_) {
                     // A record found inside it tells that this was no header:
                     // the scan goes on from there, and nothing is cut off.
@@ -447,6 +448,10 @@ private:
         anchors.reserve(table.size() + older.size());
         for (uint32_t offset : table) anchors.push_back(uint64_t(offset) << 1);
         for (uint32_t offset : older) anchors.push_back(uint64_t(offset) << 1 | 1);
+        // What the table and the older offsets held is in `anchors` now.
+        std::vector<uint32_t>().swap(table);
+        std::vector<uint32_t>().swap(older);
+        anchors_.reserve(anchors.size());
         if (!std::is_sorted(anchors.begin(), anchors.end())) std::sort(anchors.begin(), anchors.end());
         uint64_t keptEnd = 0;
         bool keptNamed = false;
@@ -469,7 +474,8 @@ private:
                 if (Strong(anchors_.back().offset) || !Strong(anchor)) continue;
                 anchors_.pop_back();
             }
-            anchors_.push_back({anchor, header});
+            anchors_.push_back({anchor, header.QuestionLength, header.AnswerLength, header.Interval,
+                                header.LastRepetition, header.Ordinal, header.State});
             keptEnd = RecordEnd(anchor, header);
             keptNamed = named;
         }
@@ -487,9 +493,22 @@ private:
     uint64_t fileSize_;
     uint64_t limit_;  // records beyond a 32-bit Offset cannot be reached
     ElementScan& scan_;
+    // What the scan takes of an anchor's header, in 16 bytes: the table of
+    // a full database holds 30000 of them.
     struct Anchor {
         uint32_t offset;
-        ElementHeader header;
+        uint16_t questionLength, answerLength, interval, lastRepetition, ordinal;
+        uint8_t state;
+        ElementHeader Header() const {
+            ElementHeader header;
+            header.QuestionLength = questionLength;
+            header.AnswerLength = answerLength;
+            header.Interval = interval;
+            header.LastRepetition = lastRepetition;
+            header.Ordinal = ordinal;
+            header.State = state;
+            return header;
+        }
     };
     std::vector<Anchor> anchors_;
     uint64_t chainedAt_ = NeverStored;  // a header that passed the Chained test
