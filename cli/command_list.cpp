@@ -1,4 +1,5 @@
 // remnexa-cli list: every item of a database, one line each, in table order.
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ const CommandSyntax Syntax = {
 struct ItemLine {
     unsigned index;
     uint32_t elementId;
-    const char* state;
+    std::string_view state;
     uint16_t interval, lastRepetition, nextRepetition;
     uint16_t afactor;
     uint8_t repetitions, lapses;
@@ -39,12 +40,23 @@ struct ItemLine {
     const char16_t* answer;
 };
 
+// StateName's texts, measured once.
+std::string_view StateText(uint8_t state) {
+    static const auto names = [] {
+        std::array<std::string_view, 256> texts{};
+        for (size_t code = 0; code < texts.size(); ++code) texts[code] = StateName(static_cast<uint8_t>(code));
+        return texts;
+    }();
+    return names[state];
+}
+
 char* Put(char* at, std::string_view text) {
     text.copy(at, text.size());
     return at + text.size();
 }
 
-// The room a line may take: two texts of TextBufferSize units, escaped, and the rest.
+// The room a line may take: two texts of TextBufferSize units, escaped (with
+// the eight bytes more that WriteUtf16AsUtf8 may write), and the rest.
 constexpr size_t LineRoom = 512 + 2 * 6 * size_t{TextBufferSize};
 
 char* WriteJson(char* at, const ItemLine& item) {
@@ -130,7 +142,7 @@ int ListItems(const Args& args) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
         item.index = static_cast<unsigned>(i);
-        item.state = StateName(record.State);
+        item.state = StateText(record.State);
         item.interval = record.Interval;
         item.lastRepetition = record.LastRepetition;
         if (record.Interval != 0)

@@ -48,37 +48,60 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 namespace {
 
-// True when the eight units at `unit` all stand for themselves (printable
-// ASCII that `escapes` leaves alone); then their bytes are written at `at`.
-bool CopyPrintableBlock(const char16_t* unit, char* at, const AsciiEscapes& escapes) {
+// The test of eight units at a time for the ones that stand for themselves
+// (printable ASCII that `escapes` leaves alone), set up once a text.
+class PrintablePrefix {
+public:
+    explicit PrintablePrefix(const AsciiEscapes& escapes) : escapes_(escapes) {
 #if defined(__SSE2__)
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
-    // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
-    __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
-                                 _mm_subs_epu16(_mm_set1_epi16(0x20), units));
-    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)))));
-    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)))));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())) != 0xFFFF) return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
-    return true;
-#else
-    unsigned other = 0;
-    for (int k = 0; k < 8; ++k) other |= escapes.Printable(unit[k]);
-    if (other != 0) return false;
-    for (int k = 0; k < 8; ++k) at[k] = static_cast<char>(unit[k]);
-    return true;
+        first_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)));
+        second_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)));
 #endif
-}
+    }
+    // Of the eight units at `unit`, how many lead that stand for themselves;
+    // their bytes are written at `at`, which has room for eight.
+    int Copy(const char16_t* unit, char* at) const {
+#if defined(__SSE2__)
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+        // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
+        __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
+                                     _mm_subs_epu16(_mm_set1_epi16(0x20), units));
+        other = _mm_or_si128(other, _mm_or_si128(_mm_cmpeq_epi16(units, first_), _mm_cmpeq_epi16(units, second_)));
+        const auto printable = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
+        // Two mask bits a unit; the first clear pair ends the prefix.
+        return printable == 0xFFFF ? 8 : __builtin_ctz(~printable) / 2;
+#else
+        int count = 0;
+        while (count < 8 && escapes_.Printable(unit[count]) == 0) {
+            at[count] = static_cast<char>(unit[count]);
+            ++count;
+        }
+        return count;
+#endif
+    }
+
+private:
+    [[maybe_unused]] const AsciiEscapes& escapes_;
+#if defined(__SSE2__)
+    __m128i first_, second_;
+#endif
+};
 
 template <bool Terminated>
 char* WriteUnits(char* at, const char16_t* unit, const char16_t* end, const AsciiEscapes& escapes) {
     const auto more = [&] { return Terminated ? *unit != 0 : unit < end; };
+    const bool blocks = escapes.FewPrintable();
+    const PrintablePrefix prefix(escapes);
     while (more()) {
         // Runs of ASCII that stands for itself first: most texts are mostly
-        // that. Eight units at a time while they are all printable ones.
-        while (escapes.FewPrintable() && end - unit >= 8 && CopyPrintableBlock(unit, at, escapes)) {
-            at += 8;
-            unit += 8;
+        // that. Eight units at a time while they are all printable ones, and
+        // the printable ones that lead the first block that is not.
+        while (blocks && end - unit >= 8) {
+            const int copied = prefix.Copy(unit, at);
+            at += copied;
+            unit += copied;
+            if (copied < 8) break;
         }
         while (more() && *unit < 0x80 && !escapes.Escaped(*unit)) *at++ = static_cast<char>(*unit++);
         if (!more()) break;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace remnexa::platform {
 namespace {
 
@@ -86,9 +90,14 @@ TEST(AppendUtf16AsUtf8, EveryUnitAtEveryPlaceOfABlock) {
             // The same text ending at its first zero, in a buffer that holds more.
             std::u16string buffer = text + u'\0' + u"zzzzzzzz";
             char written[128];
+            std::fill(std::begin(written), std::end(written), '#');
             const char* end = WriteUtf16AsUtf8(written, buffer.c_str(), buffer.size(), escapes);
             const std::string upToZero = unit == 0 ? std::string(place, 'a') : expected;
             EXPECT_EQ(std::string(written, static_cast<size_t>(end - written)), upToZero) << "unit " << unsigned{unit} << " at " << place;
+            // At most the eight bytes from the end on are written over.
+            const std::string_view after(end + 8, static_cast<size_t>(std::end(written) - end - 8));
+            EXPECT_EQ(after.find_first_not_of('#'), std::string_view::npos)
+                << "unit " << unsigned{unit} << " at " << place;
         }
     }
 }
