@@ -1,9 +1,9 @@
 // remnexa-cli list: every item of a database, one line each, in table order.
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
@@ -107,24 +107,27 @@ char* WriteText(char* at, const ItemLine& item) {
     return at;
 }
 
-// stdout gathered in one block, written when the next line may not fit.
+// stdout gathered in one block, written when the next line may not fit. The
+// block is left unfilled until the lines come: of a larger one, a full table
+// would only touch more pages.
 class Output {
 public:
-    // Where a line of at most `room` bytes goes.
-    char* Room(size_t room) {
-        if (block_.size() - used_ < room) Flush();
-        if (block_.size() < room) block_.resize(room);
-        return block_.data() + used_;
+    static constexpr size_t Size = size_t{256} << 10;
+    static_assert(LineRoom <= Size);
+    // Where the next line goes: LineRoom bytes.
+    char* Line() {
+        if (Size - used_ < LineRoom) Flush();
+        return block_.get() + used_;
     }
-    // The line written at Room ends at `end`.
-    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.data()); }
+    // The line written at Line ends at `end`.
+    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.get()); }
     void Flush() {
-        std::fwrite(block_.data(), 1, used_, stdout);
+        std::fwrite(block_.get(), 1, used_, stdout);
         used_ = 0;
     }
 
 private:
-    std::vector<char> block_ = std::vector<char>(size_t{1} << 20);
+    std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(Size);
     size_t used_ = 0;
 };
 
@@ -166,7 +169,7 @@ int ListItems(const Args& args) {
             ++unreadable;
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
-        char* line = out.Room(LineRoom);
+        char* line = out.Line();
         out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }
     EndFileOrderLoads();
