@@ -56,7 +56,7 @@ char* Put(char* at, std::string_view text) {
 }
 
 // The room a line may take: two texts of TextBufferSize units, escaped (with
-// the eight bytes more that WriteUtf16AsUtf8 may write), and the rest.
+// the sixteen bytes more that WriteUtf16AsUtf8 may write), and the rest.
 constexpr size_t LineRoom = 512 + 2 * 6 * size_t{TextBufferSize};
 
 char* WriteJson(char* at, const ItemLine& item) {

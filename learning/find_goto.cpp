@@ -27,8 +27,7 @@ namespace {
 
 // Position of `text` in a text buffer (terminated within its size), or npos.
 size_t Find(const char16_t* buffer, const std::u16string& text) {
-    const char16_t* end = std::find(buffer, buffer + TextBufferSize, u'\0');
-    return std::u16string_view(buffer, static_cast<size_t>(end - buffer)).find(text);
+    return std::u16string_view(buffer, TextLength(buffer, TextBufferSize)).find(text);
 }
 
 // The element file seen through a window of whole blocks. The block buffer
