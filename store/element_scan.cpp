@@ -534,30 +534,28 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
 }
 
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
-    // Offset and item number in one key, sorted by offset.
-    std::vector<uint64_t> stored;
-    stored.reserve(count);
-    for (uint16_t i = 0; i < count; ++i)
-        if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
-    if (!std::is_sorted(stored.begin(), stored.end())) std::sort(stored.begin(), stored.end());
     uint64_t fileSize = 0;
     if (!platform::FileSize(Db.ElementFile, fileSize)) return true;
     ScanReader& reader = FreshReader();
     bool apart = true;
+    bool first = true;
+    uint32_t previousOffset = 0;
     uint64_t previousEnd = 0;
     uint16_t previous = 0;
-    for (size_t k = 0; k < stored.size(); ++k) {
-        const uint32_t offset = uint32_t(stored[k] >> 16);
-        const uint16_t item = uint16_t(stored[k]);
+    // The records in file order, and of one offset in item order.
+    const auto next = [&](uint32_t offset, uint16_t item) {
         auto damaged = [&](const std::string& what) {
             return Damaged("item " + std::to_string(item) + ": " + what + " (offset " + std::to_string(offset) + ")");
         };
-        if (k > 0 && offset == stored[k - 1] >> 16) {
+        const bool repeated = !first && offset == previousOffset;
+        const bool inside = !first && offset < previousEnd;
+        first = false;
+        previousOffset = offset;
+        if (repeated) {
             apart = damaged("shares its element record with item " + std::to_string(previous));
-            continue;
+            return;
         }
-        if (k > 0 && offset < previousEnd)
-            apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
+        if (inside) apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
         // A header that cannot be read claims no more than its own bytes.
         uint64_t end = uint64_t(offset) + ElementHeaderSize;
         if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
@@ -570,7 +568,27 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
             previousEnd = end;
             previous = item;
         }
+    };
+    // A table in file order (the usual one) is walked as it stands.
+    bool inFileOrder = true;
+    uint32_t last = 0;
+    for (uint16_t i = 0; i < count && inFileOrder; ++i) {
+        if (table[i].Offset == NeverStored) continue;
+        inFileOrder = table[i].Offset >= last;
+        last = table[i].Offset;
     }
+    if (inFileOrder) {
+        for (uint16_t i = 0; i < count; ++i)
+            if (table[i].Offset != NeverStored) next(table[i].Offset, i);
+        return apart;
+    }
+    // Offset and item number in one key, sorted by offset.
+    std::vector<uint64_t> stored;
+    stored.reserve(count);
+    for (uint16_t i = 0; i < count; ++i)
+        if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
+    std::sort(stored.begin(), stored.end());
+    for (const uint64_t key : stored) next(uint32_t(key >> 16), uint16_t(key));
     return apart;
 }
 
