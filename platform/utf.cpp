@@ -136,6 +136,9 @@ char* WriteUnits(char* at, const char16_t* unit, const char16_t* end, const Asci
         } else {
             at = EncodeUtf8(IsSurrogate(first) ? ReplacementCharacter : char32_t{first}, at);
         }
+        // The rest of a run of other characters than ASCII (a word in another
+        // script) goes on here, without looking for ASCII first.
+        while (more() && *unit >= 0x80 && !IsSurrogate(*unit)) at = EncodeUtf8(char32_t{*unit++}, at);
     }
     return at;
 }
