@@ -2,8 +2,11 @@
 // of N items (questions of about 60 characters, answers of about 120, one in
 // five with non-ASCII text) beside one sequential read of the element file
 // (`cat`), with the check's peak memory; and `add` in a loop beside a durable
-// one-record append (`dd ... oflag=append conv=notrunc,fsync`), on the same disk.
-// Each figure is the best of five rounds, the measurements taking turns.
+// one-record append (`dd ... oflag=append conv=notrunc,fsync`), on the same disk,
+// in databases of each size (the adds of all rounds fill the database up to
+// N items: a database of 30000 is full). Each figure is the best of its rounds (fifteen
+// for check, whose runs are short, five for the adds), the measurements
+// taking turns.
 //
 //   cli_check_bench [N...]     default: 1000 10000 30000; the files go to $TMPDIR or /tmp
 #include <unistd.h>
@@ -29,6 +32,8 @@ using bench::RunProgram;
 using bench::Seconds;
 
 constexpr int AddsPerRound = 20;
+constexpr int CheckRounds = 15;
+constexpr int AddRounds = 5;
 
 // The best of the rounds; failed once any round failed.
 struct Figure {
@@ -58,7 +63,7 @@ bool CheckCount(const std::string& cli, const std::string& folder, int count, lo
     if (!MakeBenchDatabase(base, count)) return false;
     if (RunProgram({cli, "check", "--repair", base}).seconds < 0) return false;  // writes the index
     Figure check, cat;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < CheckRounds; ++round) {
         cat.Add(RunProgram({"cat", base + ".rdb"}));
         check.Add(RunProgram({cli, "check", base}));
     }
@@ -71,14 +76,14 @@ bool CheckCount(const std::string& cli, const std::string& folder, int count, lo
     return !check.failed && !cat.failed;
 }
 
-bool AddLoop(const std::string& cli, const std::string& folder) {
+bool AddLoop(const std::string& cli, const std::string& folder, int count) {
     const std::string base = folder + "/add";
     const std::string appended = folder + "/appended";
-    if (!MakeBenchDatabase(base, 1000)) return false;
+    if (!MakeBenchDatabase(base, count - AddRounds * AddsPerRound)) return false;
     if (RunProgram({cli, "check", "--repair", base}).seconds < 0) return false;
     std::filesystem::remove(appended);
     Figure add, dd;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < AddRounds; ++round) {
         ProgramRun adds{0, 0}, appends{0, 0};
         for (int i = 0; i < AddsPerRound && adds.seconds >= 0; ++i) {
             const ProgramRun run = RunProgram({cli, "add", base, "what is question " + std::to_string(i) + "?",
@@ -93,9 +98,9 @@ bool AddLoop(const std::string& cli, const std::string& folder) {
         add.Add(adds, AddsPerRound);
         dd.Add(appends, AddsPerRound);
     }
-    std::printf("add in a loop: %.2f ms per add, durable one-record append (dd, fsync) %.2f ms: %.2f x\n",
-                add.Milliseconds(), dd.Milliseconds(), add.Milliseconds() / dd.Milliseconds());
-    Result("cli.add_loop", add, "dd_fsync_append", dd, "x3");
+    std::printf("%d items, add in a loop: %.2f ms per add, durable one-record append (dd, fsync) %.2f ms: %.2f x\n",
+                count, add.Milliseconds(), dd.Milliseconds(), add.Milliseconds() / dd.Milliseconds());
+    Result("cli.add_loop." + std::to_string(count), add, "dd_fsync_append", dd, "x3");
     DeleteDatabaseFiles(base);
     std::filesystem::remove(appended);
     return !add.failed && !dd.failed;
@@ -115,11 +120,11 @@ int main(int argc, char** argv) {
     bool ok = true;
     std::vector<long> peaks(counts.size());
     for (size_t i = 0; i < counts.size(); ++i) ok = CheckCount(cli, folder, counts[i], peaks[i]) && ok;
-    // Peak memory flat in the item count: the largest count's beside the smallest's (KiB, not ms).
-    if (counts.size() > 1)
-        std::printf("RESULT cli.check_peak_kib.%d %ld check_peak_kib.%d %ld x1.2\n", counts.back(), peaks.back(),
+    // Peak memory flat in the item count: each count's beside the smallest's (KiB, not ms).
+    for (size_t i = 1; i < counts.size(); ++i)
+        std::printf("RESULT cli.check_peak_kib.%d %ld check_peak_kib.%d %ld x1.2\n", counts[i], peaks[i],
                     counts.front(), peaks.front());
-    ok = AddLoop(cli, folder) && ok;
+    for (const int count : counts) ok = AddLoop(cli, folder, count) && ok;
     std::filesystem::remove_all(folder);
     if (!ok) std::fprintf(stderr, "cli_check_bench: a run failed\n");
     return ok ? 0 : 1;

@@ -3,8 +3,9 @@
 // of about 60 characters, answers of about 120, one in five with non-ASCII
 // text and one in fifty with a character outside the basic plane), each
 // beside one sequential read of the same element file by `cat`. The real
-// binary runs, its output going to /dev/null; each figure is the best of five
-// rounds, with the files in the page cache.
+// binary runs, its output going to /dev/null; each figure is the best of
+// fifteen rounds (the runs are short, and the machine's other work reaches
+// them), with the files in the page cache.
 //
 //   cli_list_bench [N...]      default: 1000 10000 30000; the files go to $TMPDIR or /tmp
 #include <unistd.h>
@@ -50,7 +51,7 @@ int RunCount(const std::string& folder, const std::string& cli, int count) {
     Figure read, list, json, find;
     // The measurements take turns, round after round, so that a change in
     // the machine's speed reaches ours and the reference alike.
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 15; ++round) {
         read.Add(RunProgram({"cat", rdb}).seconds);
         list.Add(RunProgram({cli, "list", base}).seconds);
         json.Add(RunProgram({cli, "list", base, "--json"}).seconds);

@@ -6,7 +6,7 @@
 // and each item count runs in a child process whose peak memory is reported.
 // Each figure is the best of five rounds, with the files in the page cache.
 //
-//   exchange_bench [N...]      default: 10000 30000; the files go to $TMPDIR or /tmp
+//   exchange_bench [N...]      default: 1000 10000 30000; the files go to $TMPDIR or /tmp
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,10 +70,11 @@ void Report(const char* what, double seconds, double reference) {
     std::printf("\n");
 }
 
-// A RESULT line for bench/run_all.sh: name, ms, reference, ms, goal.
-void Result(const char* name, int count, double seconds, double reference, const char* goal) {
-    std::printf("RESULT exchange.%s.%d %.3f xmllint_stream %.3f %s\n", name, count, seconds * 1000,
-                reference * 1000, goal);
+// A RESULT line for bench/run_all.sh: name, ms, reference, ms, goal and aim.
+void Result(const char* name, int count, double seconds, double reference, const char* goal,
+            const char* aim = "") {
+    std::printf("RESULT exchange.%s.%d %.3f xmllint_stream %.3f %s %s\n", name, count, seconds * 1000,
+                reference * 1000, goal, aim);
 }
 
 // Removes a file or database that a run leaves behind, with the disk work
@@ -145,11 +146,11 @@ int RunCount(const std::string& folder, int count) {
     Report("Q&A import", qaImport.Value(), reference);
     Report("TSV export", tsvExport.Value(), reference);
     Report("TSV import", tsvImport.Value(), reference);
-    Result("xml_export", count, xmlExport.Value(), reference, "x0.5");
-    Result("xml_import", count, xmlImport.Value(), reference, "x0.5");
-    Result("qa_export", count, qaExport.Value(), reference, "x0.5");
-    Result("qa_import", count, qaImport.Value(), reference, "x0.5");
-    Result("tsv_import", count, tsvImport.Value(), reference, "x0.5");
+    Result("xml_export", count, xmlExport.Value(), reference, "x0.5", "x0.25");
+    Result("xml_import", count, xmlImport.Value(), reference, "x0.5", "x0.25");
+    Result("qa_export", count, qaExport.Value(), reference, "x0.5", "x0.25");
+    Result("qa_import", count, qaImport.Value(), reference, "x0.5", "x0.25");
+    Result("tsv_import", count, tsvImport.Value(), reference, "x0.5", "x0.25");
     Result("tsv_export", count, tsvExport.Value(), reference, "-");
     Result("xml_export_over", count, xmlExportOver.Value(), reference, "-");
     Result("xml_import_over", count, xmlImportOver.Value(), reference, "-");
@@ -162,7 +163,7 @@ int RunCount(const std::string& folder, int count) {
 int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {10000, 30000};
+    if (counts.empty()) counts = {1000, 10000, 30000};
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
     if (!mkdtemp(folder.data())) return 1;

@@ -1,4 +1,4 @@
-// Learning at full capacity (30000 items): one grade (schedule, store, choice
+// Learning at 1000, 10000 and 30000 items: one grade (schedule, store, choice
 // and load of the next item), the calendar counts of one month, and a find
 // for a text no item holds, each beside the time to read the element file
 // once in the same run.
@@ -23,6 +23,7 @@
 #include "learning/find_goto.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
+#include "platform/fault_injection.h"
 #include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
@@ -34,7 +35,6 @@ using bench::Seconds;
 
 namespace {
 
-constexpr int DueItems = 29000;
 
 bool OpenFiles(const std::string& base) {
     if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
@@ -58,11 +58,14 @@ void SetText(char16_t* buffer, const std::string& text) {
     buffer[text.size()] = u'\0';
 }
 
-// 30000 stored items: DueItems due ones first, then new ones.
-void FillDatabase(DayNumber today) {
+// `count` stored items: all but one in thirty due, first, then new ones.
+// Stored without syncs: the filling is not what is measured.
+void FillDatabase(DayNumber today, int count) {
+    const int dueItems = count - count / 30;
+    platform::SkipSyncs(true);
     Db.Index = IndexHeader{};
-    for (int i = 0; i < Capacity; ++i) {
-        const bool due = i < DueItems;
+    for (int i = 0; i < count; ++i) {
+        const bool due = i < dueItems;
         Db.CurrentItem = static_cast<uint16_t>(i);
         Db.CurrentElement.LoadedItem = Db.CurrentItem;
         ElementHeader header;
@@ -82,7 +85,9 @@ void FillDatabase(DayNumber today) {
         ++Db.Index.ItemCount;
         StoreElement(static_cast<int16_t>(i));
     }
-    Db.MemorizedCount = Db.ToRepeatCount = DueItems;
+    platform::SkipSyncs(false);
+    platform::SyncFile(Db.ElementFile);  // so that no grade waits for the filling's writes
+    Db.MemorizedCount = Db.ToRepeatCount = dueItems;
     Db.DrillCount = Db.DismissedCount = 0;
 }
 
@@ -114,13 +119,13 @@ void Report(const char* what, double seconds, double read, const std::string& na
     std::printf("RESULT %s %.4f element_file_read %.4f %s\n", name.c_str(), seconds * 1e3, read * 1e3, goal);
 }
 
-void Measure(const std::string& folder, bool full, const std::string& where) {
+void Measure(const std::string& folder, bool full, const std::string& where, int count) {
     const std::string base = folder + "/learning_bench";
     std::filesystem::remove(base + ".rdb");
     std::filesystem::remove(base + ".rbi");
     if (!OpenFiles(base)) return;
     const DayNumber today = Today();
-    FillDatabase(today);
+    FillDatabase(today, count);
     ReadElementFileOnce();  // warm the cache like every later read
     double read = 1e9;
     for (int i = 0; i < 5; ++i) read = std::min(read, ReadElementFileOnce());
@@ -130,12 +135,13 @@ void Measure(const std::string& folder, bool full, const std::string& where) {
                 static_cast<unsigned long long>(size));
     std::printf("%-52s %10.1f us\n", "read the element file once (best of 5)", read * 1e6);
     Report("one grade (schedule, store with sync, next item)", GradeOnce(1000), read,
-           "learning.grade" + where, "1ms");
+           "learning.grade" + where + "." + std::to_string(count), "1ms");
     if (full) {
         int counts[CalendarCells];
         const auto start = Clock::now();
         for (int i = 0; i < 100; ++i) CalendarCounts(static_cast<DayNumber>(today - 5), counts);
-        Report("calendar counts of one month", Seconds(start) / 100, read, "learning.calendar_month", "-");
+        Report("calendar counts of one month", Seconds(start) / 100, read,
+               "learning.calendar_month." + std::to_string(count), "-");
         PromptText = u"no item holds this text";
         double find = 1e9;
         for (int i = 0; i < 5; ++i) {
@@ -143,7 +149,8 @@ void Measure(const std::string& folder, bool full, const std::string& where) {
             FindFrom(0, PromptText);
             find = std::min(find, Seconds(findStart));
         }
-        Report("find a text that no item holds (best of 5)", find, read, "learning.find_absent", "x3");
+        Report("find a text that no item holds (best of 5)", find, read,
+               "learning.find_absent." + std::to_string(count), count == Capacity ? "x3" : "-");
     }
     CloseFiles();
     std::filesystem::remove(base + ".rdb");
@@ -154,7 +161,9 @@ void Measure(const std::string& folder, bool full, const std::string& where) {
 
 int main(int argc, char** argv) {
     std::string folder = argc > 1 ? argv[1] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-    Measure(folder, true, "");
-    if (std::filesystem::is_directory("/dev/shm")) Measure("/dev/shm", false, ".shm");
+    for (int count : {1000, 10000, 30000}) {
+        Measure(folder, true, "", count);
+        if (std::filesystem::is_directory("/dev/shm")) Measure("/dev/shm", false, "_shm", count);
+    }
     return 0;
 }

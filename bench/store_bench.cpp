@@ -1,6 +1,9 @@
-// Store benchmark: a 30000-item database with an element file of about 10 MB.
+// Store benchmark: databases of N items (an element file of about 10 MB at
+// 30000 items).
 //
-// Prints, beside the time to read the element file once sequentially:
+//   store_bench [N...]     default: 1000 10000 30000; the files go to $TMPDIR or /tmp
+//
+// Prints for each, beside the time to read the element file once sequentially:
 //   open     LoadIndex (one header read, one table read) and the recount
 //   rebuild  RebuildIndex from the element file, with the offsets of a
 //            readable index as anchors
@@ -33,10 +36,10 @@ using remnexa::bench::BestMilliseconds;
 
 namespace {
 
-// Element records of 30000 items, Unicode texts of 80 and 90 characters.
-std::string MakeElementFile() {
+// Element records of `count` items, Unicode texts of 80 and 90 characters.
+std::string MakeElementFile(int count) {
     std::string file;
-    for (int i = 0; i < Capacity; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string question, answer;
         for (int c = 0; c < 80; ++c) {
             question.push_back(char('a' + (i + c) % 26));
@@ -62,29 +65,21 @@ std::string MakeElementFile() {
     return file;
 }
 
-}  // namespace
-
-int main() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+bool Measure(const std::string& pattern, int count) {
     std::string base = pattern + "/deck";
-    std::string elements = MakeElementFile();
+    std::string elements = MakeElementFile(count);
     if (!platform::ReplaceFileAtomically(base + ".rdb", elements)) {
         std::fprintf(stderr, "cannot write %s.rdb\n", base.c_str());
-        return 1;
+        return false;
     }
     UTF8 = 1;
     if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenExisting) ||
         !platform::OpenFile(Db.IndexFile, base + ".rbi", platform::OpenMode::OpenAlways)) {
         std::fprintf(stderr, "cannot open %s\n", base.c_str());
-        return 1;
+        return false;
     }
     Db.DatabaseOpen = true;
-    bool ok = RebuildIndex() && Db.Index.ItemCount == Capacity && SaveIndex();
+    bool ok = RebuildIndex() && Db.Index.ItemCount == count && SaveIndex();
 
     static uint8_t chunk[1 << 20];
     double read = BestMilliseconds([] {
@@ -95,7 +90,7 @@ int main() {
     double open = BestMilliseconds([&] { ok = LoadIndex() && ok; });
     double rebuild = BestMilliseconds([&] { ok = RebuildIndex() && ok; });
     double rebuildBare = BestMilliseconds([&] {
-        ok = platform::TruncateFile(Db.IndexFile, 0) && RebuildIndex() && Db.Index.ItemCount == Capacity && ok;
+        ok = platform::TruncateFile(Db.IndexFile, 0) && RebuildIndex() && Db.Index.ItemCount == count && ok;
     });
     ok = SaveIndex() && ok;
     double loadAll = BestMilliseconds([&] {
@@ -109,13 +104,39 @@ int main() {
     std::printf("rebuild, no index %8.2f ms  (%.2fx the read)\n", rebuildBare, rebuildBare / read);
     std::printf("load every item   %8.2f ms  (%.2fx the read)\n", loadAll, loadAll / read);
     // Machine-readable lines for bench/run_all.sh: name, ms, reference, ms, goal.
-    std::printf("RESULT store.open %.3f element_file_read %.3f 5ms\n", open, read);
-    std::printf("RESULT store.rebuild %.3f element_file_read %.3f x3\n", rebuild, read);
-    std::printf("RESULT store.rebuild_no_index %.3f element_file_read %.3f x3\n", rebuildBare, read);
-    std::printf("RESULT store.load_every_item %.3f element_file_read %.3f -\n", loadAll, read);
+    // The rebuild's goal is that of a full database: with fewer items its
+    // fixed costs weigh more than the read.
+    const char* rebuildGoal = count == Capacity ? "x3" : "-";
+    std::printf("RESULT store.open.%d %.3f element_file_read %.3f 5ms\n", count, open, read);
+    std::printf("RESULT store.rebuild.%d %.3f element_file_read %.3f %s\n", count, rebuild, read, rebuildGoal);
+    std::printf("RESULT store.rebuild_no_index.%d %.3f element_file_read %.3f %s\n", count, rebuildBare, read,
+                rebuildGoal);
+    std::printf("RESULT store.load_every_item.%d %.3f element_file_read %.3f -\n", count, loadAll, read);
 
     platform::CloseFile(Db.ElementFile);
     platform::CloseFile(Db.IndexFile);
+    std::filesystem::remove(base + ".rdb");
+    std::filesystem::remove(base + ".rbi");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    if (counts.empty()) counts = {1000, 10000, 30000};
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    bool ok = true;
+    for (int count : counts) {
+        if (count < 1 || count > Capacity) continue;
+        ok = Measure(pattern, count) && ok;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     if (!ok) {

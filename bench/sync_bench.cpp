@@ -1,6 +1,7 @@
 // What the syncs cost: grades (schedule, store, next item) timed with every
 // sync of the file layer, with the window's deferred syncs (the time the
-// interface thread waits), and with the syncs left out, on the same disk.
+// interface thread waits), and with the syncs left out, on the same disk, in
+// databases of 1000, 10000 and 30000 items.
 //
 //   sync_bench [FOLDER]   FOLDER on a disk (default: $TMPDIR or /tmp)
 #include <chrono>
@@ -23,7 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int Items = 2000;
 constexpr int Grades = 300;
 
 void SetText(char16_t* buffer, const std::string& text) {
@@ -31,7 +31,7 @@ void SetText(char16_t* buffer, const std::string& text) {
     buffer[text.size()] = u'\0';
 }
 
-bool MakeDatabase(const std::string& base) {
+bool MakeDatabase(const std::string& base, int items) {
     std::filesystem::remove(base + ".rdb");
     std::filesystem::remove(base + ".rbi");
     if (!platform::OpenFile(Db.ElementFile, base + ".rdb", platform::OpenMode::OpenAlways) ||
@@ -44,7 +44,7 @@ bool MakeDatabase(const std::string& base) {
     ForgetIndexMark();
     Db.Index = IndexHeader{};
     platform::SkipSyncs(true);  // the filling is not what is measured
-    for (int i = 0; i < Items; ++i) {
+    for (int i = 0; i < items; ++i) {
         Db.CurrentItem = static_cast<uint16_t>(i);
         Db.CurrentElement.LoadedItem = Db.CurrentItem;
         ElementHeader header;
@@ -96,19 +96,21 @@ int main(int argc, char** argv) {
     ScreenSeam screen;
     screen.AskYesNo = [](MessageOwner, const std::string&) { return true; };
     InstallScreen(screen);
-    if (!MakeDatabase(base)) return 1;
-    const double with = MillisecondsPerGrade(true);
-    const double deferred = MillisecondsPerGrade(true, true);
-    const double without = MillisecondsPerGrade(false);
-    std::printf("%s: %d items, %d grades each\n", folder.c_str(), Items, Grades);
-    std::printf("one grade with its syncs        %8.3f ms\n", with);
-    std::printf("one grade, syncs deferred       %8.3f ms\n", deferred);
-    std::printf("one grade without syncs         %8.3f ms\n", without);
-    std::printf("RESULT store.grade_sync %.4f store.grade_nosync %.4f -\n", with, without);
-    std::printf("RESULT store.grade_deferred %.4f store.grade_nosync %.4f -\n", deferred, without);
-    platform::CloseFile(Db.ElementFile);
-    platform::CloseFile(Db.IndexFile);
-    std::filesystem::remove(base + ".rdb");
-    std::filesystem::remove(base + ".rbi");
+    for (int items : {1000, 10000, 30000}) {
+        if (!MakeDatabase(base, items)) return 1;
+        const double with = MillisecondsPerGrade(true);
+        const double deferred = MillisecondsPerGrade(true, true);
+        const double without = MillisecondsPerGrade(false);
+        std::printf("%s: %d items, %d grades each\n", folder.c_str(), items, Grades);
+        std::printf("one grade with its syncs        %8.3f ms\n", with);
+        std::printf("one grade, syncs deferred       %8.3f ms\n", deferred);
+        std::printf("one grade without syncs         %8.3f ms\n", without);
+        std::printf("RESULT store.grade_sync.%d %.4f store.grade_nosync %.4f -\n", items, with, without);
+        std::printf("RESULT store.grade_deferred.%d %.4f store.grade_nosync %.4f -\n", items, deferred, without);
+        platform::CloseFile(Db.ElementFile);
+        platform::CloseFile(Db.IndexFile);
+        std::filesystem::remove(base + ".rdb");
+        std::filesystem::remove(base + ".rbi");
+    }
     return 0;
 }

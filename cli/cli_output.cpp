@@ -1,6 +1,7 @@
 // Text and JSON output of remnexa-cli.
 #include "cli/cli_output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -68,6 +69,8 @@ char* WriteJsonString(char* at, const char16_t* text) {
 }
 
 char* WriteNumber(char* at, unsigned value, int width) {
+    // The output has room for any number: without a width it goes there at once.
+    if (width <= 1) return std::to_chars(at, at + 10, value).ptr;
     char digits[16];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     for (auto length = static_cast<int>(end - digits); length < width; ++length) *at++ = '0';
@@ -82,12 +85,25 @@ void AppendNumber(std::string& out, unsigned value) {
 
 char* WriteIsoDate(char* at, uint16_t day) {
     if (day == 0) return at;
-    const DateRecord date = DateFromDay(day);
-    at = WriteNumber(at, date.Year, 4);
-    *at++ = '-';
-    at = WriteNumber(at, date.Month, 2);
-    *at++ = '-';
-    return WriteNumber(at, date.Day, 2);
+    // Many items share a day (a list writes two dates a line): the texts of
+    // the last days are kept, eight of them, by the day's last three bits.
+    struct Written {
+        uint16_t day = 0;
+        uint8_t length = 0;
+        char text[13];
+    };
+    static std::array<Written, 8> written;
+    Written& kept = written[day & 7u];
+    if (kept.day != day) {
+        const DateRecord date = DateFromDay(day);
+        char* end = WriteNumber(kept.text, date.Year, 4);
+        *end++ = '-';
+        end = WriteNumber(end, date.Month, 2);
+        *end++ = '-';
+        kept.length = static_cast<uint8_t>(WriteNumber(end, date.Day, 2) - kept.text);
+        kept.day = day;
+    }
+    return std::copy_n(kept.text, kept.length, at);
 }
 
 std::string IsoDate(uint16_t day) {

@@ -7,6 +7,7 @@
 // it rebuilds the table in memory from the element file and names every live
 // record that the stored index does not reach.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -43,13 +44,19 @@ const CommandSyntax Syntax = {
     1,
 };
 
-// A record the index points at: where it ends (0 while unknown), where it
-// starts, and an item that points at it.
-struct Claim {
-    uint64_t end;
-    uint32_t offset;
-    uint16_t item;
-};
+// A record the index points at, in one word, so that a full table's claims
+// take 240 KB: its offset in the high half; in the low half, while the items
+// are checked, the item that points at it, and then the record's length from
+// its offset (0 while unknown; at most UINT32_MAX).
+using Claim = uint64_t;
+
+uint32_t ClaimOffset(Claim claim) { return uint32_t(claim >> 32); }
+uint64_t ClaimEnd(Claim claim) { return (claim >> 32) + (claim & UINT32_MAX); }
+// The claim of the record at `offset` that ends at `end` (0: unknown).
+Claim EndedClaim(uint32_t offset, uint64_t end) {
+    const uint64_t length = end > offset ? std::min<uint64_t>(end - offset, UINT32_MAX) : 0;
+    return uint64_t{offset} << 32 | length;
+}
 
 struct Check {
     uint64_t elementSize = 0;
@@ -118,26 +125,27 @@ uint64_t CheckItem(Check& check, uint16_t i) {
 // read-ahead of the exports, and notes the records they claim, one per record.
 void CheckItems(Check& check, uint16_t itemCount) {
     check.claimed.clear();
-    check.claimed.reserve(itemCount);
+    size_t stored = 0;
+    for (uint16_t i = 0; i < itemCount; ++i) stored += Db.ItemTable[i].Offset != NeverStored;
+    check.claimed.reserve(stored);
     for (uint16_t i = 0; i < itemCount; ++i)
-        if (Db.ItemTable[i].Offset != NeverStored) check.claimed.push_back({0, Db.ItemTable[i].Offset, i});
-    // Items that share a record stay in item order.
-    const auto inFileOrder = [](const Claim& a, const Claim& b) {
-        return a.offset < b.offset || (a.offset == b.offset && a.item < b.item);
-    };
-    if (!std::is_sorted(check.claimed.begin(), check.claimed.end(), inFileOrder))
-        std::sort(check.claimed.begin(), check.claimed.end(), inFileOrder);
-    BeginFileOrderLoads();
-    for (Claim& claim : check.claimed) claim.end = CheckItem(check, claim.item);
-    EndFileOrderLoads();
-    // Items that share a record claim it once, with what the last of them in item order found.
+        if (Db.ItemTable[i].Offset != NeverStored) check.claimed.push_back(uint64_t{Db.ItemTable[i].Offset} << 32 | i);
+    // In file order; items that share a record stay in item order.
+    if (!std::is_sorted(check.claimed.begin(), check.claimed.end()))
+        std::sort(check.claimed.begin(), check.claimed.end());
+    // Each claim becomes that of its record, in place; items that share a
+    // record claim it once, with what the last of them in item order found.
     size_t kept = 0;
-    for (const Claim& claim : check.claimed) {
-        if (kept > 0 && check.claimed[kept - 1].offset == claim.offset)
-            check.claimed[kept - 1].end = claim.end;
+    BeginFileOrderLoads();
+    for (const Claim claim : check.claimed) {
+        const uint32_t offset = ClaimOffset(claim);
+        const Claim ended = EndedClaim(offset, CheckItem(check, uint16_t(claim)));
+        if (kept > 0 && ClaimOffset(check.claimed[kept - 1]) == offset)
+            check.claimed[kept - 1] = ended;
         else
-            check.claimed[kept++] = claim;
+            check.claimed[kept++] = ended;
     }
+    EndFileOrderLoads();
     check.claimed.resize(kept);
     check.TellItemProblems();
 }
@@ -149,17 +157,17 @@ void CheckItems(Check& check, uint16_t itemCount) {
 bool InsideClaimedRecord(const Check& check, uint64_t offset, size_t& hint) {
     const std::vector<Claim>& claimed = check.claimed;
     const auto holds = [&](size_t k) {
-        return claimed[k].offset <= offset && (k + 1 == claimed.size() || offset < claimed[k + 1].offset);
+        return ClaimOffset(claimed[k]) <= offset && (k + 1 == claimed.size() || offset < ClaimOffset(claimed[k + 1]));
     };
     if (hint + 1 < claimed.size() && holds(hint + 1)) {
         ++hint;
     } else if (hint >= claimed.size() || !holds(hint)) {
         auto after = std::upper_bound(claimed.begin(), claimed.end(), offset,
-                                      [](uint64_t at, const Claim& claim) { return at < claim.offset; });
+                                      [](uint64_t at, Claim claim) { return at < ClaimOffset(claim); });
         if (after == claimed.begin()) return false;
         hint = size_t(std::prev(after) - claimed.begin());
     }
-    return claimed[hint].offset == offset || offset < claimed[hint].end;
+    return ClaimOffset(claimed[hint]) == offset || offset < ClaimEnd(claimed[hint]);
 }
 
 // The zero-filled stretches the last rebuild stepped over.
@@ -174,8 +182,10 @@ void CheckZeroBytes(Check& check) {
 void CheckReach(Check& check) {
     // Records whose end is unknown claim the room up to the next record.
     for (auto claimed = check.claimed.begin(); claimed != check.claimed.end(); ++claimed)
-        if (claimed->end == 0)
-            claimed->end = std::next(claimed) == check.claimed.end() ? check.elementSize : std::next(claimed)->offset;
+        if ((*claimed & UINT32_MAX) == 0)
+            *claimed = EndedClaim(ClaimOffset(*claimed), std::next(claimed) == check.claimed.end()
+                                                             ? check.elementSize
+                                                             : ClaimOffset(*std::next(claimed)));
     if (!RebuildIndex()) {
         check.Problem("the element file cannot be read to the end");
         return;

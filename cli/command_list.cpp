@@ -1,8 +1,9 @@
 // remnexa-cli list: every item of a database, one line each, in table order.
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/cli_output.h"
 #include "cli/cli_screen.h"
@@ -30,7 +31,7 @@ const CommandSyntax Syntax = {
 struct ItemLine {
     unsigned index;
     uint32_t elementId;
-    const char* state;
+    std::string_view state;
     uint16_t interval, lastRepetition, nextRepetition;
     uint16_t afactor;
     uint8_t repetitions, lapses;
@@ -41,12 +42,23 @@ struct ItemLine {
     const char16_t* answer;
 };
 
+// StateName's texts, measured once.
+std::string_view StateText(uint8_t state) {
+    static const auto names = [] {
+        std::array<std::string_view, 256> texts{};
+        for (size_t code = 0; code < texts.size(); ++code) texts[code] = StateName(static_cast<uint8_t>(code));
+        return texts;
+    }();
+    return names[state];
+}
+
 char* Put(char* at, std::string_view text) {
     text.copy(at, text.size());
     return at + text.size();
 }
 
-// The room a line may take: two texts of TextBufferSize units, escaped, and the rest.
+// The room a line may take: two texts of TextBufferSize units, escaped (with
+// the sixteen bytes more that WriteUtf16AsUtf8 may write), and the rest.
 constexpr size_t LineRoom = 512 + 2 * 6 * size_t{TextBufferSize};
 
 char* WriteJson(char* at, const ItemLine& item) {
@@ -97,24 +109,27 @@ char* WriteText(char* at, const ItemLine& item) {
     return at;
 }
 
-// stdout gathered in one block, written when the next line may not fit.
+// stdout gathered in one block, written when the next line may not fit. The
+// block is left unfilled until the lines come: of a larger one, a full table
+// would only touch more pages.
 class Output {
 public:
-    // Where a line of at most `room` bytes goes.
-    char* Room(size_t room) {
-        if (block_.size() - used_ < room) Flush();
-        if (block_.size() < room) block_.resize(room);
-        return block_.data() + used_;
+    static constexpr size_t Size = size_t{256} << 10;
+    static_assert(LineRoom <= Size);
+    // Where the next line goes: LineRoom bytes.
+    char* Line() {
+        if (Size - used_ < LineRoom) Flush();
+        return block_.get() + used_;
     }
-    // The line written at Room ends at `end`.
-    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.data()); }
+    // The line written at Line ends at `end`.
+    void Wrote(const char* end) { used_ = static_cast<size_t>(end - block_.get()); }
     void Flush() {
-        std::fwrite(block_.data(), 1, used_, stdout);
+        std::fwrite(block_.get(), 1, used_, stdout);
         used_ = 0;
     }
 
 private:
-    std::vector<char> block_ = std::vector<char>(size_t{1} << 20);
+    std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(Size);
     size_t used_ = 0;
 };
 
@@ -134,7 +149,7 @@ int ListItems(const Args& args) {
         const ItemRecord& record = Db.ItemTable[i];
         ItemLine item{};
         item.index = static_cast<unsigned>(i);
-        item.state = StateName(record.State);
+        item.state = StateText(record.State);
         item.interval = record.Interval;
         item.lastRepetition = record.LastRepetition;
         if (record.Interval != 0)
@@ -159,7 +174,7 @@ int ListItems(const Args& args) {
             PrintMessage("Item " + std::to_string(i) + ": its element cannot be read.");
         }
         if (leechesOnly && !(loaded && IsLeech(item.lapses, threshold))) continue;
-        char* line = out.Room(LineRoom);
+        char* line = out.Line();
         out.Wrote(json ? WriteJson(line, item) : WriteText(line, item));
     }
     EndFileOrderLoads();

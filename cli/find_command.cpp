@@ -42,12 +42,14 @@ int RunFind(int argc, char** argv) {
          },
          .body = [&](const Args& args) {
              const std::vector<uint16_t> found = FindAllItems(text);
-             std::string numbers;
+             // At most five digits and a line end each.
+             std::string numbers(found.size() * 6, '\0');
+             char* at = numbers.data();
              for (uint16_t item : found) {
-                 AppendNumber(numbers, item + 1u);
-                 numbers += '\n';
+                 at = WriteNumber(at, item + 1u);
+                 *at++ = '\n';
              }
-             std::fwrite(numbers.data(), 1, numbers.size(), stdout);
+             std::fwrite(numbers.data(), 1, static_cast<size_t>(at - numbers.data()), stdout);
              if (found.empty()) PrintMessage("Cannot find the string\n'" + args.positional[1] + "'");
              return found.empty() ? 1 : 0;
          }});

@@ -27,8 +27,7 @@ namespace {
 
 // Position of `text` in a text buffer (terminated within its size), or npos.
 size_t Find(const char16_t* buffer, const std::u16string& text) {
-    const char16_t* end = std::find(buffer, buffer + TextBufferSize, u'\0');
-    return std::u16string_view(buffer, static_cast<size_t>(end - buffer)).find(text);
+    return std::u16string_view(buffer, TextLength(buffer, TextBufferSize)).find(text);
 }
 
 // The element file seen through a window of whole blocks. The block buffer
@@ -96,10 +95,18 @@ bool HoldsUnits(const uint8_t* begin, size_t size, const UnitPattern& pattern) {
     return false;
 }
 
+// The element file as the loads in file order see it: the candidates' bytes
+// come from the loads' own read-ahead, so a candidate's load reads nothing again.
+struct FileOrderWindow {
+    const uint8_t* At(uint64_t offset, uint64_t length) { return FileOrderBytes(offset, length); }
+};
+
 // False only when item i cannot hold `text`: its record lies beyond the file
 // (a load fails too, and a failed load never matches) or its texts lack `text`.
-// `pattern` is `text` prepared for HoldsUnits.
-bool MayHold(ElementWindow& window, int i, const std::u16string& text, const UnitPattern& pattern) {
+// `pattern` is `text` prepared for HoldsUnits; `window` an ElementWindow or a
+// FileOrderWindow.
+template <typename Window>
+bool MayHold(Window& window, int i, const std::u16string& text, const UnitPattern& pattern) {
     const ItemRecord& record = Db.ItemTable[i];
     if (record.Offset == NeverStored) return text.empty();
     const uint8_t* head = window.At(record.Offset, ElementHeaderSize);
@@ -184,11 +191,12 @@ std::vector<uint16_t> FindAllItems(const std::u16string& text) {
     std::vector<uint16_t> found;
     const uint16_t saved = Db.CurrentItem;
     FlushElement();
-    ElementWindow window;
+    FileOrderWindow window;
     UnitPattern pattern;
     PreparePattern(pattern, text);
     // When most items hold the text, most are loaded: in table order, which
-    // is mostly that of the file, through the loads' read-ahead.
+    // is mostly that of the file, through the loads' read-ahead, which the
+    // search of the candidates reads through too.
     BeginFileOrderLoads();
     for (int i = 0; i < Db.Index.ItemCount; ++i) {
         if (!MayHold(window, i, text, pattern) || !LoadAsCurrent(i)) continue;

@@ -48,37 +48,81 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 
 namespace {
 
-// True when the eight units at `unit` all stand for themselves (printable
-// ASCII that `escapes` leaves alone); then their bytes are written at `at`.
-bool CopyPrintableBlock(const char16_t* unit, char* at, const AsciiEscapes& escapes) {
+// The test of eight or sixteen units at a time for the ones that stand for
+// themselves (printable ASCII that `escapes` leaves alone), set up once a text.
+class PrintablePrefix {
+public:
+    explicit PrintablePrefix(const AsciiEscapes& escapes) : escapes_(escapes) {
 #if defined(__SSE2__)
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
-    // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
-    __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
-                                 _mm_subs_epu16(_mm_set1_epi16(0x20), units));
-    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)))));
-    other = _mm_or_si128(other, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)))));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())) != 0xFFFF) return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(units, units));
-    return true;
-#else
-    unsigned other = 0;
-    for (int k = 0; k < 8; ++k) other |= escapes.Printable(unit[k]);
-    if (other != 0) return false;
-    for (int k = 0; k < 8; ++k) at[k] = static_cast<char>(unit[k]);
-    return true;
+        first_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)));
+        second_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)));
 #endif
-}
+    }
+    // Of the `Units` (8 or 16) units at `unit`, how many lead that stand for
+    // themselves; their bytes are written at `at`, which has room for `Units`.
+    template <int Units>
+    int Copy(const char16_t* unit, char* at) const {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+        if constexpr (Units == 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, low));
+            return Leading(Printable(low), 0xFFFF, 8);
+        } else {
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
+            return Leading(Printable(low) | Printable(high) << 16, 0xFFFFFFFF, 16);
+        }
+#else
+        int count = 0;
+        while (count < Units && escapes_.Printable(unit[count]) == 0) {
+            at[count] = static_cast<char>(unit[count]);
+            ++count;
+        }
+        return count;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    // Two mask bits a unit, set for each unit that stands for itself.
+    unsigned Printable(__m128i units) const {
+        // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
+        __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
+                                     _mm_subs_epu16(_mm_set1_epi16(0x20), units));
+        other = _mm_or_si128(other, _mm_or_si128(_mm_cmpeq_epi16(units, first_), _mm_cmpeq_epi16(units, second_)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())));
+    }
+    // The units that lead before the first clear pair of bits.
+    static int Leading(unsigned printable, unsigned all, int units) {
+        return printable == all ? units : __builtin_ctz(~printable) / 2;
+    }
+    __m128i first_, second_;
+#endif
+    [[maybe_unused]] const AsciiEscapes& escapes_;
+};
 
 template <bool Terminated>
 char* WriteUnits(char* at, const char16_t* unit, const char16_t* end, const AsciiEscapes& escapes) {
     const auto more = [&] { return Terminated ? *unit != 0 : unit < end; };
+    const bool blocks = escapes.FewPrintable();
+    const PrintablePrefix prefix(escapes);
     while (more()) {
         // Runs of ASCII that stands for itself first: most texts are mostly
-        // that. Eight units at a time while they are all printable ones.
-        while (escapes.FewPrintable() && end - unit >= 8 && CopyPrintableBlock(unit, at, escapes)) {
-            at += 8;
-            unit += 8;
+        // that. Sixteen, then eight units at a time while they are all
+        // printable ones, and the printable ones that lead the first block
+        // that is not.
+        bool whole = blocks;
+        while (whole && end - unit >= 16) {
+            const int copied = prefix.Copy<16>(unit, at);
+            at += copied;
+            unit += copied;
+            whole = copied == 16;
+        }
+        while (whole && end - unit >= 8) {
+            const int copied = prefix.Copy<8>(unit, at);
+            at += copied;
+            unit += copied;
+            whole = copied == 8;
         }
         while (more() && *unit < 0x80 && !escapes.Escaped(*unit)) *at++ = static_cast<char>(*unit++);
         if (!more()) break;
@@ -92,6 +136,9 @@ char* WriteUnits(char* at, const char16_t* unit, const char16_t* end, const Asci
         } else {
             at = EncodeUtf8(IsSurrogate(first) ? ReplacementCharacter : char32_t{first}, at);
         }
+        // The rest of a run of other characters than ASCII (a word in another
+        // script) goes on here, without looking for ASCII first.
+        while (more() && *unit >= 0x80 && !IsSurrogate(*unit)) at = EncodeUtf8(char32_t{*unit++}, at);
     }
     return at;
 }

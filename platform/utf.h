@@ -53,7 +53,8 @@ private:
 // (three when no escape is longer).
 char* WriteUtf16AsUtf8(char* at, std::u16string_view text, const AsciiEscapes& escapes);
 // The same of a text that ends at its first zero unit, in a buffer of
-// `bufferSize` units that holds that zero.
+// `bufferSize` units that holds that zero; `at` has room for sixteen bytes more
+// (the text is read sixteen units at a time up to the buffer's end).
 char* WriteUtf16AsUtf8(char* at, const char16_t* text, size_t bufferSize, const AsciiEscapes& escapes);
 // The same appended to `out` (no escapes when none are given).
 void AppendUtf16AsUtf8(std::string& out, std::u16string_view text, const AsciiEscapes* escapes = nullptr);

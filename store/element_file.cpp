@@ -88,15 +88,23 @@ bool ReadStoredHeader(uint32_t offset, ElementHeader& header, bool& readError) {
 // anew from `offset` when it does not hold them all (a block holds any whole
 // record). The count got, short at the end of the file; -1 when the device
 // failed the seek or the read.
+bool ReadAheadHolds(uint64_t offset, uint64_t size) {
+    return offset >= ReadAheadStart && offset + size <= ReadAheadStart + ReadAheadSize;
+}
+
+// The read-ahead block read anew from `offset`; false when the device failed.
+bool ReadAheadFrom(uint64_t offset) {
+    ReadAheadSize = 0;
+    if (!platform::SeekFile(Db.ElementFile, offset)) return false;
+    const int64_t got = platform::ReadFile(Db.ElementFile, ReadAheadBlock, sizeof ReadAheadBlock);
+    if (got < 0) return false;
+    ReadAheadStart = offset;
+    ReadAheadSize = uint64_t(got);
+    return true;
+}
+
 int64_t ReadAhead(uint64_t offset, uint8_t* buffer, uint64_t size) {
-    if (offset < ReadAheadStart || offset + size > ReadAheadStart + ReadAheadSize) {
-        ReadAheadSize = 0;
-        if (!platform::SeekFile(Db.ElementFile, offset)) return -1;
-        const int64_t got = platform::ReadFile(Db.ElementFile, ReadAheadBlock, sizeof ReadAheadBlock);
-        if (got < 0) return -1;
-        ReadAheadStart = offset;
-        ReadAheadSize = uint64_t(got);
-    }
+    if (!ReadAheadHolds(offset, size) && !ReadAheadFrom(offset)) return -1;
     const uint64_t available = std::min(size, ReadAheadStart + ReadAheadSize - offset);
     std::memcpy(buffer, ReadAheadBlock + (offset - ReadAheadStart), available);
     return int64_t(available);
@@ -114,11 +122,20 @@ bool ReadLoadedHeader(uint32_t offset, ElementHeader& header, bool& readError) {
 }
 
 // The texts of the record at `offset` whose header was just read: the count
-// got, or -1 when the device failed.
-int64_t ReadLoadedTexts(uint32_t offset, uint8_t* buffer, uint16_t extent) {
+// got, or -1 when the device failed. `texts` is where they are: the
+// ElementBuffer, or in Unicode the read-ahead block itself (its decoder reads
+// nothing past the texts, so the copy would buy nothing).
+int64_t ReadLoadedTexts(uint32_t offset, uint16_t extent, const uint8_t*& texts) {
+    uint8_t* buffer = Db.CurrentElement.ElementBuffer;
+    texts = buffer;
     // Without the read-ahead the file stands right after that header.
     if (!ReadAheadOn) return platform::ReadFile(Db.ElementFile, buffer, extent);
-    return ReadAhead(uint64_t(offset) + ElementHeaderSize, buffer, extent);
+    const uint64_t start = uint64_t(offset) + ElementHeaderSize;
+    if (UTF8 != 0 && ReadAheadHolds(start, extent)) {
+        texts = ReadAheadBlock + (start - ReadAheadStart);
+        return extent;
+    }
+    return ReadAhead(start, buffer, extent);
 }
 
 // The header of a new item, with the learning data the ItemRecord holds.
@@ -232,15 +249,17 @@ bool LoadElement(int16_t index) {
     else if (!HasPlausibleLengths(header))
         headerRead = damaged("no element record starts at its offset");
     bool loaded = false;
+    const uint8_t* texts = nullptr;
     if (headerRead) {
         uint16_t extent = TextExtent(header.QuestionLength, header.AnswerLength);
-        uint8_t* buffer = Db.CurrentElement.ElementBuffer;
-        const int64_t got = ReadLoadedTexts(record.Offset, buffer, extent);
+        const int64_t got = ReadLoadedTexts(record.Offset, extent, texts);
         if (got < 0) readError = true;
         if (got == extent) {
             // The decoder may read one byte past a cut pair: give it defined bytes.
-            buffer[extent] = 0;
-            buffer[extent + 1] = 0;
+            if (texts == Db.CurrentElement.ElementBuffer) {
+                Db.CurrentElement.ElementBuffer[extent] = 0;
+                Db.CurrentElement.ElementBuffer[extent + 1] = 0;
+            }
             loaded = TextsFitBuffers(header.QuestionLength, header.AnswerLength);
             if (!loaded) damaged("its texts hold more characters than a text can");
         } else {
@@ -265,8 +284,7 @@ bool LoadElement(int16_t index) {
         return false;
     }
     Db.CurrentElement.Header = header;
-    const uint8_t* next =
-        DecodeText(Db.CurrentElement.QuestionText, Db.CurrentElement.ElementBuffer, header.QuestionLength);
+    const uint8_t* next = DecodeText(Db.CurrentElement.QuestionText, texts, header.QuestionLength);
     DecodeText(Db.CurrentElement.AnswerText, next, header.AnswerLength);
     return true;
 }
@@ -419,6 +437,12 @@ void ShowStoreError() {
 void BeginFileOrderLoads() {
     ReadAheadOn = true;
     ReadAheadSize = 0;
+}
+
+const uint8_t* FileOrderBytes(uint64_t offset, uint64_t size) {
+    if (!ReadAheadOn || size > sizeof ReadAheadBlock) return nullptr;
+    if (!ReadAheadHolds(offset, size) && (!ReadAheadFrom(offset) || size > ReadAheadSize)) return nullptr;
+    return ReadAheadBlock + (offset - ReadAheadStart);
 }
 
 void EndFileOrderLoads() {

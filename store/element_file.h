@@ -60,6 +60,11 @@ void ShowStoreError();
 // file (or open another) in between.
 void BeginFileOrderLoads();
 void EndFileOrderLoads();
+// In between: the `size` bytes at `offset` (at most a block, which holds any
+// whole record) as the loads see them, from the read-ahead block; nullptr
+// when the file ends before them or the device fails. Valid until the next
+// load or call.
+const uint8_t* FileOrderBytes(uint64_t offset, uint64_t size);
 // True when base path + ".rdb" exists (opened read-only for a moment).
 bool DatabaseExists(const std::string& basePath);
 

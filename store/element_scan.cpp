@@ -193,6 +193,7 @@ public:
 
     void Run(std::vector<uint32_t> table, std::vector<uint32_t> older) {
         KeepAnchors(table, older);
+        scan_.records.reserve(anchors_.size());
         const bool whole = scan_.anchorsRefused == 0;
         uint64_t position = 0;
         bool chained = true;  // `position` is 0 or the end of the record before
@@ -201,7 +202,7 @@ public:
             while (next < anchors_.size() && anchors_[next].offset < position) ++next;
             const bool anchorAhead = next < anchors_.size();
             if (anchorAhead && anchors_[next].offset == position) {
-                const ElementHeader& header = anchors_[next].header;
+                const ElementHeader header = anchors_[next].Header();
                 if (RecordEnd(position, header) > fileSize_) {
                     // A record found inside it tells that this was no header:
                     // the scan goes on from there, and nothing is cut off.
@@ -447,6 +448,10 @@ private:
         anchors.reserve(table.size() + older.size());
         for (uint32_t offset : table) anchors.push_back(uint64_t(offset) << 1);
         for (uint32_t offset : older) anchors.push_back(uint64_t(offset) << 1 | 1);
+        // What the table and the older offsets held is in `anchors` now.
+        std::vector<uint32_t>().swap(table);
+        std::vector<uint32_t>().swap(older);
+        anchors_.reserve(anchors.size());
         if (!std::is_sorted(anchors.begin(), anchors.end())) std::sort(anchors.begin(), anchors.end());
         uint64_t keptEnd = 0;
         bool keptNamed = false;
@@ -469,7 +474,8 @@ private:
                 if (Strong(anchors_.back().offset) || !Strong(anchor)) continue;
                 anchors_.pop_back();
             }
-            anchors_.push_back({anchor, header});
+            anchors_.push_back({anchor, header.QuestionLength, header.AnswerLength, header.Interval,
+                                header.LastRepetition, header.Ordinal, header.State});
             keptEnd = RecordEnd(anchor, header);
             keptNamed = named;
         }
@@ -487,9 +493,22 @@ private:
     uint64_t fileSize_;
     uint64_t limit_;  // records beyond a 32-bit Offset cannot be reached
     ElementScan& scan_;
+    // What the scan takes of an anchor's header, in 16 bytes: the table of
+    // a full database holds 30000 of them.
     struct Anchor {
         uint32_t offset;
-        ElementHeader header;
+        uint16_t questionLength, answerLength, interval, lastRepetition, ordinal;
+        uint8_t state;
+        ElementHeader Header() const {
+            ElementHeader header;
+            header.QuestionLength = questionLength;
+            header.AnswerLength = answerLength;
+            header.Interval = interval;
+            header.LastRepetition = lastRepetition;
+            header.Ordinal = ordinal;
+            header.State = state;
+            return header;
+        }
     };
     std::vector<Anchor> anchors_;
     uint64_t chainedAt_ = NeverStored;  // a header that passed the Chained test
@@ -515,30 +534,28 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
 }
 
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
-    // Offset and item number in one key, sorted by offset.
-    std::vector<uint64_t> stored;
-    stored.reserve(count);
-    for (uint16_t i = 0; i < count; ++i)
-        if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
-    if (!std::is_sorted(stored.begin(), stored.end())) std::sort(stored.begin(), stored.end());
     uint64_t fileSize = 0;
     if (!platform::FileSize(Db.ElementFile, fileSize)) return true;
     ScanReader& reader = FreshReader();
     bool apart = true;
+    bool first = true;
+    uint32_t previousOffset = 0;
     uint64_t previousEnd = 0;
     uint16_t previous = 0;
-    for (size_t k = 0; k < stored.size(); ++k) {
-        const uint32_t offset = uint32_t(stored[k] >> 16);
-        const uint16_t item = uint16_t(stored[k]);
+    // The records in file order, and of one offset in item order.
+    const auto next = [&](uint32_t offset, uint16_t item) {
         auto damaged = [&](const std::string& what) {
             return Damaged("item " + std::to_string(item) + ": " + what + " (offset " + std::to_string(offset) + ")");
         };
-        if (k > 0 && offset == stored[k - 1] >> 16) {
+        const bool repeated = !first && offset == previousOffset;
+        const bool inside = !first && offset < previousEnd;
+        first = false;
+        previousOffset = offset;
+        if (repeated) {
             apart = damaged("shares its element record with item " + std::to_string(previous));
-            continue;
+            return;
         }
-        if (k > 0 && offset < previousEnd)
-            apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
+        if (inside) apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
         // A header that cannot be read claims no more than its own bytes.
         uint64_t end = uint64_t(offset) + ElementHeaderSize;
         if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
@@ -551,7 +568,27 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
             previousEnd = end;
             previous = item;
         }
+    };
+    // A table in file order (the usual one) is walked as it stands.
+    bool inFileOrder = true;
+    uint32_t last = 0;
+    for (uint16_t i = 0; i < count && inFileOrder; ++i) {
+        if (table[i].Offset == NeverStored) continue;
+        inFileOrder = table[i].Offset >= last;
+        last = table[i].Offset;
     }
+    if (inFileOrder) {
+        for (uint16_t i = 0; i < count; ++i)
+            if (table[i].Offset != NeverStored) next(table[i].Offset, i);
+        return apart;
+    }
+    // Offset and item number in one key, sorted by offset.
+    std::vector<uint64_t> stored;
+    stored.reserve(count);
+    for (uint16_t i = 0; i < count; ++i)
+        if (table[i].Offset != NeverStored) stored.push_back(uint64_t(table[i].Offset) << 16 | i);
+    std::sort(stored.begin(), stored.end());
+    for (const uint64_t key : stored) next(uint32_t(key >> 16), uint16_t(key));
     return apart;
 }
 

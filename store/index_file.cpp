@@ -58,6 +58,27 @@ bool TableIncomplete = false;
 
 uint8_t TableBytes[Capacity * ItemRecordSize];
 
+// The reads of the table go through a part of TableBytes this size at a
+// time, so that an open that only reads touches no more memory for a full
+// table than for a small one.
+constexpr int64_t TableChunkRecords = 2048;
+
+// Reads records from the index file's position on, at most `count`, a chunk
+// at a time, handing each to `take` with its number; returns how many were
+// read whole, or -1 when the device failed.
+template <typename Take>
+int64_t ReadTableRecords(int64_t count, Take take) {
+    int64_t records = 0;
+    while (records < count) {
+        const int64_t want = std::min(count - records, TableChunkRecords) * ItemRecordSize;
+        const int64_t got = platform::ReadFile(Db.IndexFile, TableBytes, uint64_t(want));
+        if (got < 0) return -1;
+        for (int64_t at = 0; at + ItemRecordSize <= got; at += ItemRecordSize) take(records++, TableBytes + at);
+        if (got < want) break;
+    }
+    return records;
+}
+
 bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t size) {
     return platform::SeekFile(file, offset) &&
            platform::WriteFile(file, buffer, size) == int64_t(size);
@@ -95,10 +116,14 @@ void ReadAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
     if (header.HeaderSize != IndexHeaderSize || header.ElementHeaderSize != ElementHeaderSize ||
         (header.RecordSize != ItemRecordSize && header.RecordSize != 0) || header.ItemCount > Capacity)
         return;
-    const int64_t got = platform::ReadFile(Db.IndexFile, TableBytes, sizeof TableBytes);
-    for (int64_t i = 0; i + ItemRecordSize <= got; i += ItemRecordSize) {
-        const uint32_t offset = DecodeItemRecord(TableBytes + i).Offset;
-        if (offset != NeverStored) (i < int64_t(header.ItemCount) * ItemRecordSize ? table : older).push_back(offset);
+    const int64_t read = ReadTableRecords(Capacity, [&](int64_t i, const uint8_t* bytes) {
+        const uint32_t offset = DecodeItemRecord(bytes).Offset;
+        if (offset != NeverStored) (i < header.ItemCount ? table : older).push_back(offset);
+    });
+    // A table the device failed to read gives no anchors.
+    if (read < 0) {
+        table.clear();
+        older.clear();
     }
 }
 
@@ -200,7 +225,11 @@ IndexLoad LoadIndexTable() {
                 " records, its header counts " + std::to_string(header.ItemCount));
         return IndexLoad::HeaderRefused;
     }
-    if (platform::ReadFile(Db.IndexFile, TableBytes, size) != int64_t(size)) {
+    const int64_t read = ReadTableRecords(header.ItemCount, [](int64_t i, const uint8_t* bytes) {
+        Db.ItemTable[i] = DecodeItemRecord(bytes);
+    });
+    if (read != header.ItemCount) {
+        std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
         Damaged("the index file cannot be read");
         return IndexLoad::HeaderRefused;
     }
@@ -211,7 +240,6 @@ IndexLoad LoadIndexTable() {
     bool sized = platform::FileSize(Db.ElementFile, elementSize);
     bool whole = true;
     for (uint16_t i = 0; i < header.ItemCount; ++i) {
-        Db.ItemTable[i] = DecodeItemRecord(TableBytes + size_t(i) * ItemRecordSize);
         const ItemRecord& item = Db.ItemTable[i];
         auto damaged = [&](const std::string& what) { return Damaged("item " + std::to_string(i) + ": " + what); };
         if (!IsKnownState(item.State)) whole = damaged("unknown state " + std::to_string(item.State) + " in the index");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace remnexa::platform {
 namespace {
 
@@ -64,31 +68,38 @@ TEST(AppendUtf16AsUtf8, AppendsAndWritesTheEscapesOfAsciiOnly) {
     EXPECT_EQ(out, "\x01" "a");
 }
 
-// Texts walked eight units at a time: a unit at each place of a block, at
-// the edges of printable ASCII and beyond, gives what unit-by-unit gives.
+// Texts walked sixteen and eight units at a time: a unit at each place of a
+// block, at the edges of printable ASCII and beyond, gives what unit-by-unit
+// gives (25 units: one block of sixteen, then one of eight).
 TEST(AppendUtf16AsUtf8, EveryUnitAtEveryPlaceOfABlock) {
     AsciiEscapes escapes;
     escapes.Set('"', "Q");
     escapes.Set('\\', "B");
     escapes.Set('\x01', "\\u0001");
+    constexpr size_t length = 25;
     for (char16_t unit : {u'\x00', u'\x01', u'\x1F', u' ', u'"', u'\\', u'~', u'\x7F', u'\x80', u'\xFF', u'\u0100',
                           u'\u7F7F', u'\uFF20', u'\uFFFF'}) {
-        for (size_t place = 0; place < 17; ++place) {
-            std::u16string text(17, u'a');
+        for (size_t place = 0; place < length; ++place) {
+            std::u16string text(length, u'a');
             text[place] = unit;
             const std::string_view escape = unit < 0x80 && escapes.Escaped(unit) ? escapes.Of(unit) : "";
             const std::string expected = std::string(place, 'a') +
                                          (escape.empty() ? Utf16ToUtf8(std::u16string(1, unit)) : std::string(escape)) +
-                                         std::string(16 - place, 'a');
+                                         std::string(length - 1 - place, 'a');
             std::string out;
             AppendUtf16AsUtf8(out, text, &escapes);
             EXPECT_EQ(out, expected) << "unit " << unsigned{unit} << " at " << place;
             // The same text ending at its first zero, in a buffer that holds more.
-            std::u16string buffer = text + u'\0' + u"zzzzzzzz";
-            char written[128];
+            std::u16string buffer = text + u'\0' + u"zzzzzzzzzzzzzzzz";
+            char written[192];
+            std::fill(std::begin(written), std::end(written), '#');
             const char* end = WriteUtf16AsUtf8(written, buffer.c_str(), buffer.size(), escapes);
             const std::string upToZero = unit == 0 ? std::string(place, 'a') : expected;
             EXPECT_EQ(std::string(written, static_cast<size_t>(end - written)), upToZero) << "unit " << unsigned{unit} << " at " << place;
+            // At most the sixteen bytes from the end on are written over.
+            const std::string_view after(end + 16, static_cast<size_t>(std::end(written) - end - 16));
+            EXPECT_EQ(after.find_first_not_of('#'), std::string_view::npos)
+                << "unit " << unsigned{unit} << " at " << place;
         }
     }
 }
