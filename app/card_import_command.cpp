@@ -1,9 +1,7 @@
 #include "app/card_import_command.h"
 
 #include "app/exchange_commands.h"
-#include "app/open_commands.h"
 #include "app/text_import_command.h"
-#include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -36,16 +34,7 @@ void ImportCardPackageCommand(CardImportPreview preview, const std::string& chos
     LastPackagePath = path;
     const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(BaseOfImport(path));
     if (preview != nullptr && !preview(path, keepHtml)) return;
-    if (Db.DatabaseOpen) {
-        if (append) {
-            // The screen shows no database while the import runs into it.
-            Db.DatabaseOpen = false;
-            EnterIdle();
-            Db.DatabaseOpen = true;
-        } else {
-            CloseCurrent();
-        }
-    }
+    MakeRoomForImport(append);
     if (!append) {
         // The new database is named after the package.
         DatabasePath = path;

@@ -140,21 +140,24 @@ bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath, 
     return true;
 }
 
+void MakeRoomForImport(bool append) {
+    if (!Db.DatabaseOpen) return;
+    if (append) {
+        // The screen shows no database while the import runs into it.
+        Db.DatabaseOpen = false;
+        EnterIdle();
+        Db.DatabaseOpen = true;
+    } else {
+        CloseCurrent();
+    }
+}
+
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
     bool xml = format == ExchangeFormat::Xml;
     bool append = !xml && Db.DatabaseOpen &&
                   AskYesNo(MessageOwner::MainWindow,
                            "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
-    if (Db.DatabaseOpen) {
-        if (append) {
-            // The screen shows no database while the import runs into it.
-            Db.DatabaseOpen = false;
-            EnterIdle();
-            Db.DatabaseOpen = true;
-        } else {
-            CloseCurrent();
-        }
-    }
+    MakeRoomForImport(append);
     std::string path = chosenFile;
     if (path.empty()) {
         FileDialogRequest request;

@@ -16,6 +16,10 @@ namespace remnexa {
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile = {});
 void ExportCommand(ExchangeFormat format);
 
+// Before an import runs: when it appends, the screen shows no database while
+// the import runs into the open one; otherwise the open database is closed.
+void MakeRoomForImport(bool append);
+
 // The second half of ImportCommand, once the file to import, `importPath`
 // (and, for a new database, DatabasePath as a base path) are chosen: asks
 // before overwriting an existing database, runs ImportDatabase and shows the

@@ -2,8 +2,6 @@
 #include "app/text_import_command.h"
 
 #include "app/exchange_commands.h"
-#include "app/open_commands.h"
-#include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
@@ -65,16 +63,7 @@ void ImportTextCommand(TextImportPreview preview, const std::string& chosenFile)
     const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(base);
     DelimitedTextOptions options;
     if (preview != nullptr && !preview(path, keepHtml, options)) return;
-    if (Db.DatabaseOpen) {
-        if (append) {
-            // The screen shows no database while the import runs into it.
-            Db.DatabaseOpen = false;
-            EnterIdle();
-            Db.DatabaseOpen = true;
-        } else {
-            CloseCurrent();
-        }
-    }
+    MakeRoomForImport(append);
     if (!append) {
         DatabasePath = path;
         CutDatabaseExtension();

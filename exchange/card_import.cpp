@@ -1,12 +1,10 @@
 #include "exchange/card_import.h"
 
-#include <cerrno>
 #include <string>
 
 #include "exchange/exchange_report.h"
 #include "exchange/import_export.h"
 #include "learning/day_numbers.h"
-#include "platform/file.h"
 #include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/settings_file.h"
@@ -47,26 +45,7 @@ bool ImportCardItems(const CardPackage& package, bool append) {
         header.Lapses = item.Data.Lapses;
         header.State = StateOf(item.Data, today);
         header.Ordinal = index;
-        if (append) {
-            ++Db.Index.NextOrdinal;
-            ItemRecord& record = Db.ItemTable[index];
-            record = ItemRecord{};
-            record.State = header.State;
-            record.Interval = header.Interval;
-            record.LastRepetition = header.LastRepetition;
-            uint64_t position = 0;
-            if (!platform::SeekEnd(Db.ElementFile, position)) {
-                NoteFailure(DatabasePath + ".rdb");
-                return false;
-            }
-            position += PendingImportBytes();
-            if (position >= NeverStored) {
-                platform::SetSystemError(EFBIG);
-                NoteFailure(DatabasePath + ".rdb");
-                return false;
-            }
-            record.Offset = static_cast<uint32_t>(position);
-        }
+        if (append && !PlaceAppendedRecord(index)) return false;
         if (!WriteImportedElement()) return false;
         if (index % 256 == 0) ShowCardProgress();
     }

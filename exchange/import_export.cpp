@@ -136,6 +136,29 @@ bool FlushImportedElements() {
 
 uint64_t PendingImportBytes() { return PendingBytes; }
 
+bool PlaceAppendedRecord(uint16_t index) {
+    ++Db.Index.NextOrdinal;
+    const ElementHeader& header = Db.CurrentElement.Header;
+    ItemRecord& record = Db.ItemTable[index];
+    record = ItemRecord{};
+    record.State = header.State;
+    record.Interval = header.Interval;
+    record.LastRepetition = header.LastRepetition;
+    uint64_t position = 0;
+    if (!platform::SeekEnd(Db.ElementFile, position)) {
+        NoteFailure(DatabasePath + ".rdb");
+        return false;
+    }
+    position += PendingImportBytes();
+    if (position >= NeverStored) {
+        platform::SetSystemError(EFBIG);
+        NoteFailure(DatabasePath + ".rdb");
+        return false;
+    }
+    record.Offset = static_cast<uint32_t>(position);
+    return true;
+}
+
 bool AddImportedItem(bool append) {
     uint16_t index = Db.Index.ItemCount++;
     ElementHeader& header = Db.CurrentElement.Header;
@@ -143,24 +166,7 @@ bool AddImportedItem(bool append) {
     header.AFactor = NewItemAFactor;
     header.Ordinal = index;
     header.State = Pending;
-    if (append) {
-        ++Db.Index.NextOrdinal;
-        ItemRecord& record = Db.ItemTable[index];
-        record = ItemRecord{};
-        record.State = Pending;
-        uint64_t position = 0;
-        if (!platform::SeekEnd(Db.ElementFile, position)) {
-            NoteFailure(DatabasePath + ".rdb");
-            return false;
-        }
-        position += PendingImportBytes();
-        if (position >= NeverStored) {
-            platform::SetSystemError(EFBIG);
-            NoteFailure(DatabasePath + ".rdb");
-            return false;
-        }
-        record.Offset = static_cast<uint32_t>(position);
-    }
+    if (append && !PlaceAppendedRecord(index)) return false;
     return WriteImportedElement();
 }
 

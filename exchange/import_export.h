@@ -49,6 +49,11 @@ bool ExportDatabase(ExchangeFormat format, const std::string& exportPath, char16
 // records are gathered in a block of 64 KiB and written when it is full and by
 // FlushImportedElements. False when writing a block failed.
 bool WriteImportedElement();
+// For an item appended at table position `index`, whose header the caller has
+// set: counts its Ordinal and fills its table record (the header's state and
+// schedule, the offset at the end of the element file where its record will
+// stand). False, with the failure noted, when that offset cannot be had.
+bool PlaceAppendedRecord(uint16_t index);
 // Adds the texts in QuestionText and AnswerText as a new Pending item (the
 // next Ordinal; with `append`, its table record at the end of the element
 // file) and writes its record with WriteImportedElement.

@@ -18,16 +18,7 @@ bool ShowCardImportPreview(const std::string& path, bool keepHtml) {
 }
 
 bool PreviewCardImport(const std::string& path, bool keepHtml) {
-    if (Script.Enabled) {
-        Script.Messages.emplace_back(CardImportCaption);
-        if (Script.Answers.empty()) {
-            ++Script.Unanswered;
-            return false;
-        }
-        const bool answer = Script.Answers.front();
-        Script.Answers.pop_front();
-        return answer;
-    }
+    if (Script.Enabled) return ScriptedAnswer(CardImportCaption);
     return ShowCardImportPreview(path, keepHtml);
 }
 

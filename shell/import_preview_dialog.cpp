@@ -202,16 +202,7 @@ bool ShowTextImportPreview(const std::string& path, bool keepHtml, DelimitedText
 }
 
 bool PreviewTextImport(const std::string& path, bool keepHtml, DelimitedTextOptions& options) {
-    if (Script.Enabled) {
-        Script.Messages.emplace_back(TextImportCaption);
-        if (Script.Answers.empty()) {
-            ++Script.Unanswered;
-            return false;
-        }
-        const bool answer = Script.Answers.front();
-        Script.Answers.pop_front();
-        return answer;
-    }
+    if (Script.Enabled) return ScriptedAnswer(TextImportCaption);
     return ShowTextImportPreview(path, keepHtml, options);
 }
 

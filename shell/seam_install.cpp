@@ -27,6 +27,17 @@ namespace remnexa::shell {
 
 ShellScript Script;
 
+bool ScriptedAnswer(const std::string& text) {
+    Script.Messages.push_back(text);
+    if (Script.Answers.empty()) {
+        ++Script.Unanswered;
+        return false;
+    }
+    const bool answer = Script.Answers.front();
+    Script.Answers.pop_front();
+    return answer;
+}
+
 namespace {
 
 QWidget* OwnerWindow(MessageOwner owner) { return owner == MessageOwner::MainWindow ? MainWindow : nullptr; }
@@ -184,14 +195,7 @@ void ShowDetailedMessageBox(MessageOwner owner, const std::string& text, const s
 
 bool AskYesNoBox(MessageOwner owner, const std::string& text) {
     if (Script.Enabled) {
-        Script.Messages.push_back(text);
-        if (Script.Answers.empty()) {
-            ++Script.Unanswered;
-            return false;
-        }
-        const bool answer = Script.Answers.front();
-        Script.Answers.pop_front();
-        return answer;
+        return ScriptedAnswer(text);
     }
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(MessageCaption), ToQString(text),
                     QMessageBox::Yes | QMessageBox::No, OwnerWindow(owner));

@@ -22,4 +22,8 @@ struct ShellScript {
 
 extern ShellScript Script;
 
+// A Yes/No question or a dialog with Import/Cancel in scripted mode: records
+// `text` and takes the next answer; No when none is left (counted).
+bool ScriptedAnswer(const std::string& text);
+
 }  // namespace remnexa::shell
