@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 #include "exchange/card_package.h"
 #include "learning/screen_modes.h"
 #include "modal_helpers.h"
-#include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/import_preview_dialog.h"
 #include "shell/test_script.h"
@@ -36,8 +34,7 @@ using namespace remnexa::shell::testing;
 class CardImportTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* folder_ = nullptr;
-    QMainWindow* window_ = nullptr;
+    FreshWindow fresh_;
     std::string documents_;
 
     // A package of two both-ways cards (one learned) and a cloze card.
@@ -71,25 +68,12 @@ class CardImportTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = new QTemporaryDir;
-        documents_ = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents_);
-        platform::SetDocumentsFolder(documents_);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        documents_ = fresh_.documents;
     }
 
     void cleanup() {
-        window_->close();
-        delete window_;
-        CloseDatabase();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        delete folder_;
+        fresh_.Stop();
     }
 
     void TheCommandIsInTheFileMenu() {
@@ -159,7 +143,7 @@ private slots:
     // cards left out, and Import.
     void ThePreviewShowsTheItemsAndWhatIsLeftOut() {
         const std::string package = MakePackage();
-        ImportPreviewDialog dialog(window_, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
+        ImportPreviewDialog dialog(fresh_.window, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
         auto* rows = dialog.findChild<QTableWidget*>("Rows");
         QVERIFY(rows);
         QCOMPARE(rows->rowCount(), 2);
@@ -174,7 +158,7 @@ private slots:
 
         // A refused package: its reason, and only Cancel.
         std::ofstream(package) << "not a zip archive";
-        ImportPreviewDialog refused(window_, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
+        ImportPreviewDialog refused(fresh_.window, "Import Card package (.cards)", PreviewCardPackage(package, false), nullptr);
         QCOMPARE(refused.findChild<QLabel*>("Summary")->text(),
                  QStringLiteral("The card package cannot be imported: It is not a zip archive; a card package is one."));
         QVERIFY(!refused.findChild<QPushButton*>("Import")->isEnabled());

@@ -5,16 +5,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <filesystem>
 
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "modal_helpers.h"
 #include "platform/clock.h"
-#include "platform/folders.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
 #include "shell/busy_box.h"
@@ -24,7 +21,6 @@
 #include "store/element_file.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
-#include "store/settings_file.h"
 #include "window_driver.h"
 
 using namespace remnexa;
@@ -48,14 +44,13 @@ void RecordBusyStatus(const std::string& text) {
 class CommandsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* folder_ = nullptr;
-    QMainWindow* window_ = nullptr;
+    FreshWindow fresh_;
     std::string base_;
 
     void StopWindow() {
-        window_->close();
-        delete window_;
-        window_ = nullptr;
+        fresh_.window->close();
+        delete fresh_.window;
+        fresh_.window = nullptr;
     }
 
     void ReopenStore() {
@@ -65,17 +60,8 @@ class CommandsTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = new QTemporaryDir;
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
-        base_ = documents + "/deck";
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        base_ = fresh_.documents + "/deck";
         Script.Prompts.push_back(u"deck");
         RunCommand(IdNew);
         QVERIFY(Db.DatabaseOpen);
@@ -91,12 +77,7 @@ private slots:
     }
 
     void cleanup() {
-        if (window_) StopWindow();
-        CloseDatabase();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        delete folder_;
-        folder_ = nullptr;
+        fresh_.Stop();
     }
 
     void SwapAllShowsTheBusyBoxWithItsProgress() {
@@ -259,7 +240,7 @@ private slots:
     }
 
     void RecountTimerWaitsUntilLearningEnds() {
-        auto* timer = window_->findChild<QTimer*>(QStringLiteral("RecountTimer"));
+        auto* timer = fresh_.window->findChild<QTimer*>(QStringLiteral("RecountTimer"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 600000);
         Click(75);
@@ -295,12 +276,12 @@ private slots:
 
     void ResizesLayTheWindowOutAgainAndKeepTypedText() {
         Type(QuestionEdit, QStringLiteral(" typed"));
-        window_->resize(520, 780);
+        fresh_.window->resize(520, 780);
         QApplication::processEvents();
         QVERIFY(Metrics.Portrait);
         QCOMPARE(QuestionBox->width(), ClientArea->width() - 4);
         QCOMPARE(VisibleButton(75)->geometry().right() + 1, ButtonRow.X + ButtonRow.Width + 1);
-        window_->resize(900, 500);
+        fresh_.window->resize(900, 500);
         QApplication::processEvents();
         QVERIFY(!Metrics.Portrait);
         QCOMPARE(StatisticsBox->geometry(), QRect(2, 0, 24 * Metrics.CharWidth, StatisticsBox->height()));
@@ -322,7 +303,7 @@ private slots:
         QFETCH(QSize, size);
         Db.ItemTable[0].State = Memorized;  // a long status text
         RunCommand(75);
-        window_->resize(size);
+        fresh_.window->resize(size);
         QApplication::processEvents();
         RefreshStatistics();
         for (int i = 0; i < 8; ++i) {
@@ -363,7 +344,7 @@ private slots:
     }
 
     void ExportAndImportXmlThroughTheMenus() {
-        const std::string xml = folder_->filePath(QStringLiteral("Documents/copy.xml")).toStdString();
+        const std::string xml = fresh_.folder->filePath(QStringLiteral("Documents/copy.xml")).toStdString();
         Script.Files.push_back(xml);
         MenuAction(IdExportXml)->trigger();
         QVERIFY(!Db.DatabaseOpen);
@@ -371,7 +352,7 @@ private slots:
         QVERIFY(ButtonCaptions() == QStringList{"deck"});
         Script.Files.push_back(xml);
         MenuAction(IdImportXml)->trigger();
-        const std::string copy = folder_->filePath(QStringLiteral("Documents/copy")).toStdString();
+        const std::string copy = fresh_.folder->filePath(QStringLiteral("Documents/copy")).toStdString();
         QCOMPARE(Script.Messages.back(), "File has been imported into:\r\n" + copy + ".rdb");
         QCOMPARE(Script.Unanswered, 0);
         QVERIFY(OpenDatabase(copy, DatabaseOpenMode::ReadWrite));

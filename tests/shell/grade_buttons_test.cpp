@@ -2,17 +2,13 @@
 // to the item shown, beside its caption where the row has room and in its
 // tool tip always, and the grade then does just that.
 #include <QStyleOptionButton>
-#include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
-#include <filesystem>
-#include <memory>
 
 #include "learning/counters.h"
 #include "learning/day_numbers.h"
 #include "learning/screen_modes.h"
 #include "platform/clock.h"
-#include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/grade_buttons.h"
 #include "shell/layout.h"
@@ -22,8 +18,6 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/lifecycle.h"
-#include "store/recent_files.h"
-#include "store/settings_file.h"
 #include "window_driver.h"
 
 using namespace remnexa;
@@ -49,7 +43,7 @@ QString Date(int year, int month, int day) { return QString::fromStdString(Short
 class GradeButtonsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    FreshWindow fresh_;
     QMainWindow* window_ = nullptr;
     DayNumber today_ = 0;
 
@@ -82,32 +76,16 @@ class GradeButtonsTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
         platform::SetFixedLocalTime({2026, 12, 22, 9, 0, 0});
         today_ = Today();
-        for (std::string& entry : RecentFiles) entry.clear();
-        ResetSettingsToStart();
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QVERIFY(fresh_.Start());
+        window_ = fresh_.window;
     }
 
     void cleanup() {
-        window_->close();
-        delete window_;
+        fresh_.Stop();
         window_ = nullptr;
-        CloseDatabase();
         platform::ClearFixedLocalTime();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        folder_.reset();
     }
 
     void ButtonsShowWhatEachGradeDoes_data() {

@@ -2,17 +2,14 @@
 // question, the restore and the reopened database.
 #include <QMainWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
-#include <filesystem>
 
 #include "app/backups.h"
 #include "app/open_commands.h"
 #include "learning/screen_modes.h"
 #include "modal_helpers.h"
 #include "platform/clock.h"
-#include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/menus.h"
 #include "shell/restore_backup_dialog.h"
@@ -30,8 +27,7 @@ using remnexa::testing::WhenModal;
 class RestoreBackupDialogTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* folder_ = nullptr;
-    QMainWindow* window_ = nullptr;
+    FreshWindow fresh_;
     std::string base_;
 
     void OpenOnDay(int day) {
@@ -42,18 +38,8 @@ class RestoreBackupDialogTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = new QTemporaryDir;
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
-        platform::SetDataFolder(folder_->filePath(QStringLiteral("data")).toStdString());
-        base_ = documents + "/deck";
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        base_ = fresh_.documents + "/deck";
         Script.Prompts.push_back(u"deck");
         RunCommand(IdNew);
         Click(51);
@@ -75,16 +61,8 @@ private slots:
     }
 
     void cleanup() {
-        window_->close();
-        delete window_;
-        window_ = nullptr;
-        CloseDatabase();
+        fresh_.Stop();
         platform::ClearFixedLocalTime();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        platform::SetDataFolder("");
-        delete folder_;
-        folder_ = nullptr;
     }
 
     void listsTheSnapshotsNewestFirstAndRestoresTheOneChosen() {

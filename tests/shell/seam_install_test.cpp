@@ -1,12 +1,9 @@
 // The window's side of the screen seam: typed text is committed before every
 // command whatever has the focus, the ticked Mode item follows ScreenState,
 // and a found text is selected in its pane when the panes are shown again.
-#include <QTemporaryDir>
 #include <QtTest>
-#include <filesystem>
 
 #include "learning/screen_modes.h"
-#include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/test_script.h"
 #include "store/database.h"
@@ -29,23 +26,13 @@ enum Command { NextButton, RightKey, CloseItem, CloseWindow };
 class SeamInstallTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* folder_ = nullptr;
-    QMainWindow* window_ = nullptr;
+    FreshWindow fresh_;
     std::string base_;
 
 private slots:
     void init() {
-        folder_ = new QTemporaryDir;
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
-        base_ = documents + "/deck";
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        base_ = fresh_.documents + "/deck";
         Script.Prompts.push_back(u"deck");
         RunCommand(IdNew);
         QVERIFY(Db.DatabaseOpen);
@@ -61,16 +48,7 @@ private slots:
     }
 
     void cleanup() {
-        if (window_) {
-            window_->close();
-            delete window_;
-            window_ = nullptr;
-        }
-        CloseDatabase();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        delete folder_;
-        folder_ = nullptr;
+        fresh_.Stop();
     }
 
     void TypedTextIsStoredWhateverHasTheFocus_data() {
@@ -106,12 +84,12 @@ private slots:
         case NextButton: VisibleButton(72)->click(); break;  // a click that takes no focus
         case RightKey: QTest::keyClick(ClientArea, Qt::Key_Right); break;
         case CloseItem: MenuAction(IdClose)->trigger(); break;
-        case CloseWindow: window_->close(); break;
+        case CloseWindow: fresh_.window->close(); break;
         }
         if (command == NextButton || command == RightKey) QCOMPARE(int(Db.CurrentItem), 1);
-        window_->close();
-        delete window_;
-        window_ = nullptr;
+        fresh_.window->close();
+        delete fresh_.window;
+        fresh_.window = nullptr;
         QVERIFY(!Db.DatabaseOpen);
 
         QVERIFY(OpenDatabase(base_, DatabaseOpenMode::ReadWrite));

@@ -12,12 +12,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <tuple>
 
 #include "learning/counters.h"
@@ -27,7 +25,6 @@
 #include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "platform/clock.h"
-#include "platform/folders.h"
 #include "shell/menus.h"
 #include "shell/statistics_chart.h"
 #include "shell/statistics_window.h"
@@ -37,9 +34,11 @@
 #include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "tests/shell/modal_helpers.h"
+#include "window_driver.h"
 
 using namespace remnexa;
 using namespace remnexa::shell;
+using remnexa::shell::testing::FreshWindow;
 using remnexa::testing::WhenModal;
 
 namespace {
@@ -118,7 +117,7 @@ void AddItem(uint8_t state, uint16_t interval, uint16_t last, uint16_t afactor, 
 class StatisticsWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    FreshWindow fresh_;
     QMainWindow* window_ = nullptr;
     std::string base_;
     DayNumber today_ = 0;
@@ -167,32 +166,18 @@ class StatisticsWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
         platform::SetFixedLocalTime(platform::LocalTime{2026, 12, 22, 12, 0, 0});
         today_ = Today();
-        base_ = documents + "/deck";
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        window_ = fresh_.window;
+        base_ = fresh_.documents + "/deck";
     }
 
     void cleanup() {
-        CloseDatabase();
-        window_->close();
-        delete window_;
+        fresh_.Stop();
         window_ = nullptr;
         QApplication::setPalette(QPalette());
         platform::ClearFixedLocalTime();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        folder_.reset();
     }
 
     // "View > Statistics..." with Ctrl+I, greyed until a database is open;
@@ -254,7 +239,7 @@ private slots:
         StatisticsWindow* statistics = OpenWindow();
         auto* tabs = statistics->findChild<QTabWidget*>(QStringLiteral("StatisticsTabs"));
         tabs->setCurrentIndex(2);
-        const std::string path = folder_->filePath(QStringLiteral("grades.png")).toStdString();
+        const std::string path = fresh_.folder->filePath(QStringLiteral("grades.png")).toStdString();
         Script.Files.push_back(path);
         statistics->findChild<QPushButton*>(QStringLiteral("ExportPngButton"))->click();
         QCOMPARE(Script.Messages.back(), std::string("Export picture..."));
@@ -262,7 +247,7 @@ private slots:
         QVERIFY(picture.load(QString::fromStdString(path), "PNG"));
         QCOMPARE(picture.size(), tabs->currentWidget()->grab().size());
         // A folder that does not exist: the message, and no file.
-        const std::string nowhere = folder_->filePath(QStringLiteral("missing/grades.png")).toStdString();
+        const std::string nowhere = fresh_.folder->filePath(QStringLiteral("missing/grades.png")).toStdString();
         QVERIFY(!statistics->ExportPicture(nowhere));
         QVERIFY(Script.Messages.back().find("The picture could not be saved.") != std::string::npos);
         QVERIFY(!std::filesystem::exists(nowhere));

@@ -3,21 +3,15 @@
 // to the panes' own undo while editing.
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <filesystem>
-#include <memory>
 
 #include "learning/screen_modes.h"
-#include "platform/folders.h"
 #include "resources/menu_resource.h"
 #include "shell/menus.h"
 #include "shell/test_script.h"
 #include "shell/windows.h"
 #include "store/database.h"
 #include "store/lifecycle.h"
-#include "store/recent_files.h"
-#include "store/settings_file.h"
 #include "window_driver.h"
 
 using namespace remnexa;
@@ -40,7 +34,7 @@ uint8_t StateOf(int item) { return Db.ItemTable[item].State; }
 class UndoGradeWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    FreshWindow fresh_;
     QMainWindow* window_ = nullptr;
 
     // A new database "deck" with two items typed in, back in Idle.
@@ -60,29 +54,13 @@ class UndoGradeWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder_->isValid());
-        const std::string documents = folder_->filePath(QStringLiteral("Documents")).toStdString();
-        std::filesystem::create_directories(documents);
-        platform::SetDocumentsFolder(documents);
-        platform::SetConfigFolder(folder_->filePath(QStringLiteral("config")).toStdString());
-        for (std::string& entry : RecentFiles) entry.clear();
-        ResetSettingsToStart();
-        Script = ShellScript();
-        Script.Enabled = true;
-        window_ = CreateMainWindow();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QVERIFY(fresh_.Start());
+        window_ = fresh_.window;
     }
 
     void cleanup() {
-        window_->close();
-        delete window_;
+        fresh_.Stop();
         window_ = nullptr;
-        CloseDatabase();
-        platform::SetDocumentsFolder("");
-        platform::SetConfigFolder("");
-        folder_.reset();
     }
 
     // The item sits in the Edit popup of the menu bar after "Undo", with its
