@@ -119,7 +119,7 @@ tsv = sys.argv[1]
 files = {
     'plain.tsv': b'\x00dog\tHund\ncat\tKatze\n',
     'quoted.csv': b'\x02"a,b","say ""hi"""\r\n"two\nlines",x\r\n',
-    'anki.txt': b'\x00#separator:tab\n#html:true\n#notetype column:1\n#deck column:2\n#tags column:5\n'
+    'notes_export.txt': b'\x00#separator:tab\n#html:true\n#notetype column:1\n#deck column:2\n#tags column:5\n'
                 b'Basic\tDeck\tfront<br>x &amp; y\tback<BR />z\ttag\n',
     'html.txt': b'\x04a<br/>b;&#233;&#x1D11E;&bogus;\n1,5;2,5\n',
     'columns.tsv': b'\x08x\ty\tz\nshort\n"open\tquote\n',
