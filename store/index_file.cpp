@@ -58,6 +58,17 @@ bool TableIncomplete = false;
 
 uint8_t TableBytes[Capacity * ItemRecordSize];
 
+// The table's bytes as the index file is known to hold them after its header:
+// the first KnownRecords records, read by a load of a valid index or written
+// by a save that succeeded. -1 when unknown (after a rebuild, a failed write
+// or sync, another database's files): the save then writes the whole table.
+uint8_t KnownTable[Capacity * ItemRecordSize];
+int32_t KnownRecords = -1;
+
+// Changed records closer together than this are written in one piece: a
+// write of a few unchanged bytes again costs less than another call.
+constexpr uint32_t GapRecords = 4096 / ItemRecordSize;
+
 // The reads of the table go through a part of TableBytes this size at a
 // time, so that an open that only reads touches no more memory for a full
 // table than for a small one.
@@ -82,6 +93,39 @@ int64_t ReadTableRecords(int64_t count, Take take) {
 bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t size) {
     return platform::SeekFile(file, offset) &&
            platform::WriteFile(file, buffer, size) == int64_t(size);
+}
+
+bool SameAsKnown(uint32_t record) {
+    return int64_t(record) < KnownRecords &&
+           std::memcmp(TableBytes + size_t(record) * ItemRecordSize, KnownTable + size_t(record) * ItemRecordSize,
+                       ItemRecordSize) == 0;
+}
+
+// Writes the first `count` records of TableBytes into the index file's table:
+// only the ranges that differ from what the file is known to hold, or all of
+// them when that is unknown.
+bool WriteTable(uint16_t count) {
+    if (KnownRecords < 0) return WriteAt(Db.IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize);
+    uint32_t start = 0;
+    while (true) {
+        while (start < count && SameAsKnown(start)) ++start;
+        if (start >= count) return true;
+        // The range ends after its last changed record that no run of
+        // GapRecords unchanged ones follows.
+        uint32_t end = start + 1;
+        for (uint32_t same = 0, i = end; i < count && same < GapRecords; ++i) {
+            if (SameAsKnown(i)) {
+                ++same;
+            } else {
+                end = i + 1;
+                same = 0;
+            }
+        }
+        if (!WriteAt(Db.IndexFile, IndexHeaderSize + uint64_t(start) * ItemRecordSize,
+                     TableBytes + size_t(start) * ItemRecordSize, uint64_t(end - start) * ItemRecordSize))
+            return false;
+        start = end;
+    }
 }
 
 // True when the index file starts with `header` and the first `count` records
@@ -184,6 +228,7 @@ IndexLoad LoadIndexTable() {
     ClearDamageReasons();
     IndexMarked = false;
     TableIncomplete = false;
+    KnownRecords = -1;
     // Nothing of the database open before may pass for this one's.
     Db.Index = IndexHeader{};
     if (!Db.DatabaseOpen || !Db.IndexFile.IsOpen()) return IndexLoad::HeaderRefused;
@@ -225,8 +270,11 @@ IndexLoad LoadIndexTable() {
                 " records, its header counts " + std::to_string(header.ItemCount));
         return IndexLoad::HeaderRefused;
     }
-    const int64_t read = ReadTableRecords(header.ItemCount, [](int64_t i, const uint8_t* bytes) {
+    // A database open for reading is never saved: it keeps no copy.
+    const bool keep = !Db.DatabaseReadOnly;
+    const int64_t read = ReadTableRecords(header.ItemCount, [keep](int64_t i, const uint8_t* bytes) {
         Db.ItemTable[i] = DecodeItemRecord(bytes);
+        if (keep) std::memcpy(KnownTable + size_t(i) * ItemRecordSize, bytes, ItemRecordSize);
     });
     if (read != header.ItemCount) {
         std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
@@ -249,6 +297,7 @@ IndexLoad LoadIndexTable() {
     }
     if (!TableRecordsStandApart(Db.ItemTable, header.ItemCount)) whole = false;
     if (!whole) return IndexLoad::TableRefused;
+    if (keep) KnownRecords = header.ItemCount;
     return IndexLoad::Loaded;
 }
 
@@ -270,12 +319,16 @@ bool SaveIndex() {
     // header already on the disk serves: when its counts differ it is written
     // again, and the table's sync carries that write too.
     if (!MarkIndexStale()) return false;
-    // A table that may not be on the disk must not get a valid header.
-    if (!WriteAt(Db.IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize) ||
-        !platform::SyncFile(Db.IndexFile))
+    // A table that may not be on the disk must not get a valid header; after
+    // a failed write or sync what the file holds is unknown.
+    if (!WriteTable(count) || !platform::SyncFile(Db.IndexFile) || !WriteAt(Db.IndexFile, 0, bytes, IndexHeaderSize) ||
+        !platform::SyncFile(Db.IndexFile)) {
+        KnownRecords = -1;
         return false;
-    if (!WriteAt(Db.IndexFile, 0, bytes, IndexHeaderSize) || !platform::SyncFile(Db.IndexFile)) return false;
+    }
     IndexMarked = false;
+    std::memcpy(KnownTable, TableBytes, size_t(count) * ItemRecordSize);
+    KnownRecords = count;
     return true;
 }
 
@@ -315,12 +368,14 @@ bool MarkIndexStale() {
 void ForgetIndexMark() {
     IndexMarked = false;
     TableIncomplete = false;
+    KnownRecords = -1;
 }
 
 bool RebuildIndex() {
     bool showedBusyBox = !BusyBoxShown();
     if (showedBusyBox) ShowBusyBox();
     IndexMarked = false;
+    KnownRecords = -1;
     SetFixedHeaderFields();
     const uint16_t nextOrdinal = Db.Index.NextOrdinal;
     static ElementScan scan;

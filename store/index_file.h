@@ -21,9 +21,11 @@ IndexLoad LoadIndexTable();
 // LoadIndexTable() == Loaded.
 bool LoadIndex();
 // Writes the table and then the valid header, each synced; an index file that
-// holds exactly these bytes already is left alone (true). Refuses (false,
-// nothing written) after a RebuildIndex that failed part-way, so that the next
-// open rebuilds again rather than load a table that misses records.
+// holds exactly these bytes already is left alone (true). Of a table loaded
+// or saved in this session only the records that changed since are written.
+// Refuses (false, nothing written) after a RebuildIndex that failed part-way,
+// so that the next open rebuilds again rather than load a table that misses
+// records.
 bool SaveIndex();
 bool RebuildIndex();
 // The bytes SaveIndex would make the index file hold for the table in

@@ -201,5 +201,44 @@ TEST_F(DeviceFilesTest, AKillAfterAnyChangeLosesNothingFinished) {
     }
 }
 
+// The same changes, closed properly: the close writes only the records of the
+// table that changed over the device's index, whose file may hold older
+// records behind the table, and the next open loads it as it stands.
+TEST_F(DeviceFilesTest, ChangesClosedProperlyLoadWithoutARebuild) {
+    for (bool unicode : {true, false}) {
+        UTF8 = unicode ? 1 : 0;
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " unicode " + std::to_string(unicode));
+            const DeviceFile original = MakeDeviceFile({.seed = seed, .unicode = unicode});
+            WriteBytes(base + ".rdb", original.elements);
+            // Behind the table, the records of a longer table saved before.
+            WriteBytes(base + ".rbi", original.index + original.index.substr(IndexHeaderSize));
+            WriteBytes(base + ".cfg", std::string("UTF8 ") + (unicode ? "1" : "0") + "\n");
+            DeviceFile expected = original;
+            std::mt19937 random(seed);
+            DatabasePath = base;
+            OpenWithRebuild();
+            ASSERT_FALSE(IndexWasRebuilt);
+            for (int change = 0; change < 6; ++change) Change(expected, random);
+            CloseDatabase();
+
+            DatabasePath = base;
+            OpenWithRebuild();
+            EXPECT_FALSE(IndexWasRebuilt);
+            std::vector<ReadItem> read;
+            for (uint16_t i = 0; i < Db.Index.ItemCount; ++i) {
+                Db.CurrentItem = i;
+                ASSERT_TRUE(LoadElement(int16_t(i)));
+                read.push_back({QuestionText(), AnswerText(), Db.CurrentElement.Header.State});
+            }
+            CloseDatabase();
+            Recovery recovery = CountRecovered(expected, read);
+            EXPECT_EQ(recovery.lost, 0);
+            EXPECT_EQ(recovery.invented, 0);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace remnexa

@@ -1,6 +1,6 @@
 // SaveIndex leaves an index file alone when it holds what the save would
 // write; any difference on the disk or in memory makes it write and sync the
-// whole index as before.
+// index as before (of a loaded table, only the records that changed).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,7 +73,8 @@ TEST_F(UnchangedIndexTest, AStoreOfTheSessionIsSaved) {
     ASSERT_TRUE(LoadElement(0));
     ASSERT_TRUE(StoreElement(0));  // marks the index stale on the disk
     const auto [writes, syncs] = SaveCalls();
-    EXPECT_GE(writes, 2u);
+    // The table in memory is the one loaded: only the valid header is written.
+    EXPECT_EQ(writes, 1u);
     EXPECT_GE(syncs, 2u);
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(base));
