@@ -54,10 +54,10 @@ QString DroppedFile(const QMimeData* data) {
     return IsDatabaseFile(path) || ExchangeFormatOf(path) ? path : QString();
 }
 
-// A dropped exchange file: asks whether to import it, then imports it as the
-// File menu's import does, without its file dialog.
-// Delimited text and card packages need no offer: their preview shows what
-// would come in, and its Cancel writes nothing.
+// A dropped exchange file, imported as the File menu's import does, without
+// its file dialog: a Q&A or XML file after asking whether to import it;
+// delimited text and card packages after their preview, which shows what
+// would come in and writes nothing on Cancel.
 void OfferImport(const QString& path, ExchangeFormat format) {
     CommitEditedPanes();
     const std::string file = ToUtf8(QFileInfo(path).absoluteFilePath());
