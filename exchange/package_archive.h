@@ -1,10 +1,10 @@
 // The zip archive of a card package (".cards"): its "cards.xml" read into
-// memory through libzip, nothing unpacked to the disk. Archives that could
+// memory through minizip, nothing unpacked to the disk. Archives that could
 // harm or exhaust the reader are refused as a whole before anything is read
 // from them: too many entries, too much unpacked data, a ratio of a zip bomb,
 // encrypted entries, names that lead out of a folder (".." or absolute),
-// the same name twice (libzip's consistency check), archives inside the
-// archive.
+// the same name twice, archives inside the archive, methods other than
+// stored and deflated.
 #pragma once
 
 #include <cstdint>

@@ -27,16 +27,13 @@ constexpr char OldElements[] = "the old element file";
 
 // A package holding `xml` as its cards.xml, written to `path`.
 bool WritePackage(const std::string& path, const uint8_t* xml, size_t size) {
-    int error = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr) return false;
-    zip_source_t* source = zip_source_buffer(zip, xml, size, 0);
-    if (source == nullptr || zip_file_add(zip, "cards.xml", source, ZIP_FL_OVERWRITE) < 0) {
-        if (source != nullptr) zip_source_free(source);
-        zip_discard(zip);
-        return false;
-    }
-    return zip_close(zip) == 0;
+    bool written = zipOpenNewFileInZip64(zip, "cards.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                         Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+    written = written && zipWriteInFileInZip(zip, xml, static_cast<unsigned>(size)) == ZIP_OK;
+    written = written && zipCloseFileInZip(zip) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && written;
 }
 
 }  // namespace
@@ -50,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::Check(WritePackage(importPath, data, size), "the package of the input cannot be written");
     }
-    // The package in memory reads as the same package in the file (libzip
-    // may name the damage of the two differently).
+    // The package in memory reads as the same package in the file (the
+    // damage of the two may be named differently).
     std::string file, refusal, fileRefusal;
     fuzz::Check(platform::ReadWholeFile(importPath, file), "the input cannot be read back");
     CardPackage package, fromFile;

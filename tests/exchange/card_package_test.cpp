@@ -246,6 +246,11 @@ TEST_F(CardPackageTest, DamagedAndHostilePackagesAreRefusedWhole) {
         {"encrypted", good, 0, "The entry 'cards.xml' is encrypted."},
         {"xmlzip", good, 0, "Its cards.xml is itself a zip archive."},
         {"truncated", good, 0, "It is not a zip archive; a card package is one."},
+        {"bzip2", good, 0,
+         "Its cards.xml is packed with a method that cannot be read here (method 12); only stored and deflated "
+         "entries are read."},
+        // Unpacking stops at the size the entry gives; the rest is not read.
+        {"larger", good, 0, "It is damaged: an entry does not match its checksum."},
         {"package", good.substr(0, good.size() / 2), 0, "Its cards.xml is damaged: "},
         {"package", "<!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><openSM2sync>&b;</openSM2sync>", 0,
          "Its cards.xml holds a document type declaration, which a card package never has."},

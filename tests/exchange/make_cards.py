@@ -15,6 +15,8 @@ KIND is one of:
   encrypted  a package whose cards.xml is marked encrypted
   xmlzip     a package whose cards.xml is itself a zip archive
   truncated  a package cut off in its middle
+  bzip2      a package whose cards.xml is packed with bzip2
+  larger     a package whose cards.xml unpacks to more than the size it gives
 """
 import io
 import struct
@@ -43,6 +45,19 @@ def mark_encrypted(data):
         while at >= 0:
             flags = struct.unpack_from("<H", data, at + flag_offset)[0]
             struct.pack_into("<H", data, at + flag_offset, flags | 1)
+            at = data.find(signature, at + 4)
+    return bytes(data)
+
+
+def declare_size(data, name, size):
+    """Sets the unpacked size of the entry `name` in both of its headers."""
+    data = bytearray(data)
+    for signature, size_offset, length_offset, name_offset in ((b"PK\x03\x04", 22, 26, 30), (b"PK\x01\x02", 24, 28, 46)):
+        at = data.find(signature)
+        while at >= 0:
+            length = struct.unpack_from("<H", data, at + length_offset)[0]
+            if data[at + name_offset:at + name_offset + length] == name:
+                struct.pack_into("<I", data, at + size_offset, size)
             at = data.find(signature, at + 4)
     return bytes(data)
 
@@ -89,6 +104,10 @@ def main():
     elif kind == "truncated":
         whole = package_bytes(xml)
         data = whole[: len(whole) // 2]
+    elif kind == "bzip2":
+        data = package_bytes(xml, count, zipfile.ZIP_BZIP2)
+    elif kind == "larger":
+        data = declare_size(package_bytes(xml), b"cards.xml", len(xml) // 2)
     else:
         sys.exit("unknown kind " + kind)
     with open(out, "wb") as f:
