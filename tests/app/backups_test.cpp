@@ -4,7 +4,6 @@
 // new, never mixed.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "tests/support/crash_walk.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -189,9 +189,8 @@ TEST_F(BackupTest, TheRegistrySettingChangesHowManyAreKept) {
 
 TEST_F(BackupTest, AFullDiskFailsTheBackupButOpensTheDatabaseAndTellsItOnce) {
     const std::string disk = folder.Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
+    const remnexa::testing::SmallDisk smallDisk(disk, "64k");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     // Items large enough that their element file does not fit the disk.
     std::vector<TestItem> items;
     for (int i = 0; i < 40; ++i) items.push_back(Item(std::u16string(3000, char16_t(u'a' + i % 26)), u"a"));
@@ -212,7 +211,6 @@ TEST_F(BackupTest, AFullDiskFailsTheBackupButOpensTheDatabaseAndTellsItOnce) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(disk))
         if (entry.is_regular_file()) left.push_back(entry.path().string());
     EXPECT_TRUE(left.empty()) << left.front();
-    umount2(disk.c_str(), MNT_DETACH);
 }
 
 TEST_F(BackupTest, ARestoreKeepsTheCurrentFilesAsABackupAndPutsTheSnapshotBack) {

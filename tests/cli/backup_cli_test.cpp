@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "platform/registry.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -106,13 +106,8 @@ TEST_F(BackupCliTest, ARestoreBringsBackTheListingByteForByte) {
 TEST_F(BackupCliTest, AFullDiskFailsTheBackupOnceAndTheCommandStillRuns) {
     MakeDeck(0);
     const std::string disk = folder.Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "16k");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     ASSERT_EQ(Run({"add", base, std::string(9000, 'q'), std::string(9000, 'a')}).code, 0);
     std::filesystem::remove_all(backups);
     setenv("XDG_DATA_HOME", disk.c_str(), 1);

@@ -1,7 +1,6 @@
 // remnexa-cli import-cards, run as a program on generated card packages.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -95,13 +95,8 @@ TEST_F(CardsCliTest, ARefusedPackageLeavesTheDatabaseAsItWas) {
 // keeps only whole items.
 TEST_F(CardsCliTest, AFullDiskDuringAnImportKeepsTheOldDatabase) {
     const std::string disk = Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "1m");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     MakePackage("package", Path("small.cards"), Deck(300, 200));
     MakePackage("package", Path("big.cards"), Deck(5000, 200));
     ASSERT_EQ(Run({"import-cards", Path("small.cards"), disk + "/deck"}).code, 0);

@@ -2,7 +2,6 @@
 // reading commands never change a file, and nothing makes the program crash.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <fstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/file.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -228,13 +228,8 @@ TEST_F(CliFilesTest, KilledAddsLoseNothingThatWasStored) {
 // files as they were, with no empty item in the place of the new one.
 TEST_F(CliFilesTest, AnAddOnAFullDiskLeavesTheDatabaseAsItWas) {
     const std::string disk = folder.Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "1m");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     const std::string base = disk + "/deck";
     ASSERT_EQ(Run({"new", base}).code, 0);
     for (const char* text : {"one", "two", "three"}) ASSERT_EQ(Run({"add", base, text, text}).code, 0);

@@ -2,7 +2,6 @@
 // program the way a new user runs them.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/file.h"
 #include "tests/cli/run_cli.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -228,13 +228,8 @@ TEST_F(ExchangeCliTest, FailuresSayWhyAndKeepWhatWasThere) {
 // database is whole afterwards, and nothing of the new one is left.
 TEST_F(ExchangeCliTest, AFullDiskDuringAnImportKeepsTheOldDatabase) {
     const std::string disk = Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "1m");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     std::string small, big;
     for (int i = 0; i < 500; ++i) small += "Q: old " + std::to_string(i) + "\nA: " + std::string(200, 'o') + "\n\n";
     for (int i = 0; i < 5000; ++i) big += "Q: new " + std::to_string(i) + "\nA: " + std::string(200, 'n') + "\n\n";

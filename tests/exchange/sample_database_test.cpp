@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/recording_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa {
 namespace {
@@ -101,13 +101,8 @@ TEST_F(SampleDatabase, AFailureIsToldAndLeavesNoDatabaseOpen) {
 // On a full disk the import fails whole: no file of the sample is left.
 TEST_F(SampleDatabase, AFullDiskLeavesNoFileBehind) {
     const std::string disk = folder.Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "64k");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     {
         std::ofstream filler(disk + "/filler", std::ios::binary);
         const std::string block(4096, 'x');

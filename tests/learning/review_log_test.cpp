@@ -4,7 +4,6 @@
 #include "learning/review_log.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "platform/crash_simulation.h"
 #include "store/index_file.h"
 #include "store/lifecycle.h"
+#include "tests/support/small_disk.h"
 
 namespace remnexa::testing {
 namespace {
@@ -144,13 +144,8 @@ TEST_F(ReviewLogTest, TheLineIsOnTheDiskWhenTheGradeIsDone) {
 // place: the grade is stored, the log keeps no part of the line.
 TEST_F(ReviewLogTest, AFullDiskForTheLogDoesNotStopTheGrade) {
     const std::string disk = folder.Path("disk");
-    std::filesystem::create_directory(disk);
-    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here";
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    const remnexa::testing::SmallDisk smallDisk(disk, "64k");
+    if (!smallDisk.Mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
     DropDatabase();
     ASSERT_TRUE(OpenDatabaseFiles(disk + "/deck"));
     for (int i = 0; i < 30; ++i) Add(Pending);
