@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 extern char** environ;
 
 namespace remnexa::bench {
+
+// remnexa-cli, built beside the benchmark program.
+inline std::string CliBesideThisProgram() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "remnexa-cli").string();
+}
 
 // Seconds -1 when the program could not start or ended with another code than 0.
 struct ProgramRun {

@@ -109,14 +109,10 @@ bool AddLoop(const std::string& cli, const std::string& folder, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {1000, 10000, 30000};
-    // remnexa-cli is built beside this program.
-    const std::string cli = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "remnexa-cli").string();
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa_cli_check_bench";
-    std::filesystem::create_directories(folder);
+    const std::vector<int> counts = bench::ItemCounts(argc, argv);
+    const std::string cli = bench::CliBesideThisProgram();
+    const std::string folder = bench::MakeBenchFolder();
+    if (folder.empty()) return 1;
     bool ok = true;
     std::vector<long> peaks(counts.size());
     for (size_t i = 0; i < counts.size(); ++i) ok = CheckCount(cli, folder, counts[i], peaks[i]) && ok;

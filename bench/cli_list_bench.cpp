@@ -78,18 +78,14 @@ int RunCount(const std::string& folder, const std::string& cli, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {1000, 10000, 30000};
-    // remnexa-cli is built beside this program.
-    const std::string cli = (std::filesystem::path(argv[0]).parent_path() / "remnexa-cli").string();
+    const std::vector<int> counts = bench::ItemCounts(argc, argv);
+    const std::string cli = bench::CliBesideThisProgram();
     if (access(cli.c_str(), X_OK) != 0) {
         std::printf("%s is not built\n", cli.c_str());
         return 1;
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return 1;
+    const std::string folder = bench::MakeBenchFolder();
+    if (folder.empty()) return 1;
     int result = 0;
     for (int count : counts) {
         if (RunCount(folder, cli, count) != 0) {

@@ -161,12 +161,9 @@ int RunCount(const std::string& folder, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {1000, 10000, 30000};
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
-    if (!mkdtemp(folder.data())) return 1;
+    const std::vector<int> counts = bench::ItemCounts(argc, argv);
+    const std::string folder = bench::MakeBenchFolder();
+    if (folder.empty()) return 1;
     int result = 0;
     for (int count : counts) {
         std::fflush(stdout);

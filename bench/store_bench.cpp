@@ -33,6 +33,8 @@
 using namespace remnexa;
 
 using remnexa::bench::BestMilliseconds;
+using remnexa::bench::ItemCounts;
+using remnexa::bench::MakeBenchFolder;
 
 namespace {
 
@@ -123,12 +125,9 @@ bool Measure(const std::string& pattern, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {1000, 10000, 30000};
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/remnexa-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    const std::vector<int> counts = ItemCounts(argc, argv);
+    const std::string pattern = MakeBenchFolder();
+    if (pattern.empty()) {
         std::perror("mkdtemp");
         return 1;
     }
