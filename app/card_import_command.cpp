@@ -21,17 +21,12 @@ std::string LastPackagePath;
 void ImportCardPackageCommand(CardImportPreview preview, const std::string& chosenFile) {
     const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" +
                                                                                   DatabasePath + ".rdb");
-    std::string path = chosenFile;
-    if (path.empty()) {
-        FileDialogRequest request;
-        request.title = "Open card package...";
-        request.filter = CardPackageFilter;
-        request.defaultExtension = "cards";
-        request.mustExist = true;
-        path = append ? LastPackagePath : DatabasePath;
-        if (!ChooseFile(request, path)) return;
-    }
-    LastPackagePath = path;
+    FileDialogRequest request;
+    request.title = "Open card package...";
+    request.filter = CardPackageFilter;
+    request.defaultExtension = "cards";
+    const std::string path = ChooseImportFile(request, append, LastPackagePath, chosenFile);
+    if (path.empty()) return;
     const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(BaseOfImport(path));
     if (preview != nullptr && !preview(path, keepHtml)) return;
     MakeRoomForImport(append);

@@ -140,6 +140,18 @@ bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath, 
     return true;
 }
 
+std::string ChooseImportFile(FileDialogRequest request, bool append, std::string& lastPath,
+                             const std::string& chosenFile) {
+    std::string path = chosenFile;
+    if (path.empty()) {
+        request.mustExist = true;
+        path = append ? lastPath : DatabasePath;
+        if (!ChooseFile(request, path)) return {};
+    }
+    lastPath = path;
+    return path;
+}
+
 void MakeRoomForImport(bool append) {
     if (!Db.DatabaseOpen) return;
     if (append) {
@@ -158,17 +170,12 @@ void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
                   AskYesNo(MessageOwner::MainWindow,
                            "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
     MakeRoomForImport(append);
-    std::string path = chosenFile;
-    if (path.empty()) {
-        FileDialogRequest request;
-        request.title = DialogsOf(format).openTitle;
-        request.filter = DialogsOf(format).filter;
-        request.defaultExtension = DialogsOf(format).extension;
-        request.mustExist = true;
-        path = append ? LastImportPath : DatabasePath;
-        if (!ChooseFile(request, path)) return;
-    }
-    LastImportPath = path;
+    FileDialogRequest request;
+    request.title = DialogsOf(format).openTitle;
+    request.filter = DialogsOf(format).filter;
+    request.defaultExtension = DialogsOf(format).extension;
+    const std::string path = ChooseImportFile(request, append, LastImportPath, chosenFile);
+    if (path.empty()) return;
     if (!append) {
         // The new database is named after the file chosen.
         DatabasePath = path;

@@ -6,6 +6,7 @@
 
 #include "exchange/delimited_text.h"
 #include "exchange/exchange_report.h"
+#include "platform/screen_seam.h"
 
 namespace remnexa {
 
@@ -15,6 +16,13 @@ namespace remnexa {
 // window) the import asks the same questions but shows no file dialog.
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile = {});
 void ExportCommand(ExchangeFormat format);
+
+// The file an import reads: `chosenFile` when given (a dropped file), else
+// the file dialog `request` (a file that must exist), starting at `lastPath`
+// for an append and at the database chosen last otherwise; empty on Cancel.
+// `lastPath` becomes the file.
+std::string ChooseImportFile(FileDialogRequest request, bool append, std::string& lastPath,
+                             const std::string& chosenFile);
 
 // Before an import runs: when it appends, the screen shows no database while
 // the import runs into the open one; otherwise the open database is closed.

@@ -48,17 +48,12 @@ bool DatabaseHoldsHtml(const std::string& basePath) {
 void ImportTextCommand(TextImportPreview preview, const std::string& chosenFile) {
     const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow,
                                                     "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
-    std::string path = chosenFile;
-    if (path.empty()) {
-        FileDialogRequest request;
-        request.title = "Open text file...";
-        request.filter = TextFilter;
-        request.defaultExtension = "tsv";
-        request.mustExist = true;
-        path = append ? LastTextImportPath : DatabasePath;
-        if (!ChooseFile(request, path)) return;
-    }
-    LastTextImportPath = path;
+    FileDialogRequest request;
+    request.title = "Open text file...";
+    request.filter = TextFilter;
+    request.defaultExtension = "tsv";
+    const std::string path = ChooseImportFile(request, append, LastTextImportPath, chosenFile);
+    if (path.empty()) return;
     const std::string base = append ? DatabasePath : BaseOfImport(path);
     const bool keepHtml = append ? HTML != 0 : DatabaseHoldsHtml(base);
     DelimitedTextOptions options;
