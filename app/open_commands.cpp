@@ -29,8 +29,9 @@ constexpr uint64_t ReportedZeroBytes = 1 << 20;
 
 // Opens DatabasePath and loads or rebuilds its index; the common part of the
 // "Open..." command and the recent files. `cutExtension` is false for paths
-// that are base paths already.
-void OpenAndLoad(bool cutExtension) {
+// that are base paths already; `check` is how much of the element file the
+// load of the index reads.
+void OpenAndLoad(bool cutExtension, RecordCheck check = RecordCheck::StandApart) {
     CloseCurrent();
     Db.CurrentElement.ElementDirty = false;
     if (cutExtension)
@@ -47,7 +48,7 @@ void OpenAndLoad(bool cutExtension) {
         return;
     }
     IndexWasRebuilt = false;
-    if (!LoadIndex()) {
+    if (!LoadIndex(check)) {
         IndexWasRebuilt = true;
         if (!RebuildIndex())
             ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
@@ -94,6 +95,8 @@ void CreateDatabase() {
 }
 
 void OpenWithRebuild() { OpenAndLoad(true); }
+
+void OpenToAppend() { OpenAndLoad(true, RecordCheck::EndInside); }
 
 void OpenRecent(const std::string& path) {
     if (path.empty()) return;

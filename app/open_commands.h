@@ -12,6 +12,10 @@ void CreateDatabase();
 // "Open...": opens DatabasePath (an extension is cut off), loads its index or
 // rebuilds it, and counts the items.
 void OpenWithRebuild();
+// OpenWithRebuild for a session that only appends items: the load of the
+// index checks only what an append relies on (RecordCheck::EndInside), so
+// the open does not read the whole element file.
+void OpenToAppend();
 // A recent file: opens the base path `path` as OpenWithRebuild does, makes
 // the first item current and enters Idle.
 void OpenRecent(const std::string& path);

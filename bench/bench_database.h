@@ -1,14 +1,18 @@
 // The database the benchmarks measure: N items whose questions have about 60
 // characters and answers about 120, one in five with non-ASCII text (Latin,
 // CJK, Cyrillic) and one in fifty with a character outside the basic plane;
-// a third of them learnt. Written as an import writes it, with no index file.
+// a third of them learnt. Written as an import writes it, then opened and
+// closed once, which writes its index file: a user's database after an
+// import. (Without the index every read-only command would rebuild it.)
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "exchange/import_export.h"
+#include "platform/file.h"
 #include "store/database.h"
+#include "store/index_file.h"
 #include "store/lifecycle.h"
 
 namespace remnexa::bench {
@@ -48,7 +52,9 @@ inline bool MakeBenchDatabase(const std::string& base, int count) {
     }
     if (!FlushImportedElements()) return false;
     CloseDatabase();
-    return true;
+    if (!OpenDatabase(base, DatabaseOpenMode::ReadWrite) || !RebuildIndex()) return false;
+    CloseDatabase();
+    return platform::FileExists(base + ".rbi");
 }
 
 }  // namespace remnexa::bench

@@ -61,7 +61,6 @@ void Result(const std::string& name, const Figure& figure, const char* reference
 bool CheckCount(const std::string& cli, const std::string& folder, int count, long& peakKib) {
     const std::string base = folder + "/check" + std::to_string(count);
     if (!MakeBenchDatabase(base, count)) return false;
-    if (RunProgram({cli, "check", "--repair", base}).seconds < 0) return false;  // writes the index
     Figure check, cat;
     for (int round = 0; round < CheckRounds; ++round) {
         cat.Add(RunProgram({"cat", base + ".rdb"}));
@@ -80,7 +79,6 @@ bool AddLoop(const std::string& cli, const std::string& folder, int count) {
     const std::string base = folder + "/add";
     const std::string appended = folder + "/appended";
     if (!MakeBenchDatabase(base, count - AddRounds * AddsPerRound)) return false;
-    if (RunProgram({cli, "check", "--repair", base}).seconds < 0) return false;
     std::filesystem::remove(appended);
     Figure add, dd;
     for (int round = 0; round < AddRounds; ++round) {

@@ -59,7 +59,7 @@ bool OpenForReading(const std::string& base) {
 
 void CloseAfterReading() { CloseDatabase(); }
 
-bool OpenForWriting(const std::string& base, bool mustExist) {
+bool OpenForWriting(const std::string& base, bool mustExist, RecordCheck check) {
     std::string basePath = BasePathOf(base);
     if (mustExist && !DatabaseExists(basePath)) {
         PrintMessage("No database: " + basePath + ".rdb does not exist.");
@@ -67,15 +67,18 @@ bool OpenForWriting(const std::string& base, bool mustExist) {
     }
     DatabasePath = ElementFilePath(base);
     platform::SetLastError(platform::ErrorNone);
-    OpenWithRebuild();
+    if (check == RecordCheck::EndInside)
+        OpenToAppend();
+    else
+        OpenWithRebuild();
     // The open has told what failed; the system's reason follows, unless the
     // open was refused before any file was touched (a path too long).
     if (!Db.DatabaseOpen) PrintFailureReason(DatabasePath);
     return Db.DatabaseOpen;
 }
 
-bool OpenForChange(const std::string& base) {
-    if (!OpenForWriting(base, true)) return false;
+bool OpenForChange(const std::string& base, RecordCheck check) {
+    if (!OpenForWriting(base, true, check)) return false;
     if (ErrorShown()) {
         CloseDatabase();
         return false;

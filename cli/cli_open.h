@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "store/index_file.h"
+
 namespace remnexa::cli {
 
 // Opens BASE without changing any file (DatabaseOpenMode::ReadOnly): an index
@@ -21,13 +23,14 @@ void CloseAfterReading();
 
 // Opens BASE for writing as the "Open..." command does (a missing database
 // is created empty, the index is rebuilt and later saved when invalid).
-// With `mustExist` a missing element file is refused instead.
-bool OpenForWriting(const std::string& base, bool mustExist);
+// With `mustExist` a missing element file is refused instead. `check` is
+// what the load of the index checks (EndInside: OpenToAppend).
+bool OpenForWriting(const std::string& base, bool mustExist, RecordCheck check = RecordCheck::StandApart);
 // OpenForWriting of an existing database for a change. When the open showed an
 // error (a rebuild that failed part way), the database is closed again; its
 // index is not saved (SaveIndex refuses the table of a failed rebuild, which
 // would hide the items the rebuild missed).
-bool OpenForChange(const std::string& base);
+bool OpenForChange(const std::string& base, RecordCheck check = RecordCheck::StandApart);
 // Closes the database, storing the current element, the index and changed settings.
 void CloseAfterWriting();
 

@@ -66,7 +66,7 @@ int AppendItem(const std::string& question, const std::string& answer) {
 int RunAdd(int argc, char** argv) {
     return RunDatabaseCommand(argc, argv,
                               {.syntax = Syntax,
-                               .access = DatabaseAccess::Change,
+                               .access = DatabaseAccess::Append,
                                .body = [](const Args& args) { return AppendItem(args.positional[1], args.positional[2]); }});
 }
 

@@ -25,6 +25,9 @@ int RunDatabaseCommand(int argc, char** argv, const DatabaseCommand& command) {
         case DatabaseAccess::Change:
             if (!OpenForChange(base)) return 1;
             break;
+        case DatabaseAccess::Append:
+            if (!OpenForChange(base, RecordCheck::EndInside)) return 1;
+            break;
     }
     const int code = command.body(args);
     if (command.access == DatabaseAccess::Reading) {

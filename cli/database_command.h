@@ -15,6 +15,7 @@ namespace remnexa::cli {
 enum class DatabaseAccess {
     Reading,  // OpenForReading before the body, CloseAfterReading after it
     Change,   // OpenForChange before the body, CloseAfterWriting after it
+    Append,   // as Change, for a body that does nothing but append items
     Own,      // the body opens and closes it itself
 };
 

@@ -267,7 +267,7 @@ int64_t WriteFile(File& file, const void* buffer, uint64_t size) {
 }
 
 bool SyncDescriptor(int fd) {
-    const bool synced = fsync(fd) == 0;
+    const bool synced = fdatasync(fd) == 0;
     if (CrashSimulationActive()) {
         const int error = errno;
         SimulatedSync(fd, synced);

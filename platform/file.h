@@ -78,7 +78,7 @@ int64_t ReadFile(File& file, void* buffer, uint64_t size);
 // Write `size` bytes at the current position; returns the count written,
 // or -1 on an error.
 int64_t WriteFile(File& file, const void* buffer, uint64_t size);
-// Bring the file's data to the disk.
+// Bring the file's data and size to the disk (SyncDescriptor).
 bool SyncFile(File& file);
 // Cut the file to `size` bytes (a failed append gives its bytes back); the
 // position is left alone. False on error.
@@ -105,8 +105,9 @@ uint32_t ErrorFromErrno(int error);
 // open(2) of a regular file only (see OpenFile); returns the descriptor, or
 // -1 with LastError set. `flags` are open(2) flags; O_CLOEXEC is added.
 int OpenRegularFile(const std::string& path, int flags);
-// fsync(2) of the descriptor, told to the crash simulation with its outcome;
-// errno is kept. No fault hook.
+// fdatasync(2) of the descriptor (a regular file's data and the size it
+// needs to be read back; a change of its times alone is not waited for),
+// told to the crash simulation with its outcome; errno is kept. No fault hook.
 bool SyncDescriptor(int fd);
 
 }  // namespace remnexa::platform

@@ -533,6 +533,43 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
     return !reader.failed;
 }
 
+namespace {
+
+// Where the record at `offset` ends by its header; a header that cannot be
+// read, or whose lengths no encoder makes, claims no more than its own bytes.
+uint64_t ClaimedEnd(ScanReader& reader, uint32_t offset) {
+    if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
+        const ElementHeader header = DecodeElementHeader(bytes);
+        if (HasPlausibleLengths(header)) return RecordEnd(offset, header);
+    }
+    return uint64_t(offset) + ElementHeaderSize;
+}
+
+bool CutOff(uint16_t item, uint32_t offset) {
+    return Damaged("item " + std::to_string(item) + ": its texts run past the end of the element file (offset " +
+                   std::to_string(offset) + ")");
+}
+
+}  // namespace
+
+bool TableRecordsEndInside(const ItemRecord* table, uint16_t count) {
+    uint64_t fileSize = 0;
+    if (!platform::FileSize(Db.ElementFile, fileSize)) return true;
+    const uint64_t longest = ElementHeaderSize + TextExtent(MaxEncodedTextLength, MaxEncodedTextLength);
+    const uint64_t from = fileSize > longest ? fileSize - longest : 0;
+    // Offset and item number in one key, sorted by offset: the reads go
+    // forward through the last stretch of the file.
+    std::vector<uint64_t> last;
+    for (uint16_t i = 0; i < count; ++i)
+        if (table[i].Offset != NeverStored && table[i].Offset >= from) last.push_back(uint64_t(table[i].Offset) << 16 | i);
+    std::sort(last.begin(), last.end());
+    ScanReader& reader = FreshReader();
+    bool inside = true;
+    for (const uint64_t key : last)
+        if (ClaimedEnd(reader, uint32_t(key >> 16)) > fileSize) inside = CutOff(uint16_t(key), uint32_t(key >> 16));
+    return inside;
+}
+
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
     uint64_t fileSize = 0;
     if (!platform::FileSize(Db.ElementFile, fileSize)) return true;
@@ -556,14 +593,9 @@ bool TableRecordsStandApart(const ItemRecord* table, uint16_t count) {
             return;
         }
         if (inside) apart = damaged("its offset lies inside the element record of item " + std::to_string(previous));
-        // A header that cannot be read claims no more than its own bytes.
-        uint64_t end = uint64_t(offset) + ElementHeaderSize;
-        if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
-            const ElementHeader header = DecodeElementHeader(bytes);
-            if (HasPlausibleLengths(header)) end = RecordEnd(offset, header);
-        }
+        const uint64_t end = ClaimedEnd(reader, offset);
         // Cut off by the end of the file: an append would land inside it.
-        if (end > fileSize) apart = damaged("its texts run past the end of the element file");
+        if (end > fileSize) apart = CutOff(item, offset);
         if (end > previousEnd) {
             previousEnd = end;
             previous = item;

@@ -39,5 +39,10 @@ bool ScanElementFile(std::vector<uint32_t> table, std::vector<uint32_t> older, E
 // write over, and every record cut off by the end of the file, inside whose
 // extent an append would land; false when there is any.
 bool TableRecordsStandApart(const ItemRecord* table, uint16_t count);
+// The part of TableRecordsStandApart that an append relies on: notes every
+// record cut off by the end of the file; false when there is any. Only
+// records that start less than the longest record from the end can be, so
+// only their headers are read.
+bool TableRecordsEndInside(const ItemRecord* table, uint16_t count);
 
 }  // namespace remnexa

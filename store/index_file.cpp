@@ -224,7 +224,7 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
 
 }  // namespace
 
-IndexLoad LoadIndexTable() {
+IndexLoad LoadIndexTable(RecordCheck check) {
     ClearDamageReasons();
     IndexMarked = false;
     TableIncomplete = false;
@@ -295,13 +295,15 @@ IndexLoad LoadIndexTable() {
             whole = damaged("offset " + std::to_string(item.Offset) + " is out of range (element file of " +
                             std::to_string(elementSize) + " bytes)");
     }
-    if (!TableRecordsStandApart(Db.ItemTable, header.ItemCount)) whole = false;
+    const bool checked = check == RecordCheck::StandApart ? TableRecordsStandApart(Db.ItemTable, header.ItemCount)
+                                                          : TableRecordsEndInside(Db.ItemTable, header.ItemCount);
+    if (!checked) whole = false;
     if (!whole) return IndexLoad::TableRefused;
     if (keep) KnownRecords = header.ItemCount;
     return IndexLoad::Loaded;
 }
 
-bool LoadIndex() { return LoadIndexTable() == IndexLoad::Loaded; }
+bool LoadIndex(RecordCheck check) { return LoadIndexTable(check) == IndexLoad::Loaded; }
 
 bool SaveIndex() {
     SetFixedHeaderFields();

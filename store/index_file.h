@@ -13,13 +13,26 @@ enum class IndexLoad {
     HeaderRefused,  // no table was read (missing, short, invalid or stale header)
     TableRefused,   // the table was read into the ItemTable, but names damage
 };
+// How much of the element file a load reads to check the table's records.
+enum class RecordCheck {
+    // That no record lies inside another or runs past the end of the file, so
+    // that no store in place can write over another item: one read of the
+    // whole element file.
+    StandApart,
+    // Only that no record runs past the end of the file, inside which an
+    // append would land: for a session that does nothing but append (an add
+    // from the command line), which reads only the last records' headers. A
+    // table whose records overlap cannot harm an append; the next open of
+    // another kind finds it and rebuilds the index.
+    EndInside,
+};
 // Reads the IndexHeader and the ItemTable. Index starts from its defaults, so
 // that nothing of a database open before passes for this one's; a header that
 // reads is kept even when the table is refused. Every refusal is named through
 // Damaged (store/damage.h).
-IndexLoad LoadIndexTable();
-// LoadIndexTable() == Loaded.
-bool LoadIndex();
+IndexLoad LoadIndexTable(RecordCheck check = RecordCheck::StandApart);
+// LoadIndexTable(check) == Loaded.
+bool LoadIndex(RecordCheck check = RecordCheck::StandApart);
 // Writes the table and then the valid header, each synced; an index file that
 // holds exactly these bytes already is left alone (true). Of a table loaded
 // or saved in this session only the records that changed since are written.

@@ -224,6 +224,44 @@ TEST_F(CliFilesTest, KilledAddsLoseNothingThatWasStored) {
     EXPECT_NE(Run({"list", base}).out.find("\tafter\tkills\n"), std::string::npos);
 }
 
+// An add reads only the last records' headers at its open: one cut off by
+// the end of the file is found there and rebuilt away before the append, and
+// a table whose records overlap (which cannot harm an append) is found by the
+// next check. Either way the database after the repair holds what a repair
+// before the add and the add would give, and nothing of it is lost.
+TEST_F(CliFilesTest, AnAddOnADamagedIndexLosesNothing) {
+    const std::string base = MakeDeck();
+    const std::string index = ReadBytes(base + ".rbi"), element = ReadBytes(base + ".rdb");
+    const auto offsetOf = [&](int item) { return uint32_t(uint8_t(index[12 + 12 * item]) | uint8_t(index[13 + 12 * item]) << 8); };
+    std::string shared = index, inside = index;
+    shared.replace(12 + 12, 4, index.substr(12, 4));                 // item 1 on item 0's record
+    inside.replace(12 + 12 * 2, 4, LittleEndian(offsetOf(1) + 4, 4));  // item 2 inside item 1's record
+    struct Case { const char* name; std::string rbi, rdb; bool foundByTheAdd; };
+    const Case cases[] = {
+        {"shared record", shared, element, false},
+        {"record inside another", inside, element, false},
+        {"last record cut off", index, element.substr(0, element.size() - 4), true},
+    };
+    for (const Case& c : cases) {
+        const std::string first = folder.Path("first"), second = folder.Path("second");
+        for (const std::string& copy : {first, second}) {
+            WriteBytes(copy + ".rbi", c.rbi);
+            WriteBytes(copy + ".rdb", c.rdb);
+        }
+        // The add on the damaged database, then the repair.
+        ASSERT_EQ(Run({"add", first, "new", "item"}).code, 0) << c.name;
+        EXPECT_EQ(Run({"check", first}).code, c.foundByTheAdd ? 0 : 1) << c.name;
+        ASSERT_EQ(Run({"check", "--repair", first}).code, 0) << c.name;
+        // The repair first, then the add.
+        ASSERT_EQ(Run({"check", "--repair", second}).code, 0) << c.name;
+        ASSERT_EQ(Run({"add", second, "new", "item"}).code, 0) << c.name;
+        const CliResult listed = Run({"list", first, "--json"});
+        EXPECT_EQ(listed.out, Run({"list", second, "--json"}).out) << c.name;
+        EXPECT_NE(listed.out.find("\"question\":\"new\",\"answer\":\"item\""), std::string::npos) << c.name << listed.out;
+        EXPECT_EQ(Run({"check", first}).code, 0) << c.name;
+    }
+}
+
 // An add that finds the disk full is taken back: the database keeps its
 // files as they were, with no empty item in the place of the new one.
 TEST_F(CliFilesTest, AnAddOnAFullDiskLeavesTheDatabaseAsItWas) {
