@@ -537,12 +537,22 @@ namespace {
 
 // Where the record at `offset` ends by its header; a header that cannot be
 // read, or whose lengths no encoder makes, claims no more than its own bytes.
+// Read in place: the open walks every record's header this way.
 uint64_t ClaimedEnd(ScanReader& reader, uint32_t offset) {
-    if (const uint8_t* bytes = reader.At(offset, ElementHeaderSize)) {
-        const ElementHeader header = DecodeElementHeader(bytes);
-        if (HasPlausibleLengths(header)) return RecordEnd(offset, header);
-    }
-    return uint64_t(offset) + ElementHeaderSize;
+    const uint64_t own = uint64_t(offset) + ElementHeaderSize;
+    const uint8_t* bytes = reader.At(offset, ElementHeaderSize);
+    if (bytes == nullptr) return own;
+    const unsigned questionLength = bytes[0] | bytes[1] << 8, answerLength = bytes[2] | bytes[3] << 8;
+    // HasPlausibleLengths: lengths an encoder makes, and not every byte zero.
+    uint64_t first, second;
+    uint16_t last;
+    std::memcpy(&first, bytes, 8);
+    std::memcpy(&second, bytes + 8, 8);
+    std::memcpy(&last, bytes + 16, 2);
+    if (questionLength > MaxEncodedTextLength || answerLength > MaxEncodedTextLength || (first | second | last) == 0)
+        return own;
+    const unsigned texts = questionLength + answerLength;
+    return own + texts + (texts & 1);
 }
 
 bool CutOff(uint16_t item, uint32_t offset) {
