@@ -5,7 +5,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             qt6-base-dev qt6-wayland libgl-dev libxml2-utils python3 python3-lxml xdg-user-dirs \
             clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 ninja-build \
             xvfb openbox xdotool x11-utils desktop-file-utils groff-base libxtst-dev \
-            libminizip-dev libexpat1-dev
+            libminizip-dev libexpat1-dev time
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -4,10 +4,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,6 @@ inline std::string CliBesideThisProgram() {
 // Seconds -1 when the program could not start or ended with another code than 0.
 struct ProgramRun {
     double seconds = -1;
-    long peakKib = 0;
 };
 
 // Runs `arguments` (the program looked up on PATH) with stdout and stderr on /dev/null.
@@ -44,12 +43,25 @@ inline ProgramRun RunProgram(std::vector<std::string> arguments) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     const double seconds = Seconds(start);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = seconds;
-    run.peakKib = usage.ru_maxrss;
     return run;
+}
+
+// The peak memory (resident set, KiB) of one run of `arguments`, or -1. Not
+// the ru_maxrss of a program this process starts: an exec hands on the peak
+// of the memory it replaces, which after a spawn is this process's own. GNU
+// time starts the program from its own small process and tells its peak.
+inline long PeakMemoryKib(const std::vector<std::string>& arguments, const std::string& folder) {
+    const std::string told = folder + "/peak_kib";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", told};
+    timed.insert(timed.end(), arguments.begin(), arguments.end());
+    if (RunProgram(timed).seconds < 0) return -1;
+    std::ifstream in(told);
+    long kib = -1;
+    in >> kib;
+    return kib;
 }
 
 }  // namespace remnexa::bench

@@ -38,12 +38,10 @@ constexpr int AddRounds = 5;
 // The best of the rounds; failed once any round failed.
 struct Figure {
     double best = 1e30;
-    long peakKib = 0;
     bool failed = false;
     void Add(const ProgramRun& run, int operations = 1) {
         if (run.seconds < 0) failed = true;
         best = std::min(best, run.seconds / operations);
-        peakKib = std::max(peakKib, run.peakKib);
     }
     double Milliseconds() const { return failed ? -1 : best * 1000; }
 };
@@ -66,13 +64,13 @@ bool CheckCount(const std::string& cli, const std::string& folder, int count, lo
         cat.Add(RunProgram({"cat", base + ".rdb"}));
         check.Add(RunProgram({cli, "check", base}));
     }
+    peakKib = bench::PeakMemoryKib({cli, "check", base}, folder);
     std::printf("%d items, element file %.1f MB: check %.1f ms (%.2f x cat, %.1f ms), peak %ld KiB\n", count,
                 double(std::filesystem::file_size(base + ".rdb")) / 1e6, check.Milliseconds(),
-                check.Milliseconds() / cat.Milliseconds(), cat.Milliseconds(), check.peakKib);
+                check.Milliseconds() / cat.Milliseconds(), cat.Milliseconds(), peakKib);
     Result("cli.check." + std::to_string(count), check, "cat", cat, "x5");
-    peakKib = check.peakKib;
     DeleteDatabaseFiles(base);
-    return !check.failed && !cat.failed;
+    return !check.failed && !cat.failed && peakKib > 0;
 }
 
 bool AddLoop(const std::string& cli, const std::string& folder, int count) {
@@ -82,7 +80,7 @@ bool AddLoop(const std::string& cli, const std::string& folder, int count) {
     std::filesystem::remove(appended);
     Figure add, dd;
     for (int round = 0; round < AddRounds; ++round) {
-        ProgramRun adds{0, 0}, appends{0, 0};
+        ProgramRun adds{0}, appends{0};
         for (int i = 0; i < AddsPerRound && adds.seconds >= 0; ++i) {
             const ProgramRun run = RunProgram({cli, "add", base, "what is question " + std::to_string(i) + "?",
                                         "the answer to question " + std::to_string(i)});

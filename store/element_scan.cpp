@@ -543,7 +543,8 @@ uint64_t ClaimedEnd(ScanReader& reader, uint32_t offset) {
     const uint8_t* bytes = reader.At(offset, ElementHeaderSize);
     if (bytes == nullptr) return own;
     const unsigned questionLength = bytes[0] | bytes[1] << 8, answerLength = bytes[2] | bytes[3] << 8;
-    // HasPlausibleLengths: lengths an encoder makes, and not every byte zero.
+    // HasPlausibleLengths without decoding the rest: lengths an encoder
+    // makes, and not every byte zero (no field set).
     uint64_t first, second;
     uint16_t last;
     std::memcpy(&first, bytes, 8);
@@ -551,8 +552,7 @@ uint64_t ClaimedEnd(ScanReader& reader, uint32_t offset) {
     std::memcpy(&last, bytes + 16, 2);
     if (questionLength > MaxEncodedTextLength || answerLength > MaxEncodedTextLength || (first | second | last) == 0)
         return own;
-    const unsigned texts = questionLength + answerLength;
-    return own + texts + (texts & 1);
+    return own + TextExtent(uint16_t(questionLength), uint16_t(answerLength));
 }
 
 bool CutOff(uint16_t item, uint32_t offset) {

@@ -33,6 +33,7 @@
 #include "store/index_file.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -56,23 +57,25 @@ uint8_t MarkedHeader[IndexHeaderSize];   // and these are its bytes
 // as valid would hide them from every later open.
 bool TableIncomplete = false;
 
-uint8_t TableBytes[Capacity * ItemRecordSize];
-
 // The table's bytes as the index file is known to hold them after its header:
 // the first KnownRecords records, read by a load of a valid index or written
 // by a save that succeeded. -1 when unknown (after a rebuild, a failed write
 // or sync, another database's files): the save then writes the whole table.
+// A save encodes the table in memory into it: the records that changed are
+// written from here, and marked in ChangedRecords.
 uint8_t KnownTable[Capacity * ItemRecordSize];
 int32_t KnownRecords = -1;
+std::bitset<Capacity> ChangedRecords;
 
 // Changed records closer together than this are written in one piece: a
 // write of a few unchanged bytes again costs less than another call.
 constexpr uint32_t GapRecords = 4096 / ItemRecordSize;
 
-// The reads of the table go through a part of TableBytes this size at a
+// The reads of the table go through TableBytes, this many records at a
 // time, so that an open that only reads touches no more memory for a full
 // table than for a small one.
 constexpr int64_t TableChunkRecords = 2048;
+uint8_t TableBytes[TableChunkRecords * ItemRecordSize];
 
 // Reads records from the index file's position on, at most `count`, a chunk
 // at a time, handing each to `take` with its number; returns how many were
@@ -95,26 +98,38 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
            platform::WriteFile(file, buffer, size) == int64_t(size);
 }
 
-bool SameAsKnown(uint32_t record) {
-    return int64_t(record) < KnownRecords &&
-           std::memcmp(TableBytes + size_t(record) * ItemRecordSize, KnownTable + size_t(record) * ItemRecordSize,
-                       ItemRecordSize) == 0;
+// Encodes the first `count` records of the ItemTable into KnownTable and
+// marks in ChangedRecords each one that differs from what the index file is
+// known to hold (every one when that is unknown). From here on KnownTable
+// holds what the save writes: it is known again only once that succeeded.
+// True when any record was marked.
+bool EncodeTable(uint16_t count) {
+    bool changed = false;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t* known = KnownTable + size_t(i) * ItemRecordSize;
+        uint8_t record[ItemRecordSize];
+        EncodeItemRecord(Db.ItemTable[i], record);
+        ChangedRecords[i] = i >= KnownRecords || std::memcmp(record, known, ItemRecordSize) != 0;
+        if (!ChangedRecords[i]) continue;
+        std::memcpy(known, record, ItemRecordSize);
+        changed = true;
+    }
+    if (changed || KnownRecords != count) KnownRecords = -1;
+    return changed;
 }
 
-// Writes the first `count` records of TableBytes into the index file's table:
-// only the ranges that differ from what the file is known to hold, or all of
-// them when that is unknown.
+// Writes the records EncodeTable marked into the index file's table, from
+// KnownTable.
 bool WriteTable(uint16_t count) {
-    if (KnownRecords < 0) return WriteAt(Db.IndexFile, IndexHeaderSize, TableBytes, uint64_t(count) * ItemRecordSize);
     uint32_t start = 0;
     while (true) {
-        while (start < count && SameAsKnown(start)) ++start;
+        while (start < count && !ChangedRecords[start]) ++start;
         if (start >= count) return true;
         // The range ends after its last changed record that no run of
         // GapRecords unchanged ones follows.
         uint32_t end = start + 1;
         for (uint32_t same = 0, i = end; i < count && same < GapRecords; ++i) {
-            if (SameAsKnown(i)) {
+            if (!ChangedRecords[i]) {
                 ++same;
             } else {
                 end = i + 1;
@@ -122,20 +137,21 @@ bool WriteTable(uint16_t count) {
             }
         }
         if (!WriteAt(Db.IndexFile, IndexHeaderSize + uint64_t(start) * ItemRecordSize,
-                     TableBytes + size_t(start) * ItemRecordSize, uint64_t(end - start) * ItemRecordSize))
+                     KnownTable + size_t(start) * ItemRecordSize, uint64_t(end - start) * ItemRecordSize))
             return false;
         start = end;
     }
 }
 
 // True when the index file starts with `header` and the first `count` records
-// of TableBytes: a save would write the same bytes again.
+// of KnownTable: a save would write the same bytes again. A table known to
+// be on the file (EncodeTable found no change) is not read again.
 bool IndexFileHolds(const uint8_t* header, uint16_t count) {
     static uint8_t stored[IndexHeaderSize + Capacity * ItemRecordSize];
-    const uint64_t size = IndexHeaderSize + uint64_t(count) * ItemRecordSize;
+    const uint64_t size = KnownRecords == count ? IndexHeaderSize : IndexHeaderSize + uint64_t(count) * ItemRecordSize;
     return platform::SeekFile(Db.IndexFile, 0) && platform::ReadFile(Db.IndexFile, stored, size) == int64_t(size) &&
            std::memcmp(stored, header, IndexHeaderSize) == 0 &&
-           std::memcmp(stored + IndexHeaderSize, TableBytes, size - IndexHeaderSize) == 0;
+           std::memcmp(stored + IndexHeaderSize, KnownTable, size - IndexHeaderSize) == 0;
 }
 
 void SetFixedHeaderFields() {
@@ -309,14 +325,17 @@ bool SaveIndex() {
     SetFixedHeaderFields();
     if (!Db.IndexFile.IsOpen() || TableIncomplete) return false;
     uint16_t count = ClampedItemCount();
-    for (uint16_t i = 0; i < count; ++i) EncodeItemRecord(Db.ItemTable[i], TableBytes + size_t(i) * ItemRecordSize);
+    EncodeTable(count);
     uint8_t bytes[IndexHeaderSize];
     IndexHeader header = Db.Index;
     header.ItemCount = count;
     EncodeIndexHeader(header, bytes);
     // A session that changed nothing (an export, a look at the items) leaves
     // the index file alone: no write and no sync when it holds these bytes.
-    if (!IndexMarked && IndexFileHolds(bytes, count)) return true;
+    if (!IndexMarked && IndexFileHolds(bytes, count)) {
+        KnownRecords = count;
+        return true;
+    }
     // Table first, under a stale header; the valid header goes last. A stale
     // header already on the disk serves: when its counts differ it is written
     // again, and the table's sync carries that write too.
@@ -329,7 +348,6 @@ bool SaveIndex() {
         return false;
     }
     IndexMarked = false;
-    std::memcpy(KnownTable, TableBytes, size_t(count) * ItemRecordSize);
     KnownRecords = count;
     return true;
 }
