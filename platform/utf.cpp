@@ -54,8 +54,8 @@ class PrintablePrefix {
 public:
     explicit PrintablePrefix(const AsciiEscapes& escapes) : escapes_(escapes) {
 #if defined(__SSE2__)
-        first_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(0)));
-        second_ = _mm_set1_epi16(static_cast<short>(escapes.PrintableEscaped(1)));
+        first_ = _mm_set1_epi8(static_cast<char>(escapes.PrintableEscaped(0)));
+        second_ = _mm_set1_epi8(static_cast<char>(escapes.PrintableEscaped(1)));
 #endif
     }
     // Of the `Units` (8 or 16) units at `unit`, how many lead that stand for
@@ -63,15 +63,24 @@ public:
     template <int Units>
     int Copy(const char16_t* unit, char* at) const {
 #if defined(__SSE2__)
+        // The units packed into bytes, the form the output takes: a unit
+        // from U+0080 to U+7FFF saturates to 0xFF, one above to 0x00, so
+        // that only printable ASCII packs to a byte from 0x20 to 0x7F.
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit));
+        const __m128i high = Units == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 8)) : low;
+        const __m128i bytes = _mm_packus_epi16(low, high);
         if constexpr (Units == 8) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, low));
-            return Leading(Printable(low), 0xFFFF, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
         } else {
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(unit + 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(low, high));
-            return Leading(Printable(low) | Printable(high) << 16, 0xFFFFFFFF, 16);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), bytes);
         }
+        // Above 0x1F as signed bytes (0x80 to 0xFF are negative), and not one
+        // of the escaped ones: a bit a unit.
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi8(bytes, first_), _mm_cmpeq_epi8(bytes, second_));
+        const __m128i printable = _mm_andnot_si128(escaped, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)));
+        const unsigned all = (1u << Units) - 1;
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(printable)) & all;
+        return mask == all ? Units : __builtin_ctz(~mask);
 #else
         int count = 0;
         while (count < Units && escapes_.Printable(unit[count]) == 0) {
@@ -84,18 +93,6 @@ public:
 
 private:
 #if defined(__SSE2__)
-    // Two mask bits a unit, set for each unit that stands for itself.
-    unsigned Printable(__m128i units) const {
-        // Nonzero lanes: above U+007F, below U+0020, or one of the escaped ones.
-        __m128i other = _mm_or_si128(_mm_subs_epu16(units, _mm_set1_epi16(0x7F)),
-                                     _mm_subs_epu16(_mm_set1_epi16(0x20), units));
-        other = _mm_or_si128(other, _mm_or_si128(_mm_cmpeq_epi16(units, first_), _mm_cmpeq_epi16(units, second_)));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(other, _mm_setzero_si128())));
-    }
-    // The units that lead before the first clear pair of bits.
-    static int Leading(unsigned printable, unsigned all, int units) {
-        return printable == all ? units : __builtin_ctz(~printable) / 2;
-    }
     __m128i first_, second_;
 #endif
     [[maybe_unused]] const AsciiEscapes& escapes_;
