@@ -102,8 +102,7 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
 // marks in ChangedRecords each one that differs from what the index file is
 // known to hold (every one when that is unknown). From here on KnownTable
 // holds what the save writes: it is known again only once that succeeded.
-// True when any record was marked.
-bool EncodeTable(uint16_t count) {
+void EncodeTable(uint16_t count) {
     bool changed = false;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t* known = KnownTable + size_t(i) * ItemRecordSize;
@@ -115,7 +114,6 @@ bool EncodeTable(uint16_t count) {
         changed = true;
     }
     if (changed || KnownRecords != count) KnownRecords = -1;
-    return changed;
 }
 
 // Writes the records EncodeTable marked into the index file's table, from
