@@ -78,8 +78,9 @@ constexpr int64_t TableChunkRecords = 2048;
 uint8_t TableBytes[TableChunkRecords * ItemRecordSize];
 
 // Reads records from the index file's position on, at most `count`, a chunk
-// at a time, handing each to `take` with its number; returns how many were
-// read whole, or -1 when the device failed.
+// at a time, handing each chunk's whole records to `take` with the number of
+// the first and their count; returns how many were read whole, or -1 when the
+// device failed.
 template <typename Take>
 int64_t ReadTableRecords(int64_t count, Take take) {
     int64_t records = 0;
@@ -87,7 +88,8 @@ int64_t ReadTableRecords(int64_t count, Take take) {
         const int64_t want = std::min(count - records, TableChunkRecords) * ItemRecordSize;
         const int64_t got = platform::ReadFile(Db.IndexFile, TableBytes, uint64_t(want));
         if (got < 0) return -1;
-        for (int64_t at = 0; at + ItemRecordSize <= got; at += ItemRecordSize) take(records++, TableBytes + at);
+        take(records, TableBytes, got / ItemRecordSize);
+        records += got / ItemRecordSize;
         if (got < want) break;
     }
     return records;
@@ -104,13 +106,24 @@ bool WriteAt(platform::File& file, uint64_t offset, const void* buffer, uint64_t
 // holds what the save writes: it is known again only once that succeeded.
 void EncodeTable(uint16_t count) {
     bool changed = false;
+    ChangedRecords.reset();
+    const int32_t known = std::min<int32_t>(count, KnownRecords);
     for (uint16_t i = 0; i < count; ++i) {
-        uint8_t* known = KnownTable + size_t(i) * ItemRecordSize;
+        // Records in memory that hold their encoding's bytes are compared a
+        // stretch at a time: most of a table is as the file holds it.
+        if constexpr (ItemRecordsLookStored) {
+            constexpr int Stretch = 64;
+            while (i % Stretch == 0 && i + Stretch <= known &&
+                   std::memcmp(KnownTable + size_t(i) * ItemRecordSize, &Db.ItemTable[i], Stretch * ItemRecordSize) == 0)
+                i = uint16_t(i + Stretch);
+            if (i >= count) break;
+        }
+        uint8_t* stored = KnownTable + size_t(i) * ItemRecordSize;
         uint8_t record[ItemRecordSize];
         EncodeItemRecord(Db.ItemTable[i], record);
-        ChangedRecords[i] = i >= KnownRecords || std::memcmp(record, known, ItemRecordSize) != 0;
-        if (!ChangedRecords[i]) continue;
-        std::memcpy(known, record, ItemRecordSize);
+        if (i < KnownRecords && std::memcmp(record, stored, ItemRecordSize) == 0) continue;
+        ChangedRecords[i] = true;
+        std::memcpy(stored, record, ItemRecordSize);
         changed = true;
     }
     if (changed || KnownRecords != count) KnownRecords = -1;
@@ -174,9 +187,11 @@ void ReadAnchors(std::vector<uint32_t>& table, std::vector<uint32_t>& older) {
     if (header.HeaderSize != IndexHeaderSize || header.ElementHeaderSize != ElementHeaderSize ||
         (header.RecordSize != ItemRecordSize && header.RecordSize != 0) || header.ItemCount > Capacity)
         return;
-    const int64_t read = ReadTableRecords(Capacity, [&](int64_t i, const uint8_t* bytes) {
-        const uint32_t offset = DecodeItemRecord(bytes).Offset;
-        if (offset != NeverStored) (i < header.ItemCount ? table : older).push_back(offset);
+    const int64_t read = ReadTableRecords(Capacity, [&](int64_t first, const uint8_t* bytes, int64_t records) {
+        for (int64_t i = first; i < first + records; ++i, bytes += ItemRecordSize) {
+            const uint32_t offset = DecodeItemRecord(bytes).Offset;
+            if (offset != NeverStored) (i < header.ItemCount ? table : older).push_back(offset);
+        }
     });
     // A table the device failed to read gives no anchors.
     if (read < 0) {
@@ -277,18 +292,24 @@ IndexLoad LoadIndexTable(RecordCheck check) {
         return IndexLoad::HeaderRefused;
     }
 
-    std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
     uint64_t size = uint64_t(header.ItemCount) * ItemRecordSize;
     if (indexSize < IndexHeaderSize + size) {
+        std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});
         Damaged("the index file holds " + std::to_string((indexSize - IndexHeaderSize) / ItemRecordSize) +
                 " records, its header counts " + std::to_string(header.ItemCount));
         return IndexLoad::HeaderRefused;
     }
+    // The records behind the table read as new ones; the table's are read next.
+    std::fill(std::begin(Db.ItemTable) + header.ItemCount, std::end(Db.ItemTable), ItemRecord{});
     // A database open for reading is never saved: it keeps no copy.
     const bool keep = !Db.DatabaseReadOnly;
-    const int64_t read = ReadTableRecords(header.ItemCount, [keep](int64_t i, const uint8_t* bytes) {
-        Db.ItemTable[i] = DecodeItemRecord(bytes);
-        if (keep) std::memcpy(KnownTable + size_t(i) * ItemRecordSize, bytes, ItemRecordSize);
+    const int64_t read = ReadTableRecords(header.ItemCount, [keep](int64_t first, const uint8_t* bytes, int64_t records) {
+        if constexpr (ItemRecordsLookStored) {
+            std::memcpy(&Db.ItemTable[first], bytes, size_t(records) * ItemRecordSize);
+        } else {
+            for (int64_t i = 0; i < records; ++i) Db.ItemTable[first + i] = DecodeItemRecord(bytes + i * ItemRecordSize);
+        }
+        if (keep) std::memcpy(KnownTable + size_t(first) * ItemRecordSize, bytes, size_t(records) * ItemRecordSize);
     });
     if (read != header.ItemCount) {
         std::fill(std::begin(Db.ItemTable), std::end(Db.ItemTable), ItemRecord{});

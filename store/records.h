@@ -4,8 +4,10 @@
 // byte layouts.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace remnexa {
 
@@ -49,6 +51,12 @@ struct ItemRecord {
     uint8_t State = Pending;
     uint8_t RebuildMark = 0;
 };
+
+// On a little-endian machine an ItemRecord in memory holds exactly the bytes
+// of its encoding (EncodeItemRecord), so tables can be compared whole.
+inline constexpr bool ItemRecordsLookStored = std::endian::native == std::endian::little &&
+                                              sizeof(ItemRecord) == ItemRecordSize &&
+                                              std::has_unique_object_representations_v<ItemRecord>;
 
 struct ElementHeader {
     uint16_t QuestionLength = 0;

@@ -24,6 +24,10 @@ TEST(Records, ItemRecordBytesAreLittleEndianFieldByField) {
     const std::vector<uint8_t> expected = {0x78, 0x56, 0x34, 0x12, 0x02, 0x01,
                                            0x03, 0x26, 0xEF, 0xBE, 0x03, 0xFF};
     EXPECT_EQ(Bytes(out, sizeof out), expected);
+    // Where tables are compared as they stand in memory, a record holds its encoding.
+    if constexpr (ItemRecordsLookStored) {
+        EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(&record), sizeof record), expected);
+    }
 
     const ItemRecord back = DecodeItemRecord(out);
     EXPECT_EQ(back.Offset, record.Offset);
