@@ -64,7 +64,16 @@ bool CheckCount(const std::string& cli, const std::string& folder, int count, lo
         cat.Add(RunProgram({"cat", base + ".rdb"}));
         check.Add(RunProgram({cli, "check", base}));
     }
-    peakKib = bench::PeakMemoryKib({cli, "check", base}, folder);
+    // The resident set of one run varies by a few hundred KiB: the smallest of three.
+    peakKib = -1;
+    for (int run = 0; run < 3; ++run) {
+        const long kib = bench::PeakMemoryKib({cli, "check", base}, folder);
+        if (kib < 0) {
+            peakKib = -1;
+            break;
+        }
+        peakKib = peakKib < 0 ? kib : std::min(peakKib, kib);
+    }
     std::printf("%d items, element file %.1f MB: check %.1f ms (%.2f x cat, %.1f ms), peak %ld KiB\n", count,
                 double(std::filesystem::file_size(base + ".rdb")) / 1e6, check.Milliseconds(),
                 check.Milliseconds() / cat.Milliseconds(), cat.Milliseconds(), peakKib);
