@@ -30,7 +30,10 @@
 # (v30000 - v10000) / 20. The slowest three are those with the largest
 # slope from 10000 to 30000. A figure grows faster than linearly when that
 # slope exceeds the first one by more than half and by more than the noise
-# (0.05 ms per 1000 items).
+# (0.05 ms per 1000 items). A figure held against one read of the same file
+# (cat, cat_rdb, element_file_read) is judged by its time beyond that read:
+# the read itself grows faster than linearly once the file outgrows the
+# processor's caches, and twice as fast for a command that reads it twice.
 set -u
 build=${1:-build-release}
 bin=$build/bin
@@ -92,6 +95,10 @@ $1 == "RESULT" {
     if (match(name, /\.[0-9]+$/) && unit == "ms") {
         figure = substr(name, 1, RSTART - 1); count = substr(name, RSTART + 1) + 0
         at[figure, count] = value
+        if (reference ~ /^(cat|cat_rdb|element_file_read)$/ && referenceValue != "-") {
+            read[figure, count] = referenceValue
+            readRef[figure] = 1
+        }
         if (!(figure in seen)) { seen[figure] = 1; order[++figures] = figure }
     }
     next
@@ -107,7 +114,13 @@ END {
         if (!((f, 1000) in at) || !((f, 10000) in at) || !((f, 30000) in at)) continue
         first[f] = (at[f, 10000] - at[f, 1000]) / 9
         second[f] = (at[f, 30000] - at[f, 10000]) / 20
-        faster[f] = second[f] > 1.5 * first[f] && second[f] - first[f] > 0.05
+        ownFirst = first[f]; ownSecond = second[f]
+        if ((f in readRef) && ((f, 1000) in read) && ((f, 10000) in read) && ((f, 30000) in read)) {
+            ownFirst = (at[f, 10000] - read[f, 10000] - at[f, 1000] + read[f, 1000]) / 9
+            ownSecond = (at[f, 30000] - read[f, 30000] - at[f, 10000] + read[f, 10000]) / 20
+            beyond[f] = sprintf("%14.3f %14.3f", ownFirst, ownSecond)
+        }
+        faster[f] = ownSecond > 1.5 * ownFirst && ownSecond - ownFirst > 0.05
         grown++
         ranked[grown] = f
     }
@@ -118,10 +131,11 @@ END {
             t = ranked[j]; ranked[j] = ranked[j - 1]; ranked[j - 1] = t
         }
     printf "\ngrowth in ms per 1000 items, the slowest three (largest slope from 10000 to 30000 items):\n"
-    printf "%-34s %14s %14s\n", "figure", "1000->10000", "10000->30000"
+    printf "(a figure held against a read of its file is judged by its slopes beyond that read)\n"
+    printf "%-34s %14s %14s %14s %14s\n", "figure", "1000->10000", "10000->30000", "beyond read", "beyond read"
     for (i = 1; i <= grown && i <= 3; ++i) {
         f = ranked[i]
-        printf "%-34s %14.3f %14.3f  %s\n", f, first[f], second[f], faster[f] ? "FASTER THAN LINEAR" : "linear"
+        printf "%-34s %14.3f %14.3f %29s  %s\n", f, first[f], second[f], beyond[f], faster[f] ? "FASTER THAN LINEAR" : "linear"
     }
     flagged = 0
     for (i = 4; i <= grown; ++i) {
@@ -129,7 +143,7 @@ END {
         if (!faster[f]) continue
         if (!flagged) printf "also growing faster than linearly:\n"
         flagged = 1
-        printf "%-34s %14.3f %14.3f  FASTER THAN LINEAR\n", f, first[f], second[f]
+        printf "%-34s %14.3f %14.3f %29s  FASTER THAN LINEAR\n", f, first[f], second[f], beyond[f]
     }
     if (!flagged) printf "(the other %d figures measured at 1000, 10000 and 30000 items grow at most linearly)\n", grown - (grown < 3 ? grown : 3)
 }
