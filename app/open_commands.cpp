@@ -27,11 +27,36 @@ namespace {
 // Zero-filled stretches this long (a sparse or zeroed file) are worth telling.
 constexpr uint64_t ReportedZeroBytes = 1 << 20;
 
+// Rebuilds the index that a load refused.
+void RebuildRefusedIndex() {
+    IndexWasRebuilt = true;
+    if (!RebuildIndex())
+        ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
+    else if (LastRebuild.zeroBytes >= ReportedZeroBytes)
+        ShowMessage(MessageOwner::None,
+                    "The element file holds " + std::to_string(LastRebuild.zeroBytes >> 20) +
+                        " MB of zero bytes that belong to no item; they were skipped.",
+                    MessageIcon::Information);
+}
+
+// The check of the opened table's records, which reads the whole element
+// file, runs once the open database is on the screen: a table whose records
+// overlap is rebuilt, and the screen starts again from the first item. Every
+// store runs the check first if it has not run yet.
+void CheckOpenedRecords() {
+    if (!Db.DatabaseOpen || LoadedRecordsStandApart()) return;
+    RebuildRefusedIndex();
+    RecountItems();
+    FirstItem();
+    EnterIdle();
+    RefreshStatistics();
+}
+
 // Opens DatabasePath and loads or rebuilds its index; the common part of the
 // "Open..." command and the recent files. `cutExtension` is false for paths
 // that are base paths already; `check` is how much of the element file the
 // load of the index reads.
-void OpenAndLoad(bool cutExtension, RecordCheck check = RecordCheck::StandApart) {
+void OpenAndLoad(bool cutExtension, RecordCheck check = RecordCheck::Deferred) {
     CloseCurrent();
     Db.CurrentElement.ElementDirty = false;
     if (cutExtension)
@@ -48,20 +73,12 @@ void OpenAndLoad(bool cutExtension, RecordCheck check = RecordCheck::StandApart)
         return;
     }
     IndexWasRebuilt = false;
-    if (!LoadIndex(check)) {
-        IndexWasRebuilt = true;
-        if (!RebuildIndex())
-            ShowMessage(MessageOwner::None, "Error while rebuilding database!", MessageIcon::Error);
-        else if (LastRebuild.zeroBytes >= ReportedZeroBytes)
-            ShowMessage(MessageOwner::None,
-                        "The element file holds " + std::to_string(LastRebuild.zeroBytes >> 20) +
-                            " MB of zero bytes that belong to no item; they were skipped.",
-                        MessageIcon::Information);
-    }
+    if (!LoadIndex(check)) RebuildRefusedIndex();
     RecountItems();
     BackUpOnFirstOpenToday();
     TouchRecentFile(DatabasePath);
     NotifyChanged(SettingsChanged | FontsChanged | MenusChanged);
+    RunAfterPaint(CheckOpenedRecords);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace remnexa {
 // after "Overwrite old data files?" when it exists; enters Idle.
 void CreateDatabase();
 // "Open...": opens DatabasePath (an extension is cut off), loads its index or
-// rebuilds it, and counts the items.
+// rebuilds it, and counts the items. That no two records of the table overlap
+// is checked after the screen's next paint (RunAfterPaint; at once without a
+// screen), and the index rebuilt when they do.
 void OpenWithRebuild();
 // OpenWithRebuild for a session that only appends items: the load of the
 // index checks only what an append relies on (RecordCheck::EndInside), so

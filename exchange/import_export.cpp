@@ -189,7 +189,8 @@ bool ImportDatabase(ExchangeFormat format, bool append, const std::string& impor
         ImportElementPath = DatabasePath + ".rdb";
     } else if (ok) {
         ImportElementPath = DatabasePath + ".rdb";
-        ok = Db.DatabaseOpen && Db.ElementFile.IsOpen();
+        // Appends land behind the last record: none may run past the end.
+        ok = Db.DatabaseOpen && Db.ElementFile.IsOpen() && LoadedRecordsStandApart();
         if (!ok) {
             platform::SetLastError(platform::ErrorOther);
             NoteFailure(ImportElementPath);

@@ -12,6 +12,7 @@
 #include "store/database.h"
 #include "store/element_file.h"
 #include "store/element_swap.h"
+#include "store/index_file.h"
 
 namespace remnexa {
 
@@ -57,7 +58,7 @@ int SwapAllItems() {
         ShowMessage(MessageOwner::MainWindow,
                     std::to_string(swap.unreadable) + " items could not be read and were left as they were.",
                     MessageIcon::Warning);
-    if (!copied && !swap.replaced && DatabaseFilesInPlace())
+    if (!copied && !swap.replaced && DatabaseFilesInPlace() && !LoadedRecordsRefused())
         ShowMessage(MessageOwner::MainWindow, SwapFailedText, reason, MessageIcon::Error);
     else if (!copied || storeFailed)
         ShowStoreError();

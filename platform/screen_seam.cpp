@@ -23,6 +23,13 @@ void NotifyChanged(ChangeMask changes) {
     if (changes != 0 && Screen.Changed) Screen.Changed(changes);
 }
 
+void RunAfterPaint(void (*work)()) {
+    if (Screen.AfterPaint)
+        Screen.AfterPaint(work);
+    else
+        work();
+}
+
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon) {
     if (Screen.ShowMessage) Screen.ShowMessage(owner, text, icon);
 }

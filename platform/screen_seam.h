@@ -50,6 +50,9 @@ inline constexpr ChangeMask StatisticsChanged = 0x40;
 struct ScreenSeam {
     // The change notification: after it, the screen shows the state again.
     void (*Changed)(ChangeMask changes) = nullptr;
+    // Runs `work` once the screen shows what was notified so far (the window:
+    // after its next paint). Empty: at once.
+    void (*AfterPaint)(void (*work)()) = nullptr;
 
     // The "Working" box and its status line.
     void (*ShowBusyBox)() = nullptr;
@@ -80,6 +83,7 @@ ScreenSeam InstallScreen(const ScreenSeam& table);
 
 // Callers use these; an empty entry does nothing (questions answer No).
 void NotifyChanged(ChangeMask changes);
+void RunAfterPaint(void (*work)());
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon);
 // ShowMessage with a detail; an empty detail shows the text alone.
 void ShowMessage(MessageOwner owner, const std::string& text, const std::string& detail, MessageIcon icon);

@@ -15,6 +15,7 @@
 #include "learning/screen_modes.h"
 #include "platform/screen_seam.h"
 #include "resources/menu_resource.h"
+#include "shell/after_paint.h"
 #include "shell/display.h"
 #include "shell/first_start.h"
 #include "shell/html_view.h"
@@ -136,6 +137,11 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override {
+        const bool handled = QMainWindow::event(event);
+        if (event->type() == QEvent::UpdateRequest) WindowRepainted();
+        return handled;
+    }
     void closeEvent(QCloseEvent* event) override {
         SaveWindowPlacement(this);
         CloseMainWindow();

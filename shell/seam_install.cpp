@@ -12,6 +12,7 @@
 #include "learning/screen_modes.h"
 #include "learning/statistics.h"
 #include "platform/folders.h"
+#include "shell/after_paint.h"
 #include "shell/busy_box.h"
 #include "shell/caption_width.h"
 #include "shell/display.h"
@@ -217,6 +218,7 @@ int FinishPrompt(const QString& field, std::u16string& text) {
 void InstallShellScreen() {
     ScreenSeam table;
     table.Changed = &ShowChanges;
+    table.AfterPaint = &RunAfterNextPaint;
     table.ShowBusyBox = &ShowBusyWindow;
     table.HideBusyBox = &HideBusyWindow;
     table.SetBusyStatus = &SetBusyWindowStatus;

@@ -293,6 +293,8 @@ bool StoreElement(int16_t index) {
     if (!Db.DatabaseOpen || !Db.ElementFile.IsOpen() || index < 0 || index >= Capacity) return false;
     // A file moved over ours, or ours deleted: what is written would be lost.
     if (!DatabaseFilesInPlace()) return false;
+    // A table whose records overlap would have a store write over another item.
+    if (!LoadedRecordsStandApart()) return false;
     // The store before this one is on the disk before anything else is written.
     if (!FinishStoreSync()) return false;
     ItemRecord& record = Db.ItemTable[index];
@@ -431,6 +433,7 @@ void TakeBackFailedAdd(uint16_t index) {
 void ShowStoreError() {
     std::string text = "Error while storing the item!";
     if (!DatabaseFilesInPlace()) text += "\n" + std::string(FilesGoneText);
+    if (LoadedRecordsRefused()) text += "\n" + std::string(IndexDamagedText);
     ShowMessage(MessageOwner::MainWindow, text, MessageIcon::Error);
 }
 

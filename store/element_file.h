@@ -82,5 +82,7 @@ bool DatabaseFilesInPlace();
 // What the user is told then.
 inline constexpr const char* FilesGoneText =
     "The database files were removed or replaced by another program while the database was open.";
+inline constexpr const char* IndexDamagedText =
+    "The index names records that overlap: it is rebuilt from the element file.";
 
 }  // namespace remnexa

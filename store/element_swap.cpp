@@ -18,6 +18,7 @@
 #include "platform/file_replace.h"
 #include "store/database.h"
 #include "store/element_file.h"
+#include "store/index_file.h"
 #include "store/records.h"
 #include "store/text_codec.h"
 
@@ -142,6 +143,10 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
     FlushElement();
     if (!FinishStoreSync()) ShowStoreError();
     if (!DatabaseFilesInPlace()) return false;
+    if (!LoadedRecordsStandApart()) {
+        platform::SetLastError(platform::ErrorOther);
+        return false;
+    }
     if (ClampedItemCount() == 0) return true;
     if (Db.OpenedElementPath.empty()) {
         for (uint16_t i = 0; i < ClampedItemCount(); ++i) swap.left.push_back(i);

@@ -51,6 +51,10 @@ RebuildReport LastRebuild;
 
 namespace {
 
+// The check of the loaded table's records that RecordCheck::Deferred left.
+enum class TableCheck { Passed, Pending, Failed };
+TableCheck LoadedTableCheck = TableCheck::Passed;
+
 bool IndexMarked = false;                // the stale header is on disk
 uint8_t MarkedHeader[IndexHeaderSize];   // and these are its bytes
 // The last rebuild failed part-way: the table may miss records, and saving it
@@ -255,6 +259,7 @@ void PlaceRecords(const std::vector<FoundRecord>& found) {
 
 IndexLoad LoadIndexTable(RecordCheck check) {
     ClearDamageReasons();
+    LoadedTableCheck = TableCheck::Passed;
     IndexMarked = false;
     TableIncomplete = false;
     KnownRecords = -1;
@@ -330,15 +335,26 @@ IndexLoad LoadIndexTable(RecordCheck check) {
             whole = damaged("offset " + std::to_string(item.Offset) + " is out of range (element file of " +
                             std::to_string(elementSize) + " bytes)");
     }
-    const bool checked = check == RecordCheck::StandApart ? TableRecordsStandApart(Db.ItemTable, header.ItemCount)
-                                                          : TableRecordsEndInside(Db.ItemTable, header.ItemCount);
-    if (!checked) whole = false;
+    if (!whole) return IndexLoad::TableRefused;
+    switch (check) {
+    case RecordCheck::StandApart: whole = TableRecordsStandApart(Db.ItemTable, header.ItemCount); break;
+    case RecordCheck::EndInside: whole = TableRecordsEndInside(Db.ItemTable, header.ItemCount); break;
+    case RecordCheck::Deferred: LoadedTableCheck = TableCheck::Pending; break;
+    }
     if (!whole) return IndexLoad::TableRefused;
     if (keep) KnownRecords = header.ItemCount;
     return IndexLoad::Loaded;
 }
 
 bool LoadIndex(RecordCheck check) { return LoadIndexTable(check) == IndexLoad::Loaded; }
+
+bool LoadedRecordsStandApart() {
+    if (LoadedTableCheck == TableCheck::Pending)
+        LoadedTableCheck = TableRecordsStandApart(Db.ItemTable, ClampedItemCount()) ? TableCheck::Passed : TableCheck::Failed;
+    return LoadedTableCheck == TableCheck::Passed;
+}
+
+bool LoadedRecordsRefused() { return LoadedTableCheck == TableCheck::Failed; }
 
 bool SaveIndex() {
     SetFixedHeaderFields();
@@ -405,6 +421,7 @@ bool MarkIndexStale() {
 }
 
 void ForgetIndexMark() {
+    LoadedTableCheck = TableCheck::Passed;
     IndexMarked = false;
     TableIncomplete = false;
     KnownRecords = -1;
@@ -413,6 +430,7 @@ void ForgetIndexMark() {
 bool RebuildIndex() {
     bool showedBusyBox = !BusyBoxShown();
     if (showedBusyBox) ShowBusyBox();
+    LoadedTableCheck = TableCheck::Passed;
     IndexMarked = false;
     KnownRecords = -1;
     SetFixedHeaderFields();

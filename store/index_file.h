@@ -25,6 +25,11 @@ enum class RecordCheck {
     // table whose records overlap cannot harm an append; the next open of
     // another kind finds it and rebuilds the index.
     EndInside,
+    // None at the load: the check of StandApart waits for
+    // LoadedRecordsStandApart, which every write of the element file calls
+    // first. The window opens a database this way and runs the check once
+    // the open database is on the screen.
+    Deferred,
 };
 // Reads the IndexHeader and the ItemTable. Index starts from its defaults, so
 // that nothing of a database open before passes for this one's; a header that
@@ -33,6 +38,14 @@ enum class RecordCheck {
 IndexLoad LoadIndexTable(RecordCheck check = RecordCheck::StandApart);
 // LoadIndexTable(check) == Loaded.
 bool LoadIndex(RecordCheck check = RecordCheck::StandApart);
+// Whether the records of the table in memory stand apart (StandApart): for a
+// table that a load with RecordCheck::Deferred left unchecked, the check runs
+// now, once, on the table as it stands. True for any other table. False from
+// a failed check on, until the next load or rebuild, which the caller makes:
+// no store may land on a table that names overlapping records.
+bool LoadedRecordsStandApart();
+// True when that check ran and failed (it does not run it).
+bool LoadedRecordsRefused();
 // Writes the table and then the valid header, each synced; an index file that
 // holds exactly these bytes already is left alone (true). Of a table loaded
 // or saved in this session only the records that changed since are written.

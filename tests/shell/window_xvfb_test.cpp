@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/open_commands.h"
 #include "learning/learning_cycle.h"
 #include "learning/screen_modes.h"
 #include "platform/folders.h"
@@ -46,6 +47,7 @@
 #include "shell/test_script.h"
 #include "shell/windows.h"
 #include "store/database.h"
+#include "store/element_file.h"
 #include "store/lifecycle.h"
 #include "store/recent_files.h"
 #include "store/settings_file.h"
@@ -200,6 +202,40 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(QuestionEdit));
         XType(QStringLiteral("hello"));
         QTRY_COMPARE(QuestionEdit->toPlainText(), QStringLiteral("hello"));
+    }
+
+    // The check that no two records of the opened table overlap waits until
+    // the open database is painted; a table that fails it is rebuilt then.
+    void AnIndexWithOverlappingRecordsIsRebuiltOnceTheOpenIsPainted() {
+        const std::string base = documents_ + "/shared";
+        CloseCurrent();
+        QVERIFY(OpenDatabase(base, DatabaseOpenMode::ReadWrite));
+        Db.Index = IndexHeader{};
+        for (const char16_t* question : {u"q0", u"q1", u"q2"}) {
+            const uint16_t index = Db.Index.ItemCount++;
+            Db.ItemTable[index] = ItemRecord{NeverStored, 0, 0, 0, Pending, 0};
+            Db.CurrentElement.Header = ElementHeader{};
+            Db.CurrentElement.Header.AFactor = NewItemAFactor;
+            Db.CurrentElement.Header.Ordinal = index;
+            std::char_traits<char16_t>::copy(QuestionText(), question, 3);
+            AnswerText()[0] = u'\0';
+            QVERIFY(StoreElement(int16_t(index)));
+        }
+        Db.Index.NextOrdinal = 3;
+        Db.ItemTable[1].Offset = Db.ItemTable[0].Offset;
+        Db.CurrentElement.ElementDirty = false;
+        CloseDatabase();
+
+        OpenRecent(base);
+        QVERIFY(Db.DatabaseOpen);
+        QVERIFY(!IndexWasRebuilt);
+        QTRY_VERIFY(IndexWasRebuilt);
+        QCOMPARE(Db.Index.ItemCount, 3);
+        for (int16_t i = 0; i < 3; ++i) {
+            QVERIFY(LoadElement(i));
+            QCOMPARE(QString::fromStdU16String(QuestionText()), QStringLiteral("q%1").arg(i));
+        }
+        QCOMPARE(ScreenState, Idle);
     }
 
     void ContextMenuActsOnTheClickedPaneAndKeepsTheFocus() {

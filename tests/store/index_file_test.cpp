@@ -9,6 +9,7 @@
 #include "platform/screen_seam.h"
 #include "store/database.h"
 #include "store/element_file.h"
+#include "store/element_swap.h"
 #include "store/index_file.h"
 #include "store/settings_file.h"
 #include "tests/support/recording_screen.h"
@@ -328,6 +329,45 @@ TEST_F(IndexFileTest, LoadIndexAcceptsOnlyAValidIndex) {
         }
         DropDatabase();
     }
+}
+
+// A load that leaves the check of its records for later keeps a table whose
+// records overlap from every store until the check has run: the first write
+// runs it, refuses, and leaves the element file as it was.
+TEST_F(IndexFileTest, ADeferredCheckKeepsStoresOffOverlappingRecords) {
+    const std::vector<uint32_t> offsets = WriteElementFile({Record(0), Record(1)});
+    IndexHeader header;
+    header.ItemCount = 2;
+    header.NextOrdinal = 2;
+    const ItemRecord sound[2] = {{offsets[0], 0, 0, 0, Pending, 0}, {offsets[1], 0, 0, 0, Pending, 1}};
+    const ItemRecord shared[2] = {sound[0], {offsets[0], 0, 0, 0, Pending, 1}};
+    const std::string elements = ReadBytes(base + ".rdb");
+
+    WriteBytes(base + ".rbi", IndexFileBytes(header, sound, 2));
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    ASSERT_TRUE(LoadIndex(RecordCheck::Deferred));
+    EXPECT_TRUE(LoadedRecordsStandApart());
+    DropDatabase();
+
+    WriteBytes(base + ".rbi", IndexFileBytes(header, shared, 2));
+    ASSERT_TRUE(OpenDatabaseFiles(base));
+    ASSERT_TRUE(LoadIndex(RecordCheck::Deferred));
+    EXPECT_FALSE(LoadedRecordsRefused());
+    Db.CurrentItem = 1;
+    ASSERT_TRUE(LoadElement(1));
+    const std::u16string question = u"a longer question than q1";
+    std::char_traits<char16_t>::copy(QuestionText(), question.c_str(), question.size() + 1);
+    EXPECT_FALSE(StoreElement(1));
+    EXPECT_TRUE(LoadedRecordsRefused());
+    EXPECT_EQ(ReadBytes(base + ".rdb"), elements);
+    ElementSwap swap;
+    EXPECT_FALSE(SwapAllElements([](int) {}, swap));
+    EXPECT_EQ(ReadBytes(base + ".rdb"), elements);
+
+    ASSERT_TRUE(RebuildIndex());
+    EXPECT_TRUE(LoadedRecordsStandApart());
+    EXPECT_EQ(Db.Index.ItemCount, 2);
+    EXPECT_NE(Db.ItemTable[0].Offset, Db.ItemTable[1].Offset);
 }
 
 TEST_F(IndexFileTest, StoreMarksTheIndexStaleUntilSaveIndex) {
