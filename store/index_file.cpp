@@ -335,11 +335,10 @@ IndexLoad LoadIndexTable(RecordCheck check) {
             whole = damaged("offset " + std::to_string(item.Offset) + " is out of range (element file of " +
                             std::to_string(elementSize) + " bytes)");
     }
-    if (!whole) return IndexLoad::TableRefused;
     switch (check) {
-    case RecordCheck::StandApart: whole = TableRecordsStandApart(Db.ItemTable, header.ItemCount); break;
-    case RecordCheck::EndInside: whole = TableRecordsEndInside(Db.ItemTable, header.ItemCount); break;
-    case RecordCheck::Deferred: LoadedTableCheck = TableCheck::Pending; break;
+    case RecordCheck::StandApart: whole = TableRecordsStandApart(Db.ItemTable, header.ItemCount) && whole; break;
+    case RecordCheck::EndInside: whole = TableRecordsEndInside(Db.ItemTable, header.ItemCount) && whole; break;
+    case RecordCheck::Deferred: LoadedTableCheck = whole ? TableCheck::Pending : TableCheck::Passed; break;
     }
     if (!whole) return IndexLoad::TableRefused;
     if (keep) KnownRecords = header.ItemCount;
