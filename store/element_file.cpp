@@ -206,13 +206,6 @@ bool IsPlausibleElementHeader(const ElementHeader& header) {
     return IsKnownState(header.State) && HasPlausibleLengths(header);
 }
 
-bool HasPlausibleLengths(const ElementHeader& header) {
-    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength) return false;
-    return (header.QuestionLength | header.AnswerLength | header.Interval | header.LastRepetition |
-            header.AFactor | header.Ordinal | header.ElementIdLow | header.State |
-            header.Repetitions | header.Lapses | header.ElementIdHigh) != 0;
-}
-
 bool DatabaseFilesInPlace() {
     // Files that OpenDatabase did not open (an import's new element file,
     // the tests) are not checked.

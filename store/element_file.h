@@ -73,8 +73,13 @@ bool DatabaseExists(const std::string& basePath);
 // gap is no record). The rebuild and the store use it to tell records from slack.
 bool IsPlausibleElementHeader(const ElementHeader& header);
 // The same without the State: a record whose State byte alone is damaged
-// still holds readable texts.
-bool HasPlausibleLengths(const ElementHeader& header);
+// still holds readable texts. Inline: the scans ask it for every record.
+inline bool HasPlausibleLengths(const ElementHeader& header) {
+    if (header.QuestionLength > MaxEncodedTextLength || header.AnswerLength > MaxEncodedTextLength) return false;
+    return (header.QuestionLength | header.AnswerLength | header.Interval | header.LastRepetition | header.AFactor |
+            header.Ordinal | header.ElementIdLow | header.State | header.Repetitions | header.Lapses |
+            header.ElementIdHigh) != 0;
+}
 
 // False when the files open are no longer those at DatabasePath (removed, or
 // another file moved over them): nothing may be written into them then.

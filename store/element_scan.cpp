@@ -193,7 +193,8 @@ public:
 
     void Run(std::vector<uint32_t> table, std::vector<uint32_t> older) {
         KeepAnchors(table, older);
-        scan_.records.reserve(anchors_.size());
+        // A full table's worth: room reserved but not filled costs no memory.
+        scan_.records.reserve(std::max<size_t>(anchors_.size(), Capacity));
         const bool whole = scan_.anchorsRefused == 0;
         uint64_t position = 0;
         bool chained = true;  // `position` is 0 or the end of the record before
@@ -232,8 +233,9 @@ public:
             // tests (the common case, which reads no texts); one that does not
             // chain must pass the tests of a search.
             // A header that Chains has passed already need not be tested again.
-            const bool passed = position == chainedAt_ ? HeaderAt(position, header)
-                                                       : UnnamedRecordAt(position, header, Test::Chained);
+            const bool chainedHere = position == chainedAt_;
+            if (chainedHere) header = chainedHeader_;
+            const bool passed = chainedHere || UnnamedRecordAt(position, header, Test::Chained);
             if (chained && passed) {
                 const uint64_t end = RecordEnd(position, header);
                 // Two headers cannot start within 18 bytes: a looser one with
@@ -325,6 +327,7 @@ private:
         ElementHeader next;
         if (end >= bound || !UnnamedRecordAt(end, next, Test::Chained)) return false;
         chainedAt_ = end;
+        chainedHeader_ = next;
         const uint64_t nextEnd = RecordEnd(end, next);
         if (nextEnd <= (bound < limit_ ? bound : fileSize_)) return true;
         // A record cut off by the end of the file (a torn append) follows.
@@ -512,6 +515,7 @@ private:
     };
     std::vector<Anchor> anchors_;
     uint64_t chainedAt_ = NeverStored;  // a header that passed the Chained test
+    ElementHeader chainedHeader_;       // and what it holds
 };
 
 }  // namespace

@@ -120,11 +120,6 @@ IndexHeader DecodeIndexHeader(const uint8_t* in) {
     return header;
 }
 
-uint16_t TextExtent(uint16_t questionLength, uint16_t answerLength) {
-    uint16_t sum = static_cast<uint16_t>(questionLength + answerLength);
-    return static_cast<uint16_t>(sum + (sum & 1));
-}
-
 uint32_t JoinElementId(uint16_t low, uint8_t high) {
     return static_cast<uint32_t>(high) * 65535u + low;
 }

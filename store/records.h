@@ -88,8 +88,12 @@ ElementHeader DecodeElementHeader(const uint8_t* in);
 void EncodeIndexHeader(const IndexHeader& header, uint8_t* out);     // 12 bytes
 IndexHeader DecodeIndexHeader(const uint8_t* in);
 
-// QuestionLength + AnswerLength, plus 1 when odd, in 16 bits.
-uint16_t TextExtent(uint16_t questionLength, uint16_t answerLength);
+// QuestionLength + AnswerLength, plus 1 when odd, in 16 bits. Inline: the
+// scans of the element file take it for every record.
+inline uint16_t TextExtent(uint16_t questionLength, uint16_t answerLength) {
+    const auto sum = static_cast<uint16_t>(questionLength + answerLength);
+    return static_cast<uint16_t>(sum + (sum & 1));
+}
 
 // ElementId = ElementIdHigh * 65535 + ElementIdLow; 0 = none.
 uint32_t JoinElementId(uint16_t low, uint8_t high);
