@@ -83,6 +83,7 @@ ScreenSeam InstallScreen(const ScreenSeam& table);
 
 // Callers use these; an empty entry does nothing (questions answer No).
 void NotifyChanged(ChangeMask changes);
+// The AfterPaint entry; without one the work runs at once.
 void RunAfterPaint(void (*work)());
 void ShowMessage(MessageOwner owner, const std::string& text, MessageIcon icon);
 // ShowMessage with a detail; an empty detail shows the text alone.

@@ -143,6 +143,8 @@ bool SwapAllElements(const std::function<void(int)>& progress, ElementSwap& swap
     FlushElement();
     if (!FinishStoreSync()) ShowStoreError();
     if (!DatabaseFilesInPlace()) return false;
+    // The copy holds only the records the table names: a table whose records
+    // overlap misses others, which the copy would lose.
     if (!LoadedRecordsStandApart()) {
         platform::SetLastError(platform::ErrorOther);
         return false;
