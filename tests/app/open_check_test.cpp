@@ -41,18 +41,30 @@ void ExpectTheThreeItems(const std::string& base) {
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].question, u"q" + std::u16string(1, u'0' + i));
 }
 
-TEST(OpenCheck, TheWindowChecksTheRecordsOnceTheOpenIsPainted) {
+class OpenCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.failOnUnscripted = false;
+        MakeSharedRecordDatabase(base);
+        elements = ReadBytes(base + ".rdb");
+    }
+
+    // The screen leaves the work for after its paint, as the window does.
+    void WaitForPaints() {
+        ScreenSeam table = InstallScreen(ScreenSeam{});
+        table.AfterPaint = WaitForPaint;
+        InstallScreen(table);
+        WaitingForPaint.clear();
+    }
+
     TempFolder folder;
     RecordingScreen screen;
-    screen.failOnUnscripted = false;
-    const std::string base = folder.Path("deck");
-    MakeSharedRecordDatabase(base);
-    const std::string elements = ReadBytes(base + ".rdb");
-    ScreenSeam table = InstallScreen(ScreenSeam{});
-    table.AfterPaint = WaitForPaint;
-    InstallScreen(table);
-    WaitingForPaint.clear();
+    std::string base = folder.Path("deck");
+    std::string elements;  // the element file as made
+};
 
+TEST_F(OpenCheck, TheWindowChecksTheRecordsOnceTheOpenIsPainted) {
+    WaitForPaints();
     OpenRecent(base);
     ASSERT_TRUE(Db.DatabaseOpen);
     EXPECT_FALSE(IndexWasRebuilt);
@@ -75,16 +87,8 @@ TEST(OpenCheck, TheWindowChecksTheRecordsOnceTheOpenIsPainted) {
     ExpectTheThreeItems(base);
 }
 
-TEST(OpenCheck, AnAppendBeforeThePaintRunsTheCheckFirst) {
-    TempFolder folder;
-    RecordingScreen screen;
-    screen.failOnUnscripted = false;
-    const std::string base = folder.Path("deck");
-    MakeSharedRecordDatabase(base);
-    const std::string elements = ReadBytes(base + ".rdb");
-    ScreenSeam table = InstallScreen(ScreenSeam{});
-    table.AfterPaint = WaitForPaint;
-    InstallScreen(table);
+TEST_F(OpenCheck, AnAppendBeforeThePaintRunsTheCheckFirst) {
+    WaitForPaints();
     WriteBytes(folder.Path("more.txt"), "Q: new\nA: x\n");
     OpenRecent(base);
     ASSERT_TRUE(Db.DatabaseOpen);
@@ -93,12 +97,7 @@ TEST(OpenCheck, AnAppendBeforeThePaintRunsTheCheckFirst) {
     ExpectTheThreeItems(base);
 }
 
-TEST(OpenCheck, WithoutAWindowTheOpenChecksAtOnce) {
-    TempFolder folder;
-    RecordingScreen screen;
-    screen.failOnUnscripted = false;
-    const std::string base = folder.Path("deck");
-    MakeSharedRecordDatabase(base);
+TEST_F(OpenCheck, WithoutAWindowTheOpenChecksAtOnce) {
     DatabasePath = base;
     OpenWithRebuild();
     ASSERT_TRUE(Db.DatabaseOpen);
