@@ -82,9 +82,12 @@ bool TextUnit(uint32_t unit) {
 }
 
 bool ReadsAsUnicodeText(const uint8_t* bytes) {
+    // Every unit a text unit, the last first: in a header those (Lapses,
+    // ElementIdHigh, Repetitions, State) are mostly zero.
+    for (int i = ElementHeaderSize - 2; i >= 0; i -= 2)
+        if (!TextUnit(uint16_t(bytes[i] | bytes[i + 1] << 8))) return false;
     for (int i = 0; i < ElementHeaderSize; i += 2) {
         const uint16_t unit = uint16_t(bytes[i] | bytes[i + 1] << 8);
-        if (!TextUnit(unit)) return false;
         const bool high = platform::IsHighSurrogate(unit);
         const bool low = platform::IsLowSurrogate(unit);
         const bool last = i + 2 == ElementHeaderSize;
