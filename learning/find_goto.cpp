@@ -35,7 +35,9 @@ size_t Find(const char16_t* buffer, const std::u16string& text) {
 std::vector<uint8_t> WindowBytes;
 
 struct ElementWindow {
-    static constexpr uint64_t Size = 1u << 20;
+    // Small enough to stay in the processor's cache between the copy from the
+    // page cache and the search: a larger window made the search a third slower.
+    static constexpr uint64_t Size = 1u << 18;
     uint64_t start = 0, filled = 0;
 
     // The `length` bytes at `offset`, or nullptr when the file ends before them.
