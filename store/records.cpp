@@ -29,15 +29,6 @@ uint32_t Get32(const uint8_t* in) {
 
 }  // namespace
 
-bool IsKnownState(uint8_t state) {
-    switch (state) {
-        case Pending: case Drill: case Memorized: case ToRepeat: case Dismissed: case Deleted:
-            return true;
-        default:
-            return false;
-    }
-}
-
 const char* StateName(uint8_t state) {
     switch (state) {
     case Pending: return "Pending";

@@ -37,8 +37,9 @@ enum ItemState : uint8_t {
     Deleted = 16,
 };
 
-// One of the six states above: anything else in a record is damage.
-bool IsKnownState(uint8_t state);
+// One of the six states above: anything else in a record is damage. Inline:
+// the scans of the element file ask it for every record.
+inline bool IsKnownState(uint8_t state) { return state <= Dismissed || state == Deleted; }
 // The name of a state as above ("Pending", ..., "Deleted"); "Unknown" for a
 // value no state has.
 const char* StateName(uint8_t state);
