@@ -92,6 +92,8 @@ TEST_F(IndexFileTest, RebuildPlacesRecordsByOrdinal) {
         {"abandoned copy then the newer one", {Record(AbandonedOrdinal), Record(1), Record(0)}, {2, 1}},
         {"deleted item dropped", {Record(0), Record(1, Deleted), Record(2)}, {0, 2}},
         {"Ordinals beyond the table", {Record(0), Record(65000), Record(1), Record(30000)}, {0, 2, 1, 3}},
+        {"beyond the table and a duplicate, in file order", {Record(5), Record(40000), Record(5), Record(2)},
+         {3, 0, 1, 2}},
         {"skipped Ordinals leave no empty item", {Record(0), Record(3), Record(7)}, {0, 1, 2}},
         {"garbage between records", {Record(0), Raw(std::string("\x07\x00\x99\x41\xff\xff", 6)), Record(1)},
          {0, 1}},
