@@ -19,8 +19,7 @@ std::string LastPackagePath;
 }  // namespace
 
 void ImportCardPackageCommand(CardImportPreview preview, const std::string& chosenFile) {
-    const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" +
-                                                                                  DatabasePath + ".rdb");
+    const bool append = AskToAppend();
     FileDialogRequest request;
     request.title = "Open card package...";
     request.filter = CardPackageFilter;

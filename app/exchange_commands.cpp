@@ -140,6 +140,11 @@ bool ExportChosenDatabase(ExchangeFormat format, const std::string& exportPath, 
     return true;
 }
 
+bool AskToAppend() {
+    return Db.DatabaseOpen &&
+           AskYesNo(MessageOwner::MainWindow, "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
+}
+
 std::string ChooseImportFile(FileDialogRequest request, bool append, std::string& lastPath,
                              const std::string& chosenFile) {
     std::string path = chosenFile;
@@ -166,9 +171,7 @@ void MakeRoomForImport(bool append) {
 
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile) {
     bool xml = format == ExchangeFormat::Xml;
-    bool append = !xml && Db.DatabaseOpen &&
-                  AskYesNo(MessageOwner::MainWindow,
-                           "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
+    bool append = !xml && AskToAppend();
     MakeRoomForImport(append);
     FileDialogRequest request;
     request.title = DialogsOf(format).openTitle;

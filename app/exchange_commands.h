@@ -17,6 +17,9 @@ namespace remnexa {
 void ImportCommand(ExchangeFormat format, const std::string& chosenFile = {});
 void ExportCommand(ExchangeFormat format);
 
+// Whether an import goes into the open database: "Append to currently opened
+// database?" when one is open, else false.
+bool AskToAppend();
 // The file an import reads: `chosenFile` when given (a dropped file), else
 // the file dialog `request` (a file that must exist), starting at `lastPath`
 // for an append and at the database chosen last otherwise; empty on Cancel.

@@ -46,8 +46,7 @@ bool DatabaseHoldsHtml(const std::string& basePath) {
 }
 
 void ImportTextCommand(TextImportPreview preview, const std::string& chosenFile) {
-    const bool append = Db.DatabaseOpen && AskYesNo(MessageOwner::MainWindow,
-                                                    "Append to currently opened database?\r\n" + DatabasePath + ".rdb");
+    const bool append = AskToAppend();
     FileDialogRequest request;
     request.title = "Open text file...";
     request.filter = TextFilter;
